@@ -1,0 +1,36 @@
+// The one context every game procedure takes: state, window, sound, randomness, platform.
+#pragma once
+
+#include <optional>
+
+#include "core/game_state.h"
+#include "shell/form1.h"
+#include "shell/platform.h"
+#include "shell/random_source.h"
+#include "shell/sound_cues.h"
+
+namespace sorvane {
+
+struct Game {
+  Game(Platform& platformIn, SoundCues& soundIn, RandomSource& randomIn)
+      : platform(platformIn), sound(soundIn), random(randomIn) {}
+
+  GameState state;
+  Form1 form;
+  Platform& platform;
+  SoundCues& sound;
+  RandomSource& random;
+
+  // Shell bookkeeping, not game variables: whether RunLoop is running, and a menu click that
+  // arrived while it was (honoured once the loop has returned).
+  bool runActive = false;
+  std::optional<int> deferredClick;
+};
+
+// Int(R x n + m) with a fresh draw from the game's source.
+int16_t Rnd(Game& g, double n, double m);
+
+// Sends a sound command whose reply is not wanted.
+void SendSound(Game& g, const std::string& command);
+
+}  // namespace sorvane

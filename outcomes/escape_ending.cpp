@@ -1,0 +1,8 @@
+// Placeholder until the gameplay work lands.
+#include "outcomes/escape_ending.h"
+
+namespace sorvane {
+
+void EscapeEnding(Game& /*g*/) {}
+
+}  // namespace sorvane

@@ -1,0 +1,8 @@
+// Placeholder until the gameplay work lands.
+#include "outcomes/explode.h"
+
+namespace sorvane {
+
+void Explode(Game& /*g*/) {}
+
+}  // namespace sorvane

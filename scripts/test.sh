@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian machine and runs the whole test suite: the normal build and the
+# sanitizer build (warnings as errors in both), formatting and static checks, and the
+# end-to-end checks of the real program under Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh --test
+
+jobs=$(nproc)
+for preset in ci ci-sanitize; do
+  echo "== $preset: build" >&2
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  echo "== $preset: tests" >&2
+  ctest --preset "$preset" -j "$jobs"
+done
+
+echo "== formatting" >&2
+git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
+echo "== static checks" >&2
+scripts/tidy.sh build/ci

@@ -1,0 +1,42 @@
+// The game's random draws: R uniform in [0, 1), single precision, from an injectable source.
+#pragma once
+
+#include <cstdint>
+
+namespace sorvane {
+
+class RandomSource {
+ public:
+  virtual ~RandomSource() = default;
+  // One draw; the real source re-seeds itself before each one.
+  virtual float NextR() = 0;
+};
+
+// Int(R x n + m), with R x n + m computed in double precision.
+int16_t Draw(RandomSource& source, double n, double m);
+
+// Re-seeds from a high-resolution clock before every draw. The clock reading is mixed with a
+// draw counter, so two draws never come out equal merely because the clock did not advance.
+class ClockRandomSource final : public RandomSource {
+ public:
+  float NextR() override;
+
+ private:
+  uint64_t draws_ = 0;
+};
+
+// A reproducible source for tests and benchmarks.
+class SeededRandomSource final : public RandomSource {
+ public:
+  explicit SeededRandomSource(uint64_t seed) : state_(seed) {}
+  float NextR() override;
+
+ private:
+  uint64_t state_;
+};
+
+// R from the top 24 bits of a 64-bit value: exactly representable, always below 1.
+float UnitFromBits(uint64_t bits);
+uint64_t SplitMix64(uint64_t& state);
+
+}  // namespace sorvane

@@ -1,0 +1,2 @@
+// Placeholder until the SDL shell lands.
+namespace sorvane {}

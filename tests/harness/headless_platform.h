@@ -1,0 +1,119 @@
+// The headless platform: a virtual clock, scripted input at virtual times or frames, no window.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/game.h"
+#include "shell/compose.h"
+#include "shell/platform.h"
+#include "shell/random_source.h"
+#include "shell/sound_cues.h"
+
+namespace sorvane::testing {
+
+class HeadlessPlatform final : public Platform {
+ public:
+  HeadlessPlatform();
+  ~HeadlessPlatform() override;
+  HeadlessPlatform(const HeadlessPlatform&) = delete;
+  HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
+
+  // Script: the event is delivered at the first event processing at or after virtual time ms.
+  void At(int64_t ms, FormEvent event);
+  // Script: the event is delivered at the first event processing after the frame-th refresh.
+  void AtFrame(int frame, FormEvent event);
+  // A close request at virtual time ms; it also ends a sleep that spans ms.
+  void CloseAt(int64_t ms);
+  void CloseAtFrame(int frame);
+
+  int64_t NowMs() const { return nowMs_; }
+  // Number of refreshes so far; the run loop refreshes once per frame.
+  int Frames() const { return refreshes_; }
+  const std::vector<int>& Sleeps() const { return sleeps_; }
+  int EventProcessings() const { return pumps_; }
+  const std::vector<std::pair<std::string, std::string>>& MessageBoxes() const {
+    return messageBoxes_;
+  }
+
+  // Called at every refresh and at every event processing, for tests that watch a run.
+  std::function<void()> onRefresh;
+  std::function<void()> onPump;
+
+  // A fresh folder of its own, removed with the platform; both directories point at it.
+  const std::filesystem::path& Folder() const { return folder_; }
+  std::filesystem::path resourceDir;
+  std::filesystem::path dataDir;
+
+  bool Sleep(int ms) override;
+  void PumpEvents() override;
+  std::optional<FormEvent> NextEvent() override;
+  void WaitForEvents() override;
+  void Refresh() override;
+  void MessageBox(const std::string& text, const std::string& title) override;
+  std::filesystem::path ResourceDir() override { return resourceDir; }
+  std::filesystem::path DataDir() override { return dataDir; }
+  [[noreturn]] void EndProgram() override;
+
+ private:
+  struct Scripted {
+    int64_t atMs;  // -1 when keyed by frame
+    int atFrame;   // -1 when keyed by time
+    FormEvent event;
+  };
+  bool Due(const Scripted& s) const;
+
+  int64_t nowMs_ = 0;
+  int refreshes_ = 0;
+  int pumps_ = 0;
+  std::vector<Scripted> script_;
+  std::vector<FormEvent> pending_;
+  std::vector<int> sleeps_;
+  std::vector<std::pair<std::string, std::string>> messageBoxes_;
+  std::filesystem::path folder_;
+};
+
+FormEvent KeyDown(int key);
+FormEvent KeyUp(int key);
+FormEvent Click(int entry);
+FormEvent HoverEntry(int entry);
+FormEvent HoverForm();
+FormEvent Close();
+
+// A whole headless game: platform, recording sound, seeded random source and the context.
+struct HeadlessGame {
+  explicit HeadlessGame(uint64_t seed = 1);
+  // Draws from the given source instead, e.g. a ScriptedRandomSource.
+  explicit HeadlessGame(RandomSource& source);
+
+  HeadlessPlatform platform;
+  RecordingSoundCues sound;
+  SeededRandomSource seeded;
+  Game game;
+
+  // Start-up, as the window's Load runs it.
+  void Load();
+  // Runs fn until the program ends through a close request; false if fn returned by itself.
+  bool RunUntilExit(const std::function<void()>& fn);
+  // The composed client area, with no text drawn.
+  Frame Compose();
+};
+
+// Replays a fixed list of R values, then repeats the last one.
+class ScriptedRandomSource final : public RandomSource {
+ public:
+  explicit ScriptedRandomSource(std::vector<float> values) : values_(std::move(values)) {}
+  float NextR() override;
+  int Draws() const { return next_; }
+
+ private:
+  std::vector<float> values_;
+  int next_ = 0;
+};
+
+}  // namespace sorvane::testing
