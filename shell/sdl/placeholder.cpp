@@ -1,2 +1,0 @@
-// Placeholder until the SDL shell lands.
-namespace sorvane {}
