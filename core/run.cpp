@@ -96,8 +96,8 @@ void PrepareRun(Game& g, int index) {
   DrawProgressFrame(g);
   s.RunOver = kFalse;
 
-  f.LMsg.caption = "ある人が氷の洞窟に迷い込んでしまった。" + s.CrLf +
-                   "カイロで体温を保持しながら、脱出せよ!!";
+  f.LMsg.caption =
+      "ある人が氷の洞窟に迷い込んでしまった。" + s.CrLf + "カイロで体温を保持しながら、脱出せよ!!";
   f.LMsg.visible = true;
   DoEvents(g);
   Sleep(g, kMessageMs);

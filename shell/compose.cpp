@@ -35,7 +35,8 @@ void FillRect(Frame& out, ClipRect r, Color c) {
 
 void DrawPicture(Frame& out, const PictureBox& picture, ClipRect clip) {
   const ClipRect box = Intersect(
-      {picture.left, picture.top, picture.left + picture.width, picture.top + picture.height}, clip);
+      {picture.left, picture.top, picture.left + picture.width, picture.top + picture.height},
+      clip);
   const std::vector<Color>& src = picture.surface.Pixels();
   const int stride = picture.surface.Width();
   for (int y = box.top; y < box.bottom; ++y) {
@@ -66,8 +67,9 @@ void DrawText(Frame& out, const Label& label, int originX, int originY, ClipRect
       }
       for (int gx = 0; gx < glyphs.width; ++gx) {
         const int x = lineLeft + gx;
-        const uint32_t a = glyphs.coverage[static_cast<size_t>(gy) * static_cast<size_t>(glyphs.width) +
-                                           static_cast<size_t>(gx)];
+        const uint32_t a =
+            glyphs.coverage[static_cast<size_t>(gy) * static_cast<size_t>(glyphs.width) +
+                            static_cast<size_t>(gx)];
         if (a == 0 || x < clip.left || x >= clip.right) {
           continue;
         }

@@ -23,8 +23,7 @@ struct Control {
 };
 
 struct PictureBox : Control {
-  PictureBox(int x, int y, int w, int h, bool shown)
-      : Control{x, y, w, h, shown}, surface(w, h) {}
+  PictureBox(int x, int y, int w, int h, bool shown) : Control{x, y, w, h, shown}, surface(w, h) {}
 
   // The persistent bitmap; always the control's own size.
   Surface surface;

@@ -11,10 +11,14 @@ constexpr Color kKairoOrange = Rgb(255, 128, 64);
 
 using SpriteGrid = std::array<std::string_view, 8>;
 
-constexpr SpriteGrid kLeft0 = {"..#..", "#....", ".###.", "..#.#", "..#..", ".##..", "#..#.", "#...#"};
-constexpr SpriteGrid kLeft1 = {"..#..", ".....", ".####", "#.#..", "..#..", "..#.#", ".#.#.", ".#..."};
-constexpr SpriteGrid kRight0 = {"..#..", "....#", ".###.", "#.#..", "..#..", "..##.", ".#..#", "#...#"};
-constexpr SpriteGrid kRight1 = {"..#..", ".....", "####.", "..#.#", "..#..", "#.#..", ".#.#.", "...#."};
+constexpr SpriteGrid kLeft0 = {"..#..", "#....", ".###.", "..#.#",
+                               "..#..", ".##..", "#..#.", "#...#"};
+constexpr SpriteGrid kLeft1 = {"..#..", ".....", ".####", "#.#..",
+                               "..#..", "..#.#", ".#.#.", ".#..."};
+constexpr SpriteGrid kRight0 = {"..#..", "....#", ".###.", "#.#..",
+                                "..#..", "..##.", ".#..#", "#...#"};
+constexpr SpriteGrid kRight1 = {"..#..", ".....", "####.", "..#.#",
+                                "..#..", "#.#..", ".#.#.", "...#."};
 
 constexpr std::array<std::string_view, 10> kKairo = {
     "################", "#..............#", "#..............#", "#..#.....#.###.#",

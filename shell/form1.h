@@ -23,15 +23,15 @@ struct Form1 {
   std::string caption = "Sorvane";
   Color backColor = kDefaultFaceColor;
 
-  PictureBox Picture2;               // progress bar
-  PictureBox PKairo;                 // hidden hand-warmer image
-  ControlArray<PictureBox> PRight;   // hidden right-facing walking frames
-  ControlArray<PictureBox> PLeft;    // hidden left-facing walking frames
-  PictureBox Picture1;               // the playfield
-  Label LMsg;                        // inside Picture1: its position is relative to the playfield
-  ControlArray<Shape> Shape1;        // frames of the menu entries
-  ControlArray<Label> LStart;        // menu entries
-  ControlArray<Label> Label1;        // status labels
+  PictureBox Picture2;              // progress bar
+  PictureBox PKairo;                // hidden hand-warmer image
+  ControlArray<PictureBox> PRight;  // hidden right-facing walking frames
+  ControlArray<PictureBox> PLeft;   // hidden left-facing walking frames
+  PictureBox Picture1;              // the playfield
+  Label LMsg;                       // inside Picture1: its position is relative to the playfield
+  ControlArray<Shape> Shape1;       // frames of the menu entries
+  ControlArray<Label> LStart;       // menu entries
+  ControlArray<Label> Label1;       // status labels
 };
 
 // What lies under a point of the client area, as far as mouse events go.

@@ -12,12 +12,12 @@ constexpr int kVkRight = 0x27;
 
 struct FormEvent {
   enum class Kind {
-    kKeyDown,          // Picture1 KeyDown, with key
-    kKeyUp,            // Picture1 KeyUp, with key
-    kFormMouseMove,    // Form1 MouseMove (over the form's own background)
-    kEntryMouseMove,   // LStart(index) MouseMove
-    kEntryMouseDown,   // LStart(index) MouseDown, any button
-    kUnload,           // the window is being closed
+    kKeyDown,         // Picture1 KeyDown, with key
+    kKeyUp,           // Picture1 KeyUp, with key
+    kFormMouseMove,   // Form1 MouseMove (over the form's own background)
+    kEntryMouseMove,  // LStart(index) MouseMove
+    kEntryMouseDown,  // LStart(index) MouseDown, any button
+    kUnload,          // the window is being closed
   };
   Kind kind = Kind::kKeyDown;
   int key = 0;

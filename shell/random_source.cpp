@@ -21,13 +21,12 @@ uint64_t SplitMix64(uint64_t& state) {
   return z ^ (z >> 31U);
 }
 
-float UnitFromBits(uint64_t bits) {
-  return static_cast<float>(bits >> 40U) * (1.0F / 16777216.0F);
-}
+float UnitFromBits(uint64_t bits) { return static_cast<float>(bits >> 40U) * (1.0F / 16777216.0F); }
 
 float ClockRandomSource::NextR() {
   const auto now = std::chrono::high_resolution_clock::now().time_since_epoch();
-  uint64_t seed = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+  uint64_t seed =
+      static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
   // The counter keeps draws apart when the clock has not moved since the last one.
   seed ^= (++draws_) * 0xD1B54A32D192ED03ULL;
   return UnitFromBits(SplitMix64(seed));

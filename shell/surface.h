@@ -10,8 +10,8 @@ namespace sorvane {
 
 // Raster operations of a block transfer.
 enum class RasterOp : uint32_t {
-  kBlackness = 0x42,      // the rectangle becomes black; the source is ignored
-  kSrcPaint = 0xEE0086,   // target = target OR source
+  kBlackness = 0x42,     // the rectangle becomes black; the source is ignored
+  kSrcPaint = 0xEE0086,  // target = target OR source
 };
 
 class Surface {

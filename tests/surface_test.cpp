@@ -3,18 +3,170 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace sorvane {
 namespace {
 
-TEST(Surface, LineLeavesOutItsEndPoint) {
-  Surface s(20, 20);
-  s.Line(5, 1, 5, 15, kBlue);
-  for (int y = 0; y < 20; ++y) {
-    for (int x = 0; x < 20; ++x) {
-      const bool painted = x == 5 && y >= 1 && y <= 14;
-      EXPECT_EQ(s.GetPixel(x, y), painted ? kBlue : kBlack) << x << "," << y;
+using Points = std::set<std::pair<int, int>>;
+
+Points PaintedPoints(const Surface& s, Color c) {
+  Points points;
+  for (int y = 0; y < s.Height(); ++y) {
+    for (int x = 0; x < s.Width(); ++x) {
+      if (s.GetPixel(x, y) == c) {
+        points.insert({x, y});
+      }
     }
   }
+  return points;
+}
+
+struct LineCase {
+  std::string name;
+  double x1, y1, x2, y2;
+  Points expected;
+};
+
+TEST(SurfaceLine, PaintsUpToButNotIncludingTheEndPoint) {
+  const std::vector<LineCase> cases = {
+      {"vertical", 5, 1, 5, 15,
+       [] {
+         Points p;
+         for (int y = 1; y <= 14; ++y) p.insert({5, y});
+         return p;
+       }()},
+      {"horizontal leftwards", 6, 2, 2, 2, {{6, 2}, {5, 2}, {4, 2}, {3, 2}}},
+      {"diagonal", 0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}}},
+      {"zero length", 4, 4, 4, 4, {}},
+      {"one step", 4, 4, 5, 4, {{4, 4}}},
+      {"fractional ends round to even", 2.5, 0.5, 5.5, 0.5, {{2, 0}, {3, 0}, {4, 0}, {5, 0}}},
+  };
+  for (const LineCase& c : cases) {
+    Surface s(20, 20);
+    s.Line(c.x1, c.y1, c.x2, c.y2, kBlue);
+    EXPECT_EQ(PaintedPoints(s, kBlue), c.expected) << c.name;
+  }
+}
+
+TEST(SurfaceLine, LineToUsesThePenColourAndMovesThePen) {
+  Surface s(10, 10);
+  s.SetForeColor(kRed);
+  MoveToEx(s.Hdc(), 1, 1);
+  LineTo(s.Hdc(), 4, 1);
+  LineTo(s.Hdc(), 4, 3);
+  EXPECT_EQ(PaintedPoints(s, kRed), (Points{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {4, 2}}));
+}
+
+TEST(SurfaceLine, ClipsOutsideTheBitmap) {
+  Surface s(10, 10);
+  s.Line(-5, 3, 15, 3, kWhite);
+  EXPECT_EQ(PaintedPoints(s, kWhite).size(), 10U);
+}
+
+TEST(SurfacePixels, GetPixelOutsideIsInvalidAndReadsBackInside) {
+  Surface s(300, 185);
+  s.SetPixel(299, 184, kLightBlue);
+  const std::vector<std::pair<int, int>> outside = {{-1, 0}, {0, -1}, {300, 0}, {0, 185}, {-1, -1}};
+  for (const auto& [x, y] : outside) {
+    EXPECT_EQ(s.GetPixel(x, y), kClrInvalid) << x << "," << y;
+  }
+  EXPECT_EQ(s.GetPixel(299, 184), kLightBlue);
+  EXPECT_EQ(s.GetPixel(0, 0), kBlack);
+}
+
+TEST(SurfaceBlit, SrcPaintOrsAndBlacknessBlackens) {
+  Surface image(3, 2);
+  image.SetPixel(0, 0, kWhite);
+  image.SetPixel(1, 0, Rgb(255, 128, 64));
+  image.SetPixel(2, 1, Rgb(0, 0, 128));
+
+  Surface field(10, 10);
+  field.SetPixel(7, 5, Rgb(0, 0, 127));
+  BitBlt(field.Hdc(), 5, 4, 3, 2, image.Hdc(), 0, 0, RasterOp::kSrcPaint);
+  // Over black the image arrives unchanged; over colour the bits mix by OR.
+  EXPECT_EQ(field.GetPixel(5, 4), kWhite);
+  EXPECT_EQ(field.GetPixel(6, 4), Rgb(255, 128, 64));
+  EXPECT_EQ(field.GetPixel(7, 4), kBlack);
+  EXPECT_EQ(field.GetPixel(7, 5), Rgb(0, 0, 255));
+
+  BitBlt(field.Hdc(), 5, 4, 2, 1, nullptr, 0, 0, RasterOp::kBlackness);
+  EXPECT_EQ(field.GetPixel(5, 4), kBlack);
+  EXPECT_EQ(field.GetPixel(6, 4), kBlack);
+  EXPECT_EQ(field.GetPixel(7, 5), Rgb(0, 0, 255));
+}
+
+TEST(SurfaceBlit, ClipsAtEveryEdge) {
+  Surface image(5, 8, kWhite);
+  Surface field(300, 185);
+  BitBlt(field.Hdc(), -1, 180, 5, 8, image.Hdc(), 0, 0, RasterOp::kSrcPaint);
+  EXPECT_EQ(PaintedPoints(field, kWhite).size(), 4U * 5U);
+  EXPECT_EQ(field.GetPixel(0, 180), kWhite);
+  EXPECT_EQ(field.GetPixel(3, 184), kWhite);
+  EXPECT_EQ(field.GetPixel(4, 184), kBlack);
+}
+
+TEST(SurfaceBackground, SettingTheBackColourClearsAndLaterClearsUseIt) {
+  Surface s(4, 4);
+  s.SetPixel(1, 1, kWhite);
+  s.SetBackColor(kRed);
+  EXPECT_EQ(PaintedPoints(s, kRed).size(), 16U);
+  s.SetPixel(2, 2, kWhite);
+  s.Clear();
+  EXPECT_EQ(PaintedPoints(s, kRed).size(), 16U);
+  EXPECT_EQ(s.BackColor(), kRed);
+}
+
+TEST(SurfaceBox, FillsBothCornersAndBlackRemovesIt) {
+  Surface s(300, 185);
+  s.Box(286.0F, 0.0F, 291.0F, 184.0F, kLightBlue);
+  for (int y : {0, 92, 184}) {
+    EXPECT_EQ(s.GetPixel(285, y), kBlack);
+    EXPECT_EQ(s.GetPixel(286, y), kLightBlue);
+    EXPECT_EQ(s.GetPixel(291, y), kLightBlue);
+    EXPECT_EQ(s.GetPixel(292, y), kBlack);
+  }
+  s.Box(286.0F, 0.0F, 291.0F, 184.0F, kBlack);
+  EXPECT_TRUE(PaintedPoints(s, kLightBlue).empty());
+}
+
+TEST(SurfaceCircle, OutlineIsClosedAndRepeatable) {
+  Surface s(60, 60);
+  s.Circle(30.5, 30.0, 10.0, kRed);
+  const Points ring = PaintedPoints(s, kRed);
+  ASSERT_FALSE(ring.empty());
+  for (const auto& [x, y] : ring) {
+    const double dx = x - 30.5;
+    const double dy = y - 30.0;
+    const double distance = std::sqrt(dx * dx + dy * dy);
+    EXPECT_NEAR(distance, 10.0, 1.0) << x << "," << y;
+    // Closed: every point has a neighbour of the ring among its eight surrounding pixels.
+    int neighbours = 0;
+    for (int ny = -1; ny <= 1; ++ny) {
+      for (int nx = -1; nx <= 1; ++nx) {
+        if ((nx != 0 || ny != 0) && ring.count({x + nx, y + ny}) > 0) {
+          ++neighbours;
+        }
+      }
+    }
+    EXPECT_GE(neighbours, 2) << x << "," << y;
+  }
+  // The same circle in black wipes exactly what it drew.
+  s.Circle(30.5, 30.0, 10.0, kBlack);
+  EXPECT_TRUE(PaintedPoints(s, kRed).empty());
+}
+
+TEST(SurfaceCircle, RadiusZeroIsOnePixelAndEdgesClip) {
+  Surface s(10, 10);
+  s.Circle(2.5, 4.0, 0.0, kRed);
+  EXPECT_EQ(PaintedPoints(s, kRed), (Points{{2, 4}}));
+  s.Circle(0.0, 0.0, 5.0, kWhite);
+  EXPECT_FALSE(PaintedPoints(s, kWhite).empty());
 }
 
 }  // namespace

@@ -28,8 +28,7 @@ std::filesystem::path MakeScratchFolder() {
 
 }  // namespace
 
-HeadlessPlatform::HeadlessPlatform()
-    : resourceDir(), dataDir(), folder_(MakeScratchFolder()) {
+HeadlessPlatform::HeadlessPlatform() : resourceDir(), dataDir(), folder_(MakeScratchFolder()) {
   resourceDir = folder_;
   dataDir = folder_;
 }
