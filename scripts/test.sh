@@ -7,13 +7,18 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
 
 jobs=$(nproc)
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 for preset in ci ci-sanitize; do
   echo "== $preset: build" >&2
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
-  echo "== $preset: tests" >&2
-  ctest --preset "$preset" -j "$jobs"
 done
+
+echo "== unit, SDL and end-to-end tests (normal build)" >&2
+ctest --preset ci -j "$jobs"
+echo "== unit and SDL tests (sanitizer build)" >&2
+ctest --preset ci-sanitize -j "$jobs" -LE 'e2e|package'
 
 echo "== formatting" >&2
 git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run --Werror

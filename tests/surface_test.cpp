@@ -38,7 +38,9 @@ TEST(SurfaceLine, PaintsUpToButNotIncludingTheEndPoint) {
       {"vertical", 5, 1, 5, 15,
        [] {
          Points p;
-         for (int y = 1; y <= 14; ++y) p.insert({5, y});
+         for (int y = 1; y <= 14; ++y) {
+           p.insert({5, y});
+         }
          return p;
        }()},
       {"horizontal leftwards", 6, 2, 2, 2, {{6, 2}, {5, 2}, {4, 2}, {3, 2}}},
@@ -149,7 +151,7 @@ TEST(SurfaceCircle, OutlineIsClosedAndRepeatable) {
     int neighbours = 0;
     for (int ny = -1; ny <= 1; ++ny) {
       for (int nx = -1; nx <= 1; ++nx) {
-        if ((nx != 0 || ny != 0) && ring.count({x + nx, y + ny}) > 0) {
+        if ((nx != 0 || ny != 0) && ring.contains({x + nx, y + ny})) {
           ++neighbours;
         }
       }

@@ -28,7 +28,7 @@ std::filesystem::path MakeScratchFolder() {
 
 }  // namespace
 
-HeadlessPlatform::HeadlessPlatform() : resourceDir(), dataDir(), folder_(MakeScratchFolder()) {
+HeadlessPlatform::HeadlessPlatform() : folder_(MakeScratchFolder()) {
   resourceDir = folder_;
   dataDir = folder_;
 }
@@ -153,7 +153,7 @@ bool HeadlessGame::RunUntilExit(const std::function<void()>& fn) {
   return false;
 }
 
-Frame HeadlessGame::Compose() {
+Frame HeadlessGame::Compose() const {
   NullTextRenderer text;
   Frame frame;
   ComposeFrame(game.form, text, frame);

@@ -62,8 +62,8 @@ class HeadlessPlatform final : public Platform {
 
  private:
   struct Scripted {
-    int64_t atMs;  // -1 when keyed by frame
-    int atFrame;   // -1 when keyed by time
+    int64_t atMs = -1;  // -1 when keyed by frame
+    int atFrame = -1;   // -1 when keyed by time
     FormEvent event;
   };
   bool Due(const Scripted& s) const;
@@ -101,7 +101,7 @@ struct HeadlessGame {
   // Runs fn until the program ends through a close request; false if fn returned by itself.
   bool RunUntilExit(const std::function<void()>& fn);
   // The composed client area, with no text drawn.
-  Frame Compose();
+  Frame Compose() const;
 };
 
 // Replays a fixed list of R values, then repeats the last one.
