@@ -222,6 +222,35 @@ TEST(Idle, AClickOnStartRunsAGameFromTheMenu) {
   EXPECT_EQ(q.g.state.TriesLeft, 2);
 }
 
+// A freeze shows the menu in the middle of a frame, and the same frame processes events: a
+// click then must not start a second run inside the first. It is kept until the loop returns.
+TEST(RunStart, AClickWhileTheFrozenRunEndsIsHonouredAfterTheLoop) {
+  QuietGame q;
+  GameState& s = q.g.state;
+  s.TriesLeft = 2;
+  s.BodyTemp = 30.2;  // the first tick (frame 50) leaves 29.85 and freezes
+  int framesAtSecondIntro = -1;
+  q.h.platform.onPump = [&] {
+    if (q.h.platform.Frames() > 0 && q.g.form.LMsg.visible && q.g.form.LMsg.caption == kIntro) {
+      framesAtSecondIntro = q.h.platform.Frames();
+    }
+  };
+  q.h.platform.AtFrame(50, Click(1));
+  q.h.platform.CloseAtFrame(53);
+  EXPECT_TRUE(q.h.RunUntilExit([&] { LStartMouseDown(q.g, 1); }));
+
+  // The old run stopped after its 50th frame; the continue began only then.
+  EXPECT_EQ(framesAtSecondIntro, 50);
+  const std::vector<int>& sleeps = q.h.platform.Sleeps();
+  ASSERT_GE(sleeps.size(), 52U);
+  EXPECT_EQ(sleeps[0], 4000);
+  EXPECT_EQ(sleeps[50], 20);  // the pause that ends the frozen frame
+  EXPECT_EQ(sleeps[51], 4000);
+  EXPECT_EQ(s.TriesLeft, 1);
+  EXPECT_EQ(s.BodyTemp, 36.5);  // 29.85 is outside 30..45
+  EXPECT_FALSE(q.g.runActive);
+}
+
 struct DrawCase {
   int16_t mode;
   int16_t facing;
