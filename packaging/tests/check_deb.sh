@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# cpack builds the .deb; its control fields, its file list and its unpacked tree are checked.
+# The unpacked tree stays in SCRATCH/root for the start-up check.
+set -euo pipefail
+build=$1 source=$2 scratch=$3
+# shellcheck source=SCRIPTDIR/layout.sh
+. "$(dirname "$0")/layout.sh"
+
+rm -rf "$scratch"
+mkdir -p "$scratch"
+cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
+  { cat "$scratch/cpack.log" >&2; fail "cpack failed"; finish; }
+debs=("$scratch"/out/*.deb)
+if [[ ${#debs[@]} -ne 1 || ! -f "${debs[0]}" ]]; then
+  fail "cpack made ${#debs[@]} .deb files, not one"
+  finish
+fi
+deb=${debs[0]}
+
+field() { dpkg-deb --field "$deb" "$1"; }
+[[ "$(field Package)" == sorvane ]] || fail "Package is '$(field Package)'"
+[[ "$(field Section)" == games ]] || fail "Section is '$(field Section)'"
+[[ -n "$(field Maintainer)" ]] || fail "no Maintainer"
+[[ -n "$(field Description)" ]] || fail "no Description"
+depends=$(field Depends)
+for needed in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 fonts-ipafont-gothic; do
+  [[ ",$depends," =~ [,\ ]${needed}[,\ \(] ]] || fail "Depends lacks $needed: $depends"
+done
+
+listed=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' |
+  LC_ALL=C sort)
+if [[ "$listed" != "$(expected_files)" ]]; then
+  fail "the package's files differ from the expected layout under /usr (< expected, > packaged):"
+  diff <(expected_files) <(echo "$listed") >&2 || true
+fi
+
+dpkg-deb --extract "$deb" "$scratch/root"
+check_tree "$scratch/root/usr" "$source"
+finish

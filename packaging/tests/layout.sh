@@ -1,0 +1,75 @@
+# Shared by the packaging checks: the file layout an installed Sorvane must have, and its check.
+# shellcheck shell=bash
+# Source it; the functions report through `fail`, and `finish` ends the script with the verdict.
+
+app_id=io.github.sorvane.Sorvane
+icon_sizes=(16 32 48 64 128 256)
+# The five cues the program opens from share/sorvane/sound.
+sound_files=(sorvane.wav getitem.wav freeze.wav explosion.wav cooloff.wav)
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+finish() {
+  if ((failures > 0)); then
+    echo "$failures check(s) failed" >&2
+    exit 1
+  fi
+  echo "all checks passed"
+}
+
+# Every regular file below an installation prefix, relative to it, sorted.
+expected_files() {
+  {
+    echo bin/sorvane
+    for f in "${sound_files[@]}"; do echo "share/sorvane/sound/$f"; done
+    echo "share/applications/$app_id.desktop"
+    echo "share/metainfo/$app_id.metainfo.xml"
+    for n in "${icon_sizes[@]}"; do echo "share/icons/hicolor/${n}x$n/apps/$app_id.png"; done
+    echo share/doc/sorvane/copyright
+  } | LC_ALL=C sort
+}
+
+# check_tree PREFIX SOURCE_DIR: PREFIX holds exactly the expected files, with the right contents.
+check_tree() {
+  local prefix=$1 source=$2
+  local actual
+  actual=$(cd "$prefix" && find . \( -type f -o -type l \) -printf '%P\n' | LC_ALL=C sort)
+  if [[ "$actual" != "$(expected_files)" ]]; then
+    fail "installed files differ from the expected layout (< expected, > installed):"
+    diff <(expected_files) <(echo "$actual") >&2 || true
+  fi
+
+  [[ -x "$prefix/bin/sorvane" ]] || fail "bin/sorvane is not executable"
+  for f in "${sound_files[@]}"; do
+    cmp -s "$source/sound/$f" "$prefix/share/sorvane/sound/$f" ||
+      fail "share/sorvane/sound/$f is not the source's sound/$f"
+  done
+  cmp -s "$source/packaging/$app_id.desktop" "$prefix/share/applications/$app_id.desktop" ||
+    fail "the installed desktop entry differs from the source"
+  cmp -s "$source/packaging/$app_id.metainfo.xml" "$prefix/share/metainfo/$app_id.metainfo.xml" ||
+    fail "the installed metainfo differs from the source"
+  cmp -s "$source/LICENSE" "$prefix/share/doc/sorvane/copyright" ||
+    fail "share/doc/sorvane/copyright is not the LICENSE"
+  # The desktop entry must name the program and the icon that the tree really holds.
+  local entry="$prefix/share/applications/$app_id.desktop" exec_name icon_name
+  exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry" 2>/dev/null) || true
+  icon_name=$(sed -n 's/^Icon=//p' "$entry" 2>/dev/null) || true
+  [[ -n "$exec_name" && -x "$prefix/bin/$exec_name" ]] ||
+    fail "the desktop entry's Exec '$exec_name' is not in bin/"
+  for n in "${icon_sizes[@]}"; do
+    [[ -f "$prefix/share/icons/hicolor/${n}x$n/apps/$icon_name.png" ]] ||
+      fail "the desktop entry's Icon '$icon_name' has no ${n}x$n picture"
+  done
+  # The tree as software centres read it: metainfo beside the desktop entry it launches.
+  appstreamcli validate-tree --no-net "$prefix" >"$prefix.validate.log" 2>&1 ||
+    { cat "$prefix.validate.log" >&2; fail "appstreamcli validate-tree rejects the tree"; }
+  for n in "${icon_sizes[@]}"; do
+    local icon="$prefix/share/icons/hicolor/${n}x$n/apps/$app_id.png"
+    cmp -s "$source/packaging/icons/sorvane-$n.png" "$icon" ||
+      fail "the ${n}x$n icon is not packaging/icons/sorvane-$n.png"
+  done
+}
