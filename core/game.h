@@ -28,9 +28,12 @@ struct Game {
 };
 
 // Int(R x n + m) with a fresh draw from the game's source.
-int16_t Rnd(Game& g, double n, double m);
+inline int16_t Rnd(Game& g, double n, double m) { return Draw(g.random, n, m); }
 
-// Sends a sound command whose reply is not wanted.
-void SendSound(Game& g, const std::string& command);
+// Sends a sound command whose reply is not wanted; like every sound result, it is ignored.
+inline void SendSound(Game& g, const std::string& command) {
+  char empty[1] = {'\0'};
+  (void)g.sound.SendString(command, empty, 0);
+}
 
 }  // namespace sorvane

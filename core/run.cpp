@@ -104,51 +104,54 @@ void PrepareRun(Game& g, int index) {
   f.LMsg.visible = false;
 }
 
-void RunLoop(Game& g) {
+bool RunFrame(Game& g, FrameCounters& locals) {
   GameState& s = g.state;
-  int16_t frameCount = 0;
-  int16_t scrollShift = 0;
-  for (;;) {
-    if (s.RunOver == kTrue) {
-      return;
+  if (s.RunOver == kTrue) {
+    return false;
+  }
+  DrawPlayer(g, -1);
+  DrawIcicles(g, kBlack);
+  if (s.KairoActive == kTrue) {
+    EraseKairo(g);
+  }
+  DrawWall(g, kBlack);
+
+  ++locals.frameCount;
+  if (locals.frameCount == kFramesPerTick) {
+    locals.frameCount = 0;
+    if (TemperatureTick(g)) {
+      return false;  // the explosion has shown the game-over menu
     }
-    DrawPlayer(g, -1);
-    DrawIcicles(g, kBlack);
-    if (s.KairoActive == kTrue) {
-      EraseKairo(g);
-    }
-    DrawWall(g, kBlack);
+  }
 
-    ++frameCount;
-    if (frameCount == kFramesPerTick) {
-      frameCount = 0;
-      if (TemperatureTick(g)) {
-        return;  // the explosion has shown the game-over menu
-      }
-    }
+  EraseProgressMarker(g);
+  MovePlayer(g, locals.scrollShift);
+  UpdateIcicles(g, locals.scrollShift);
+  UpdateKairo(g);
 
-    EraseProgressMarker(g);
-    MovePlayer(g, scrollShift);
-    UpdateIcicles(g, scrollShift);
-    UpdateKairo(g);
+  locals.scrollShift = 0;
+  DrawPlayer(g, 0);
+  DrawIcicles(g, kBlue);
+  DrawProgressMarker(g);
+  DrawWall(g, kLightBlue);
 
-    scrollShift = 0;
-    DrawPlayer(g, 0);
-    DrawIcicles(g, kBlue);
-    DrawProgressMarker(g);
-    DrawWall(g, kLightBlue);
+  ProbeSurroundings(g);
+  g.platform.Refresh();
+  ShowWallHint(g);
+  DoEvents(g);
 
-    ProbeSurroundings(g);
-    g.platform.Refresh();
-    ShowWallHint(g);
-    DoEvents(g);
+  // A run that has already ended by freezing does not enter the ending: its game-over menu
+  // stands, and a Continue from it reaches the ending at once.
+  if (s.Distance >= kExitDistance && s.RunOver != kTrue) {
+    EscapeEnding(g);
+  }
+  Sleep(g, kFramePauseMs);
+  return true;
+}
 
-    // A run that has already ended by freezing does not enter the ending: its game-over menu
-    // stands, and a Continue from it reaches the ending at once.
-    if (s.Distance >= kExitDistance && s.RunOver != kTrue) {
-      EscapeEnding(g);
-    }
-    Sleep(g, kFramePauseMs);
+void RunLoop(Game& g) {
+  FrameCounters locals;
+  while (RunFrame(g, locals)) {
   }
 }
 

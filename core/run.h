@@ -17,6 +17,16 @@ void LStartMouseDown(Game& g, int index);
 // Steps 1 to 12 of a run start: menu hidden, state prepared, the intro shown for 4000 ms.
 void PrepareRun(Game& g, int index);
 
+// The loop's own locals, kept from one frame to the next.
+struct FrameCounters {
+  int16_t frameCount = 0;   // frames since the last tick, 1 to 50
+  int16_t scrollShift = 0;  // +1 / -1 in a frame that scrolled, for the icicles
+};
+
+// One frame of RunLoop, its closing pause included. False when the loop is to be left: the run
+// had ended before this frame, or an explosion ended it within.
+bool RunFrame(Game& g, FrameCounters& locals);
+
 // Runs frames until the run has ended.
 void RunLoop(Game& g);
 

@@ -50,8 +50,10 @@ void Surface::PlotLine(int x1, int y1, int x2, int y2, Color c) {
   int err = dx + dy;
   int x = x1;
   int y = y1;
+  // The bitmap is convex: when both ends lie inside, so does every point between them.
+  const bool clip = !Inside(x1, y1) || !Inside(x2, y2);
   while (x != x2 || y != y2) {
-    if (Inside(x, y)) {
+    if (!clip || Inside(x, y)) {
       pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = c;
     }
     const int e2 = 2 * err;
