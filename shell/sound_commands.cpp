@@ -2,13 +2,46 @@
 #include "shell/sound_commands.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <filesystem>
+#include <string>
 #include <vector>
 
-namespace sorvane {
+#include "shell/media_command.h"
 
-void OpenSoundCues(Game& /*g*/) {}
-void CloseSoundCues(Game& /*g*/) {}
+namespace sorvane {
+namespace {
+
+struct CueFile {
+  const char* alias;
+  const char* file;
+};
+
+// In the order they are opened and closed.
+constexpr std::array<CueFile, 5> kCueFiles = {{
+    {"ice", "sorvane.wav"},
+    {"hot", "getitem.wav"},
+    {"freeze", "freeze.wav"},
+    {"bomb", "explosion.wav"},
+    {"ju-", "cooloff.wav"},
+}};
+
+}  // namespace
+
+void OpenSoundCues(Game& g) {
+  for (const CueFile& cue : kCueFiles) {
+    // Quoted, so that no directory name (blanks, quotes, words like "alias") changes the command.
+    const std::filesystem::path path = g.platform.ResourceDir() / "sound" / cue.file;
+    SendSound(g, "open " + QuoteMediaPath(path.string()) + " alias " + cue.alias);
+  }
+}
+
+void CloseSoundCues(Game& g) {
+  for (const CueFile& cue : kCueFiles) {
+    SendSound(g, std::string("close ") + cue.alias);
+  }
+}
 
 bool CueIsPlaying(Game& g, const std::string& alias) {
   // The reply buffer is StatusBuf itself: the reply and its terminating zero overwrite its start,

@@ -1,0 +1,288 @@
+// The high-score file: its bytes, round trips, bad files, and saves that must not lose the score.
+#include "shell/high_score.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "shell/startup.h"
+#include "tests/harness/headless_platform.h"
+
+namespace sorvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HeadlessGame;
+using testing::ScriptedRandomSource;
+
+const std::string kSaveFailed = "ﾊｲｽｺｱの保存に失敗しました。";
+const std::string kLoadFailed = "ﾊｲｽｺｱの読みとりに失敗しました。";
+
+// "[HighScore] /*この内容は変更しないで下さい。" in code page 932, byte by byte.
+std::string HeaderBytes() {
+  const unsigned char bytes[] = {0x5b, 0x48, 0x69, 0x67, 0x68, 0x53, 0x63, 0x6f, 0x72, 0x65, 0x5d,
+                                 0x20, 0x2f, 0x2a, 0x82, 0xb1, 0x82, 0xcc, 0x93, 0xe0, 0x97, 0x65,
+                                 0x82, 0xcd, 0x95, 0xcf, 0x8d, 0x58, 0x82, 0xb5, 0x82, 0xc8, 0x82,
+                                 0xa2, 0x82, 0xc5, 0x89, 0xba, 0x82, 0xb3, 0x82, 0xa2, 0x81, 0x42};
+  return {std::begin(bytes), std::end(bytes)};
+}
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// The second line of a saved file, without its line end.
+std::string ScoreLine(const std::string& file) {
+  const size_t start = HeaderBytes().size() + 2;
+  return file.substr(start, file.size() - start - 2);
+}
+
+using Messages = std::vector<std::pair<std::string, std::string>>;
+
+struct ScoreFile {
+  HeadlessGame h;
+  Game& g = h.game;
+  fs::path Path() const { return h.platform.dataDir / "sorvane.ini"; }
+  const Messages& Boxes() const { return h.platform.MessageBoxes(); }
+  std::string SavedLine(const std::string& score) {
+    SaveHighScore(g, score);
+    return ScoreLine(ReadBytes(Path()));
+  }
+};
+
+TEST(HighScoreFile, RoundTripsWithTheExactLayout) {
+  for (const std::string score : {"0", "5", "5999", "6000", "32767"}) {
+    ScoreFile f;
+    SaveHighScore(f.g, score);
+    const std::string bytes = ReadBytes(f.Path());
+
+    const std::string header = HeaderBytes() + "\r\n";
+    ASSERT_EQ(bytes.substr(0, header.size()), header) << score;
+    ASSERT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << score;
+    const std::string line = ScoreLine(bytes);
+    EXPECT_EQ(line.size(), 2 * score.size() + 6) << score;
+    EXPECT_EQ(line.find_first_not_of("0123456789"), std::string::npos) << score;
+    EXPECT_GE(std::stoi(line.substr(0, 3)), 100) << score;
+    EXPECT_GE(std::stoi(line.substr(line.size() - 3)), 100) << score;
+
+    EXPECT_EQ(LoadHighScore(f.g), std::stoi(score)) << score;
+    EXPECT_TRUE(f.Boxes().empty()) << score;
+  }
+}
+
+TEST(HighScoreFile, NoiseIsDrawnFirstThenSecondAndNeverChangesTheScore) {
+  struct NoiseCase {
+    std::vector<float> draws;
+    std::string noise1, noise2;
+  };
+  const std::vector<NoiseCase> cases = {
+      {{0.0F, 0.999F}, "100", "999"},
+      {{0.5F, 0.25F}, "550", "325"},
+  };
+  std::vector<std::string> encodings;
+  for (const NoiseCase& c : cases) {
+    ScriptedRandomSource random(c.draws);
+    HeadlessGame h(random);
+    SaveHighScore(h.game, "6000");
+    const std::string line = ScoreLine(ReadBytes(h.platform.dataDir / "sorvane.ini"));
+    EXPECT_EQ(line.substr(0, 3), c.noise1);
+    EXPECT_EQ(line.substr(line.size() - 3), c.noise2);
+    encodings.push_back(line.substr(3, line.size() - 6));
+    EXPECT_EQ(LoadHighScore(h.game), 6000);
+    EXPECT_EQ(random.Draws(), 2);
+  }
+  EXPECT_EQ(encodings[0], encodings[1]);
+}
+
+TEST(HighScoreFile, EachDigitHasItsOwnTwoDigitCode) {
+  ScoreFile f;
+  const std::string line = f.SavedLine("0123456789");
+  std::vector<std::string> pairs;
+  for (size_t i = 3; i + 3 < line.size(); i += 2) {
+    pairs.push_back(line.substr(i, 2));
+  }
+  ASSERT_EQ(pairs.size(), 10U);
+  for (size_t d = 1; d < pairs.size(); ++d) {
+    EXPECT_EQ(std::stoi(pairs[d]), std::stoi(pairs[d - 1]) + 1) << d;
+  }
+  EXPECT_GE(std::stoi(pairs.front()), 10);
+  EXPECT_LE(std::stoi(pairs.back()), 99);
+}
+
+// A file laid down before the load; Missing and Directory are special.
+struct BadFileCase {
+  std::string name;
+  enum class Kind { kBytes, kMissing, kDirectory } kind;
+  std::string bytes;
+  int16_t expected;
+  Messages messages;
+};
+
+TEST(HighScoreFile, BadFilesReadAsZeroWithTheRightMessages) {
+  ScoreFile probe;
+  const std::string header = HeaderBytes();
+  // Codes taken from a saved file, so the cases hold whatever the offset is.
+  const std::string nine = probe.SavedLine("9").substr(3, 2);
+  const std::string pastNine = std::to_string(std::stoi(nine) + 1);
+  const std::string five = probe.SavedLine("5").substr(3, 2);
+  const std::string zero = probe.SavedLine("0").substr(3, 2);
+
+  const Messages none;
+  const Messages readFailed = {{kLoadFailed, "Sorvane"}};
+  const Messages bothFailed = {{kSaveFailed, "Sorvane"}, {kLoadFailed, "Sorvane"}};
+  using K = BadFileCase::Kind;
+  const std::vector<BadFileCase> cases = {
+      {"missing", K::kMissing, "", 0, none},
+      {"directory in its place", K::kDirectory, "", 0, bothFailed},
+      {"empty file", K::kBytes, "", 0, readFailed},
+      {"header one character short", K::kBytes,
+       header.substr(0, header.size() - 2) + "\r\n" + "123" + five + "456\r\n", 0, readFailed},
+      {"header in lower case", K::kBytes,
+       "[highscore]" + header.substr(11) + "\r\n123" + five + "456\r\n", 0, readFailed},
+      {"header only", K::kBytes, header + "\r\n", 0, readFailed},
+      {"header only, no line end", K::kBytes, header, 0, readFailed},
+      {"second line empty", K::kBytes, header + "\r\n\r\n", 0, none},
+      {"second line of 7", K::kBytes, header + "\r\n1234567\r\n", 0, none},
+      {"letter in a pair", K::kBytes, header + "\r\n123" + five + "7A456\r\n", 0, readFailed},
+      {"blank in a pair", K::kBytes, header + "\r\n123 " + five.substr(1) + "456\r\n", 0,
+       readFailed},
+      {"pair past the digits", K::kBytes, header + "\r\n123" + pastNine + "456\r\n", 0, readFailed},
+      {"over 32767", K::kBytes,
+       header + "\r\n123" + probe.SavedLine("32768").substr(3, 10) + "456\r\n", 0, readFailed},
+      {"LF line ends", K::kBytes, header + "\n123" + five + zero + "456\n", 50, none},
+      {"CR LF, then LF", K::kBytes, header + "\r\n123" + five + "456\n", 5, none},
+      {"no line end after the score", K::kBytes, header + "\r\n123" + nine + "456", 9, none},
+      {"score line of a million", K::kBytes,
+       header + "\r\n123" + std::string(1000000, '7') + "\r\n", 0, readFailed},
+      {"header line of a million", K::kBytes, std::string(1000000, '[') + "\r\n", 0, readFailed},
+      {"binary", K::kBytes, std::string(4096, '\x82') + std::string(1, '\0') + "\n\n", 0,
+       readFailed},
+  };
+  for (const BadFileCase& c : cases) {
+    ScoreFile f;
+    if (c.kind == K::kBytes) {
+      WriteBytes(f.Path(), c.bytes);
+    } else if (c.kind == K::kDirectory) {
+      fs::create_directory(f.Path());
+    }
+    EXPECT_EQ(LoadHighScore(f.g), c.expected) << c.name;
+    EXPECT_EQ(f.Boxes(), c.messages) << c.name;
+    if (c.kind == K::kMissing) {
+      EXPECT_EQ(ReadBytes(f.Path()).substr(0, header.size()), header) << c.name;
+      EXPECT_EQ(LoadHighScore(f.g), 0) << c.name;
+    }
+    if (c.kind == K::kDirectory) {
+      EXPECT_TRUE(fs::is_directory(f.Path())) << c.name;
+      EXPECT_FALSE(fs::exists(f.h.platform.dataDir / "sorvane.ini.tmp")) << c.name;
+    }
+    if (c.kind == K::kBytes) {
+      EXPECT_EQ(ReadBytes(f.Path()), c.bytes) << c.name << ": a failed read leaves the file";
+    }
+  }
+}
+
+TEST(HighScoreFile, MessagesCarryTheCaptionOfTheMoment) {
+  ScoreFile f;
+  f.g.form.caption = "Sorvane 1.05";
+  WriteBytes(f.Path(), "garbage\r\n");
+  EXPECT_EQ(LoadHighScore(f.g), 0);
+  EXPECT_EQ(f.Boxes(), (Messages{{kLoadFailed, "Sorvane 1.05"}}));
+}
+
+TEST(HighScoreFile, StartUpReportsABadFileUnderTheDesignCaption) {
+  HeadlessGame h;
+  WriteBytes(h.platform.dataDir / "sorvane.ini", HeaderBytes() + "\r\n");
+  h.Load();
+  EXPECT_EQ(h.platform.MessageBoxes(), (Messages{{kLoadFailed, "Sorvane"}}));
+  EXPECT_EQ(h.game.state.HighScore, 0);
+}
+
+TEST(HighScoreFile, StartUpLoadsTheStoredBest) {
+  HeadlessGame h;
+  SaveHighScore(h.game, "6000");
+  h.Load();
+  EXPECT_EQ(h.game.state.HighScore, 6000);
+  EXPECT_TRUE(h.platform.MessageBoxes().empty());
+}
+
+TEST(HighScoreFile, AMissingFolderGivesTheSaveThenTheReadMessage) {
+  ScoreFile f;
+  f.h.platform.dataDir = f.h.platform.Folder() / "no such folder";
+  EXPECT_EQ(LoadHighScore(f.g), 0);
+  EXPECT_EQ(f.Boxes(), (Messages{{kSaveFailed, "Sorvane"}, {kLoadFailed, "Sorvane"}}));
+}
+
+TEST(HighScoreFile, AReadOnlyFolderGivesTheSaveThenTheReadMessage) {
+  ScoreFile f;
+  const fs::path dir = f.h.platform.dataDir;
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+  {
+    // Permissions do not stop every user (root writes anyway): find out before relying on them.
+    std::ofstream probe(dir / "probe");
+    if (probe) {
+      probe.close();
+      fs::remove(dir / "probe");
+      GTEST_SKIP() << "this user can write into a read-only folder; the missing-folder test "
+                      "covers the same failure";
+    }
+  }
+  EXPECT_EQ(LoadHighScore(f.g), 0);
+  EXPECT_EQ(f.Boxes(), (Messages{{kSaveFailed, "Sorvane"}, {kLoadFailed, "Sorvane"}}));
+}
+
+// Ways for a save to fail after the old file exists; each must leave the old file whole.
+TEST(HighScoreFile, AFailedSaveLeavesTheOldFileWhole) {
+  struct FailCase {
+    std::string name;
+    void (*arrange)(const fs::path& temp);
+    bool tempRemains;  // what was there before the save stays there
+  };
+  const std::vector<FailCase> cases = {
+      {"temp name taken by a folder", [](const fs::path& temp) { fs::create_directory(temp); },
+       true},
+      {"the disk fills while writing",
+       [](const fs::path& temp) { fs::create_symlink("/dev/full", temp); }, false},
+  };
+  for (const FailCase& c : cases) {
+    if (c.name == "the disk fills while writing" && !fs::exists("/dev/full")) {
+      continue;
+    }
+    ScoreFile f;
+    SaveHighScore(f.g, "5999");
+    const std::string before = ReadBytes(f.Path());
+    const fs::path temp = f.h.platform.dataDir / "sorvane.ini.tmp";
+    c.arrange(temp);
+
+    SaveHighScore(f.g, "6000");
+    EXPECT_EQ(f.Boxes(), (Messages{{kSaveFailed, "Sorvane"}})) << c.name;
+    EXPECT_EQ(ReadBytes(f.Path()), before) << c.name;
+    EXPECT_EQ(fs::exists(fs::symlink_status(temp)), c.tempRemains) << c.name;
+    EXPECT_EQ(LoadHighScore(f.g), 5999) << c.name;
+  }
+}
+
+TEST(HighScoreFile, ASaveReplacesTheFileAndLeavesNothingBesideIt) {
+  ScoreFile f;
+  SaveHighScore(f.g, "5999");
+  SaveHighScore(f.g, "12");
+  EXPECT_EQ(LoadHighScore(f.g), 12);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(f.h.platform.dataDir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"sorvane.ini"});
+}
+
+}  // namespace
+}  // namespace sorvane
