@@ -1,0 +1,108 @@
+// Times composing and presenting one frame in the real window (run it under Xvfb): frames of a
+// real run, where only the moving things change, and frames that change every pixel.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "core/run.h"
+#include "shell/sdl/sdl_platform.h"
+#include "tests/harness/headless_platform.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Stats {
+  double median = 0;
+  double p99 = 0;
+  double max = 0;
+};
+
+Stats Summarise(std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  const auto at = [&](double q) {
+    return ms[static_cast<size_t>(q * static_cast<double>(ms.size() - 1))];
+  };
+  return {at(0.5), at(0.99), ms.back()};
+}
+
+void Print(const char* what, const std::vector<double>& ms) {
+  const Stats s = Summarise(ms);
+  std::printf("%-34s frames %5zu  median %.3f ms  p99 %.3f ms  max %.3f ms\n", what, ms.size(),
+              s.median, s.p99, s.max);
+}
+
+template <class Fn>
+double Time(Fn&& fn) {
+  const auto start = Clock::now();
+  fn();
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// A real run driven headless (walking right) while every refresh goes to the SDL window.
+void RunFrames(sorvane::SdlPlatform& window, int frames) {
+  sorvane::testing::HeadlessGame game(7);
+  game.Load();
+  window.AttachForm(game.game.form);
+  window.ShowWindow();
+  std::vector<double> refresh;
+  std::vector<double> pump;
+  std::vector<double> compose;
+  sorvane::TtfTextRenderer text(sorvane::FindJapaneseFont(nullptr).font);
+  sorvane::Frame scratch;
+  game.platform.onRefresh = [&] {
+    // Composition alone, into a frame of its own, to tell it apart from the present.
+    compose.push_back(Time([&] { sorvane::ComposeFrame(game.game.form, text, scratch); }));
+    refresh.push_back(Time([&] { window.Refresh(); }));
+  };
+  game.platform.onPump = [&] {
+    if (!refresh.empty()) {
+      pump.push_back(Time([&] { window.PumpEvents(); }));
+    }
+  };
+  game.platform.At(0, sorvane::testing::KeyDown(sorvane::kVkRight));
+  while (static_cast<int>(refresh.size()) < frames) {
+    game.platform.CloseAtFrame(frames);
+    game.RunUntilExit([&] { sorvane::LStartMouseDown(game.game, 0); });
+  }
+  Print("run frames: ComposeFrame alone", compose);
+  Print("run frames: Refresh", refresh);
+  Print("run frames: PumpEvents (repaint)", pump);
+}
+
+// The worst case: every pixel of the client area changes between frames.
+void FullFrames(sorvane::SdlPlatform& window, int frames) {
+  sorvane::testing::HeadlessGame game(7);
+  game.Load();
+  window.AttachForm(game.game.form);
+  window.ShowWindow();
+  std::vector<double> refresh;
+  for (int i = 0; i < frames; ++i) {
+    const sorvane::Color c = (i % 2 == 0) ? sorvane::kBlue : sorvane::kBlack;
+    game.game.form.backColor = c;
+    game.game.form.Picture1.surface.SetBackColor(c);
+    game.game.form.Picture2.surface.SetBackColor(c);
+    refresh.push_back(Time([&] { window.Refresh(); }));
+  }
+  Print("full-frame changes: Refresh", refresh);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 2000;
+  try {
+    sorvane::SdlPlatform window;
+    std::printf("video driver %s, scale %d\n", SDL_GetCurrentVideoDriver(), window.Scale());
+    RunFrames(window, frames);
+    FullFrames(window, frames);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

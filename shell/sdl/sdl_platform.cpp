@@ -1,0 +1,273 @@
+// SDL event handling around the game's blocking calls: input is queued for DoEvents, while
+// exposes are repainted and a close request is noticed at once, even inside a Sleep.
+#include "shell/sdl/sdl_platform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "shell/sdl/display_check.h"
+#include "shell/sdl/font_lookup.h"
+#include "shell/sdl/window_icon.h"
+
+namespace sorvane {
+namespace {
+
+const char* GetEnv(const char* name) { return std::getenv(name); }  // NOLINT(concurrency-mt-unsafe)
+
+int InitialScale() {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+      return 1;
+    }
+    usable.w = mode.w;
+    usable.h = mode.h;
+  }
+  return ChooseWindowScale({usable.w, usable.h}, {kClientWidth, kClientHeight});
+}
+
+// Line breaks would split the one stderr line a failed message box leaves behind.
+std::string OneLine(std::string text) {
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  return text;
+}
+
+}  // namespace
+
+SdlPlatform::SdlPlatform() {
+  if (!DisplayAvailable(GetEnv)) {
+    throw ShellError(
+        "sorvane: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); the game needs "
+        "a graphical desktop session");
+  }
+  // A click that activates the window also reaches the menu, as players expect.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // SDL would otherwise back the window surface with a GL texture: under Mesa that costs about
+  // 90 MB and a millisecond per present, for a frame we scale ourselves anyway.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    throw ShellError(std::string("sorvane: could not start the display: ") + SDL_GetError());
+  }
+  videoReady_ = true;
+  if (FellBackToInvisibleDriver(SDL_GetCurrentVideoDriver(), GetEnv)) {
+    const char* display = GetEnv("DISPLAY");
+    throw ShellError(std::string("sorvane: could not open the display ") +
+                     (display != nullptr ? display : "") + "; the game needs a graphical session");
+  }
+  scale_ = InitialScale();
+  window_.reset(SDL_CreateWindow("Sorvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 kClientWidth * scale_, kClientHeight * scale_,
+                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI));
+  if (!window_) {
+    throw ShellError(std::string("sorvane: could not create the window: ") + SDL_GetError());
+  }
+  presenter_ = std::make_unique<WindowPresenter>(window_.get());
+  SetIcon();
+
+  const FontLookup font = FindJapaneseFont(nullptr);
+  if (!font.error.empty()) {
+    std::fprintf(stderr, "%s\n", font.error.c_str());
+  }
+  text_ = std::make_unique<TtfTextRenderer>(font.font);
+  if (!text_->Error().empty()) {
+    std::fprintf(stderr, "%s\n", text_->Error().c_str());
+  }
+  directories_ = ProgramDirectories();
+}
+
+SdlPlatform::~SdlPlatform() {
+  text_.reset();
+  // Fontconfig keeps its configuration until told; nothing else in the program uses it.
+  FcFini();
+  presenter_.reset();
+  window_.reset();
+  if (videoReady_) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  SDL_Quit();
+}
+
+void SdlPlatform::SetIcon() {
+  WindowIconImage pixels = WindowIconPixels();
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kWindowIconSize, kWindowIconSize, 32,
+                                         kWindowIconSize * 4, SDL_PIXELFORMAT_RGBA8888);
+  if (icon != nullptr) {
+    SDL_SetWindowIcon(window_.get(), icon);  // SDL copies the pixels
+    SDL_FreeSurface(icon);
+  }
+}
+
+void SdlPlatform::ShowWindow() {
+  if (form_ != nullptr) {
+    shownCaption_ = form_->caption;
+    SDL_SetWindowTitle(window_.get(), shownCaption_.c_str());
+  }
+  SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  SDL_ShowWindow(window_.get());
+  shown_ = true;
+  ResetPicture();
+  Repaint();
+}
+
+bool SdlPlatform::Sleep(int ms) {
+  // The deadline is kept in performance-counter ticks: waits are in whole milliseconds, and a
+  // frame pause must never come out shorter than asked.
+  const uint64_t frequency = SDL_GetPerformanceFrequency();
+  const uint64_t deadline =
+      SDL_GetPerformanceCounter() + static_cast<uint64_t>(std::max(ms, 0)) * frequency / 1000;
+  while (!closeRequested_) {
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if (now >= deadline) {
+      return false;
+    }
+    const uint64_t remainingMs = ((deadline - now) * 1000 + frequency - 1) / frequency;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<uint64_t>(remainingMs, 1))) != 0) {
+      Handle(event);
+    }
+  }
+  return true;
+}
+
+void SdlPlatform::PumpEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    Handle(event);
+  }
+  Repaint();
+}
+
+std::optional<FormEvent> SdlPlatform::NextEvent() {
+  // A close ends the program at once: input still queued ahead of it would only start work
+  // that the close then abandons.
+  if (closeRequested_) {
+    inputs_.clear();
+    return FormEvent{FormEvent::Kind::kUnload, 0, 0};
+  }
+  while (!inputs_.empty()) {
+    const RawInput input = inputs_.front();
+    inputs_.pop_front();
+    if (form_ == nullptr) {
+      continue;
+    }
+    if (std::optional<FormEvent> event = ToFormEvent(*form_, input)) {
+      return event;
+    }
+  }
+  return std::nullopt;
+}
+
+void SdlPlatform::WaitForEvents() {
+  // The handlers of the last events (the menu's hover frames) are shown before blocking.
+  Repaint();
+  while (!Deliverable()) {
+    SDL_Event event;
+    if (SDL_WaitEvent(&event) == 0) {
+      return;  // SDL's queue failed; the caller's loop simply asks again
+    }
+    Handle(event);
+  }
+}
+
+void SdlPlatform::Refresh() { Repaint(); }
+
+void SdlPlatform::MessageBox(const std::string& text, const std::string& title) {
+  SDL_Window* parent = shown_ ? window_.get() : nullptr;
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), parent) != 0) {
+    std::fprintf(stderr, "%s: %s\n", OneLine(title).c_str(), OneLine(text).c_str());
+  }
+}
+
+void SdlPlatform::EndProgram() { throw ProgramExit{0}; }
+
+void SdlPlatform::Handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closeRequested_ = true;
+      return;
+    case SDL_WINDOWEVENT:
+      HandleWindowEvent(event.window);
+      return;
+    default:
+      break;
+  }
+  if (std::optional<RawInput> input = ReadInput(event, presenter_->CurrentPlacement())) {
+    Queue(*input);
+  }
+}
+
+void SdlPlatform::HandleWindowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      closeRequested_ = true;
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      // Repainted from the window surface as it stands, so a sleeping game stays visible
+      // without the form being drawn anew in the middle of a frame.
+      if (shown_ && !presenter_->Repaint()) {
+        ResetPicture();
+        Repaint();
+      }
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      ResetPicture();
+      if (shown_) {
+        Repaint();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlPlatform::Queue(const RawInput& input) {
+  // Motion that nobody has seen yet is superseded by newer motion, so a long sleep does not
+  // pile up hundreds of moves.
+  if (input.kind == RawInput::Kind::kMouseMove && !inputs_.empty() &&
+      inputs_.back().kind == RawInput::Kind::kMouseMove) {
+    inputs_.back() = input;
+    return;
+  }
+  inputs_.push_back(input);
+}
+
+void SdlPlatform::ResetPicture() {
+  presenter_->Reset();
+  shownSignature_.reset();
+}
+
+void SdlPlatform::Repaint() {
+  if (form_ == nullptr || !shown_) {
+    return;
+  }
+  if (form_->caption != shownCaption_) {
+    shownCaption_ = form_->caption;
+    SDL_SetWindowTitle(window_.get(), shownCaption_.c_str());
+  }
+  FormSignature signature = SignatureOf(*form_);
+  if (signature == shownSignature_) {
+    return;
+  }
+  ComposeFrame(*form_, *text_, frame_);
+  ++compositions_;
+  const bool presented = presenter_->Present(frame_);
+  if (presenter_->Valid()) {
+    shownSignature_ = std::move(signature);
+  } else {
+    shownSignature_.reset();  // try again at the next repaint
+  }
+  if (presented && traceSince_) {
+    const std::chrono::duration<double, std::milli> elapsed =
+        std::chrono::steady_clock::now() - *traceSince_;
+    std::fprintf(stderr, "sorvane: first frame presented after %.1f ms\n", elapsed.count());
+    traceSince_.reset();
+  }
+}
+
+}  // namespace sorvane

@@ -1,0 +1,244 @@
+"""Helpers for end-to-end checks of the real program under Xvfb.
+
+Start an X server on a free display, start the game in a scratch copy of its folder (so the
+high-score file never lands in the build tree), find its window, read pixels of a screenshot in
+the game's logical coordinates, send mouse, keys and a window-manager close request.
+"""
+
+import ctypes
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+LOGICAL_WIDTH = 422
+LOGICAL_HEIGHT = 217
+SCREEN = (1920, 1080)  # three quarters of it holds the frame at scale 3
+CAPTION = "Sorvane 1.05"
+# For a sanitizer build of the program; ignored by a normal build.
+LSAN_SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+
+
+class XServer:
+    """An Xvfb of its own on the first free display number, key repeat off."""
+
+    def __init__(self, size=SCREEN):
+        self.size = size
+        self.process = None
+        self.display = None
+
+    def __enter__(self):
+        read_fd, write_fd = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+             f"{self.size[0]}x{self.size[1]}x24", "-r", "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number
+        return self
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+    def env(self, **extra):
+        env = dict(os.environ)
+        env.pop("WAYLAND_DISPLAY", None)
+        env.pop("SDL_VIDEODRIVER", None)
+        env.update(DISPLAY=self.display, SDL_AUDIODRIVER="dummy",
+                   LSAN_OPTIONS="suppressions=" + LSAN_SUPPRESSIONS)
+        env.update(extra)
+        return env
+
+    def tool(self, *args, check=True):
+        return subprocess.run(list(args), env=self.env(), check=check, capture_output=True,
+                              text=True, timeout=30).stdout
+
+
+class Screenshot:
+    """The root window as RGB bytes, with pixels addressed in the game's logical coordinates."""
+
+    def __init__(self, game, raw):
+        self.game = game
+        self.raw = raw
+
+    def screen_pixel(self, x, y):
+        i = (y * self.game.server.size[0] + x) * 3
+        return tuple(self.raw[i:i + 3])
+
+    def pixel(self, lx, ly):
+        """The colour at the centre of the block that shows logical pixel (lx, ly)."""
+        return self.screen_pixel(*self.game.to_screen(lx, ly))
+
+    def count(self, colour, left, top, right, bottom):
+        """How many logical pixels in [left, right) x [top, bottom) show exactly colour."""
+        return sum(1 for y in range(top, bottom) for x in range(left, right)
+                   if self.pixel(x, y) == colour)
+
+
+class Game:
+    """The real program, run from a scratch copy of its folder on a given X server."""
+
+    def __init__(self, server, binary, **env):
+        self.server = server
+        self.folder = tempfile.mkdtemp(prefix="sorvane-e2e-")
+        self.binary = os.path.join(self.folder, os.path.basename(binary))
+        shutil.copy2(binary, self.binary)
+        sound = os.path.join(os.path.dirname(binary), "sound")
+        if os.path.isdir(sound):
+            shutil.copytree(sound, os.path.join(self.folder, "sound"))
+        self.started = time.monotonic()
+        self.process = subprocess.Popen([self.binary], env=server.env(**env),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                        text=True)
+        self.window = None
+        self.origin = (0, 0)
+        self.scale = 1
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(timeout=10)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def find_window(self, caption=CAPTION, timeout=10.0):
+        """Waits for the window with exactly this caption; returns its id."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                raise AssertionError(f"the game ended early: {self.process.returncode} "
+                                     f"{self.process.stderr.read()}")
+            found = self.server.tool("xdotool", "search", "--onlyvisible", "--name",
+                                     f"^{caption}$", check=False).split()
+            if found:
+                self.window = int(found[0])
+                self._read_geometry()
+                return self.window
+            time.sleep(0.05)
+        raise AssertionError(f"no window called {caption!r} within {timeout} s")
+
+    def _read_geometry(self):
+        shell = self.server.tool("xdotool", "getwindowgeometry", "--shell", str(self.window))
+        values = dict(line.split("=", 1) for line in shell.split())
+        self.origin = (int(values["X"]), int(values["Y"]))
+        self.scale = int(values["WIDTH"]) // LOGICAL_WIDTH
+        self.size = (int(values["WIDTH"]), int(values["HEIGHT"]))
+
+    def caption(self):
+        out = self.server.tool("xprop", "-id", str(self.window), "_NET_WM_NAME")
+        return out.split("=", 1)[1].strip().strip('"')
+
+    def to_screen(self, lx, ly):
+        return (self.origin[0] + lx * self.scale + self.scale // 2,
+                self.origin[1] + ly * self.scale + self.scale // 2)
+
+    def screenshot(self):
+        raw = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"],
+                             env=self.server.env(), check=True, capture_output=True,
+                             timeout=30).stdout
+        return Screenshot(self, raw)
+
+    def wait_for(self, predicate, timeout=3.0):
+        """Takes screenshots until predicate(shot) holds; returns the last shot and the result."""
+        deadline = time.monotonic() + timeout
+        while True:
+            shot = self.screenshot()
+            if predicate(shot) or time.monotonic() >= deadline:
+                return shot, predicate(shot)
+            time.sleep(0.05)
+
+    def click(self, lx, ly, button=1):
+        x, y = self.to_screen(lx, ly)
+        self.server.tool("xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button))
+
+    def move_mouse(self, lx, ly):
+        x, y = self.to_screen(lx, ly)
+        self.server.tool("xdotool", "mousemove", "--sync", str(x), str(y))
+
+    def focus(self):
+        self.server.tool("xdotool", "windowfocus", "--sync", str(self.window))
+
+    def key(self, action, name):
+        """action is keydown, keyup or key; name an X key name such as Right or space."""
+        self.focus()
+        self.server.tool("xdotool", action, name)
+
+    def request_close(self):
+        """What a window manager sends for the close box: WM_DELETE_WINDOW in WM_PROTOCOLS."""
+        send_close_request(self.server.display, self.window)
+
+    def wait_exit(self, timeout):
+        """The exit status, or None if the program is still running after timeout seconds."""
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def peak_memory_kb(self):
+        with open(f"/proc/{self.process.pid}/status") as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+        raise AssertionError("no VmHWM")
+
+    def stderr_line(self, prefix, timeout=10.0):
+        """The first stderr line starting with prefix (reading blocks until it comes)."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            line = self.process.stderr.readline()
+            if not line:
+                break
+            if line.startswith(prefix):
+                return line.rstrip("\n")
+        raise AssertionError(f"no stderr line starting with {prefix!r}")
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def send_close_request(display, window):
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.POINTER(_XEvent)]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    dpy = x11.XOpenDisplay(display.encode())
+    if not dpy:
+        raise RuntimeError(f"cannot open display {display}")
+    try:
+        event = _XEvent()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = window
+        event.xclient.message_type = x11.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = x11.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+        event.xclient.data[1] = 0  # CurrentTime
+        x11.XSendEvent(dpy, window, 0, 0, ctypes.byref(event))
+        x11.XFlush(dpy)
+    finally:
+        x11.XCloseDisplay(dpy)
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
