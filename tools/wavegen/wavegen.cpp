@@ -176,7 +176,12 @@ bool WriteWave(const std::filesystem::path& file, const Samples& s) {
     put16(v & 0xFFFFU);
     put16(v >> 16U);
   };
-  const auto putTag = [&](const char* tag) { bytes.insert(bytes.end(), tag, tag + 4); };
+  // Byte by byte: gcc 12 misreads a ranged insert here as an overflow.
+  const auto putTag = [&](const char* tag) {
+    for (int i = 0; i < 4; ++i) {
+      bytes.push_back(static_cast<uint8_t>(tag[i]));
+    }
+  };
   const auto dataBytes = static_cast<uint32_t>(s.size() * 2);
   putTag("RIFF");
   put32(36 + dataBytes);
