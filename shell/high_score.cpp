@@ -2,7 +2,10 @@
 // from a bounded prefix of the file.
 #include "shell/high_score.h"
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -41,15 +44,17 @@ constexpr const char* kLoadFailed = "ﾊｲｽｺｱの読みとりに失敗し�
 bool WriteAndReplace(const fs::path& dir, const std::string& content) {
   const fs::path target = dir / kFileName;
   const fs::path temp = dir / kTempName;
-  std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-  if (!out) {
+  std::FILE* out = std::fopen(temp.c_str(), "wb");
+  if (out == nullptr) {
     return false;  // nothing was created, so there is nothing to remove
   }
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-  out.flush();
-  out.close();
+  bool written = std::fwrite(content.data(), 1, content.size(), out) == content.size();
+  // On disk before the rename, so that a power cut cannot leave an empty file in its place.
+  written = std::fflush(out) == 0 && written;
+  written = ::fsync(::fileno(out)) == 0 && written;
+  written = std::fclose(out) == 0 && written;
   std::error_code ec;
-  if (!out.fail()) {
+  if (written) {
     fs::rename(temp, target, ec);
     if (!ec) {
       return true;
