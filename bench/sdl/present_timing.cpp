@@ -1,5 +1,8 @@
 // Times composing and presenting one frame in the real window (run it under Xvfb): frames of a
-// real run, where only the moving things change, and frames that change every pixel.
+// real run, where only the moving things change, and frames that change every pixel; in the
+// window or, with --fullscreen (under a window manager), on the whole screen.
+//
+// usage: present_timing [frames] [--fullscreen]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -93,11 +96,51 @@ void FullFrames(sorvane::SdlPlatform& window, int frames) {
 
 }  // namespace
 
+// Switches to fullscreen and waits (up to 2 s) until the window manager has resized the window.
+void EnterFullscreen(sorvane::SdlPlatform& window) {
+  SDL_DisplayMode desktop{};
+  SDL_GetDesktopDisplayMode(0, &desktop);
+  window.SetFullscreen(true);
+  const auto deadline = Clock::now() + std::chrono::seconds(2);
+  int w = 0;
+  int h = 0;
+  while (Clock::now() < deadline) {
+    window.PumpEvents();
+    SDL_GetWindowSize(window.Window(), &w, &h);
+    if (w == desktop.w && h == desktop.h) {
+      break;
+    }
+    SDL_Delay(10);
+  }
+  std::printf("fullscreen: window %d x %d on a %d x %d desktop\n", w, h, desktop.w, desktop.h);
+}
+
 int main(int argc, char** argv) {
-  const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 2000;
+  int frames = 2000;
+  bool fullscreen = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--fullscreen") {
+      fullscreen = true;
+    } else {
+      frames = std::max(10, std::atoi(arg.c_str()));
+    }
+  }
   try {
     sorvane::SdlPlatform window;
-    std::printf("video driver %s, scale %d\n", SDL_GetCurrentVideoDriver(), window.Scale());
+    sorvane::testing::HeadlessGame title(7);  // shown while the window manager resizes
+    if (fullscreen) {
+      title.Load();
+      window.AttachForm(title.game.form);
+      window.ShowWindow();
+      EnterFullscreen(window);
+    }
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window.Window(), &w, &h);
+    std::printf(
+        "video driver %s, window %d x %d, drawable scale %d\n", SDL_GetCurrentVideoDriver(), w, h,
+        sorvane::ChooseDrawableScale({w, h}, {sorvane::kClientWidth, sorvane::kClientHeight}));
     RunFrames(window, frames);
     FullFrames(window, frames);
   } catch (const std::exception& e) {

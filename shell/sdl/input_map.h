@@ -14,11 +14,25 @@ namespace sorvane {
 // One input as it arrived, with the mouse already in logical pixels. It is hit-tested only when
 // the game takes it, against the form as it is then.
 struct RawInput {
-  enum class Kind { kKeyDown, kKeyUp, kMouseMove, kMouseDown };
+  enum class Kind {
+    kKeyDown,
+    kKeyUp,
+    kMouseMove,
+    kMouseDown,
+    kMenuUp,        // keyboard or pad: highlight the previous entry, if the menu is offered
+    kMenuDown,      // keyboard or pad: highlight the next entry
+    kMenuChoose,    // Enter: choose the highlighted entry
+    kPadSouthDown,  // the pad's A: chooses on the menu, otherwise space
+    kPadSouthUp,
+  };
   Kind kind = Kind::kKeyDown;
   int key = 0;
   Point position;
+  int pad = 0;  // the controller's instance id, for the south button
 };
+
+// True for the kinds that the menu navigation turns into form events.
+bool IsMenuInput(RawInput::Kind kind);
 
 // The playfield's key code for an SDL key; none for the keys the game ignores.
 std::optional<int> VirtualKeyFor(SDL_Keycode key);

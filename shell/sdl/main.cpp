@@ -31,6 +31,7 @@ int Run(std::chrono::steady_clock::time_point started) {
   sorvane::ClockRandomSource random;
   sorvane::Game g(platform, *sound, random);
   platform.AttachForm(g.form);
+  platform.SetRunActive([&g] { return g.runActive; });
   try {
     sorvane::FormLoad(g);
     platform.ShowWindow();

@@ -1,5 +1,6 @@
 // SDL event handling around the game's blocking calls: input is queued for DoEvents, while
-// exposes are repainted and a close request is noticed at once, even inside a Sleep.
+// exposes are repainted, the fullscreen key is served and a close request is noticed at once,
+// even inside a Sleep.
 #include "shell/sdl/sdl_platform.h"
 
 #include <algorithm>
@@ -9,10 +10,15 @@
 
 #include "shell/sdl/display_check.h"
 #include "shell/sdl/font_lookup.h"
+#include "shell/sdl/fullscreen.h"
+#include "shell/sdl/pause_overlay.h"
 #include "shell/sdl/window_icon.h"
 
 namespace sorvane {
 namespace {
+
+// How often a held run looks for the focus to come back when nothing else happens.
+constexpr int kHoldPollMs = 50;
 
 const char* GetEnv(const char* name) { return std::getenv(name); }  // NOLINT(concurrency-mt-unsafe)
 
@@ -30,6 +36,12 @@ int InitialScale() {
 }
 
 // Line breaks would split the one stderr line a failed message box leaves behind.
+uint64_t NowMicros() {
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
+}
+
 std::string OneLine(std::string text) {
   std::replace_if(
       text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
@@ -77,9 +89,27 @@ SdlPlatform::SdlPlatform() {
     std::fprintf(stderr, "%s\n", text_->Error().c_str());
   }
   directories_ = ProgramDirectories();
+
+  // Pads are a comfort, not a need: without the subsystem the game runs on the keyboard. SDL
+  // announces pads already plugged in as additions, like those plugged in later.
+  padsReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+
+  const char* tracePath = GetEnv("SORVANE_TRACE_FRAMES");
+  if (tracePath != nullptr && *tracePath != '\0') {
+    frameTrace_ = std::make_unique<FrameTrace>(tracePath);
+    if (!frameTrace_->Active()) {
+      std::fprintf(stderr, "sorvane: cannot write the frame trace to %s\n", tracePath);
+      frameTrace_.reset();
+    }
+  }
 }
 
 SdlPlatform::~SdlPlatform() {
+  frameTrace_.reset();
+  controllers_.clear();
+  if (padsReady_) {
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  }
   text_.reset();
   // Fontconfig keeps its configuration until told; nothing else in the program uses it.
   FcFini();
@@ -139,7 +169,28 @@ void SdlPlatform::PumpEvents() {
   while (SDL_PollEvent(&event) != 0) {
     Handle(event);
   }
+  HoldWhileUnfocused();
   Repaint();
+}
+
+void SdlPlatform::HoldWhileUnfocused() {
+  if (!focusLost_ || closeRequested_ || !RunActive()) {
+    return;
+  }
+  // Input keeps being queued meanwhile: the key-ups SDL sends for keys held at the focus loss
+  // reach the game after the pause, so no key stays down.
+  paused_ = true;
+  ++holds_;
+  Repaint();
+  while (focusLost_ && !closeRequested_) {
+    // X11 reports a focus change only once it has settled, from a pump some 200 ms after the
+    // X event; an endless wait would not pump again until some other event came along.
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, kHoldPollMs) != 0) {
+      Handle(event);
+    }
+  }
+  paused_ = false;
 }
 
 std::optional<FormEvent> SdlPlatform::NextEvent() {
@@ -147,13 +198,27 @@ std::optional<FormEvent> SdlPlatform::NextEvent() {
   // that the close then abandons.
   if (closeRequested_) {
     inputs_.clear();
+    expanded_.clear();
     return FormEvent{FormEvent::Kind::kUnload, 0, 0};
+  }
+  if (!expanded_.empty()) {
+    const FormEvent event = expanded_.front();
+    expanded_.pop_front();
+    return event;
   }
   while (!inputs_.empty()) {
     const RawInput input = inputs_.front();
     inputs_.pop_front();
     if (form_ == nullptr) {
       continue;
+    }
+    if (IsMenuInput(input.kind)) {
+      const std::vector<FormEvent> events = menu_.Take(ViewOf(*form_, RunActive()), input);
+      if (events.empty()) {
+        continue;
+      }
+      expanded_.assign(events.begin() + 1, events.end());
+      return events.front();
     }
     if (std::optional<FormEvent> event = ToFormEvent(*form_, input)) {
       return event;
@@ -174,7 +239,41 @@ void SdlPlatform::WaitForEvents() {
   }
 }
 
-void SdlPlatform::Refresh() { Repaint(); }
+void SdlPlatform::Refresh() {
+  Repaint();
+  if (frameTrace_) {
+    frameTrace_->Record(NowMicros());
+  }
+}
+
+bool SdlPlatform::Fullscreen() const {
+  return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlPlatform::SetFullscreen(bool on) {
+  if (on == Fullscreen() ||
+      SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    return;
+  }
+  // The size change arrives as an event too; until then the frame goes to whatever surface
+  // the window has now.
+  ResetPicture();
+  if (shown_) {
+    Repaint();
+  }
+}
+
+void SdlPlatform::OpenController(int deviceIndex) {
+  if (!padsReady_ || SDL_IsGameController(deviceIndex) == SDL_FALSE) {
+    return;
+  }
+  SDL_GameController* opened = SDL_GameControllerOpen(deviceIndex);
+  if (opened == nullptr) {
+    return;
+  }
+  const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(opened));
+  controllers_[id].reset(opened);  // a repeated announcement of the same pad replaces it
+}
 
 void SdlPlatform::MessageBox(const std::string& text, const std::string& title) {
   SDL_Window* parent = shown_ ? window_.get() : nullptr;
@@ -193,6 +292,26 @@ void SdlPlatform::Handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       HandleWindowEvent(event.window);
       return;
+    case SDL_KEYDOWN:
+      if (TogglesFullscreen(event.key)) {
+        SetFullscreen(!Fullscreen());
+        return;
+      }
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+      OpenController(event.cdevice.which);
+      return;
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+      for (const RawInput& input : pad_.Read(event)) {
+        Queue(input);
+      }
+      if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
+        controllers_.erase(event.cdevice.which);
+      }
+      return;
     default:
       break;
   }
@@ -205,6 +324,12 @@ void SdlPlatform::HandleWindowEvent(const SDL_WindowEvent& event) {
   switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE:
       closeRequested_ = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      focusLost_ = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      focusLost_ = false;
       break;
     case SDL_WINDOWEVENT_EXPOSED:
       // Repainted from the window surface as it stands, so a sleeping game stays visible
@@ -251,14 +376,24 @@ void SdlPlatform::Repaint() {
     SDL_SetWindowTitle(window_.get(), shownCaption_.c_str());
   }
   FormSignature signature = SignatureOf(*form_);
-  if (signature == shownSignature_) {
+  if (signature == shownSignature_ && paused_ == shownPaused_) {
     return;
   }
-  ComposeFrame(*form_, *text_, frame_);
-  ++compositions_;
-  const bool presented = presenter_->Present(frame_);
+  if (signature != composedSignature_) {
+    ComposeFrame(*form_, *text_, frame_);
+    ++compositions_;
+    composedSignature_ = signature;
+  }
+  const Frame* picture = &frame_;
+  if (paused_) {
+    pauseFrame_ = frame_;
+    DrawPauseOverlay(pauseFrame_, *text_);
+    picture = &pauseFrame_;
+  }
+  const bool presented = presenter_->Present(*picture);
   if (presenter_->Valid()) {
     shownSignature_ = std::move(signature);
+    shownPaused_ = paused_;
   } else {
     shownSignature_.reset();  // try again at the next repaint
   }

@@ -1,10 +1,13 @@
-// The real platform on SDL2: one hidden-then-shown window, its input, sleeping and repainting.
+// The real platform on SDL2: one hidden-then-shown window, its input (keyboard, mouse, game
+// controllers), sleeping and repainting, fullscreen, and holding a run while focus is away.
 #pragma once
 
 #include <SDL2/SDL.h>
 
 #include <chrono>
 #include <deque>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -15,7 +18,10 @@
 #include "shell/platform.h"
 #include "shell/sdl/directories.h"
 #include "shell/sdl/form_signature.h"
+#include "shell/sdl/frame_trace.h"
 #include "shell/sdl/input_map.h"
+#include "shell/sdl/menu_navigation.h"
+#include "shell/sdl/pad_input.h"
 #include "shell/sdl/presenter.h"
 #include "shell/sdl/ttf_text_renderer.h"
 
@@ -40,6 +46,12 @@ class SdlPlatform final : public Platform {
   void ShowWindow();
   // Prints the time from since to the first presented frame on stderr.
   void TraceStartup(std::chrono::steady_clock::time_point since) { traceSince_ = since; }
+  // Tells whether RunLoop is running: only a run holds for lost focus, and the menu is offered
+  // to keys only between runs. Without it, no run is ever taken to be active.
+  void SetRunActive(std::function<bool()> runActive) { runActive_ = std::move(runActive); }
+  // Between the window at its scale and the whole screen (Alt+Enter, F11).
+  void SetFullscreen(bool on);
+  bool Fullscreen() const;
 
   bool Sleep(int ms) override;
   void PumpEvents() override;
@@ -52,6 +64,10 @@ class SdlPlatform final : public Platform {
   [[noreturn]] void EndProgram() override;
 
   int Scale() const { return scale_; }
+  // True while a run holds because the window lost focus (the pause sign is shown).
+  bool Paused() const { return paused_; }
+  // How often a run held for lost focus.
+  int Holds() const { return holds_; }
   SDL_Window* Window() const { return window_.get(); }
   // How often the form was composed; an unchanged form is not composed again.
   int Compositions() const { return compositions_; }
@@ -60,16 +76,23 @@ class SdlPlatform final : public Platform {
   struct WindowDestroyer {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
   };
+  struct ControllerCloser {
+    void operator()(SDL_GameController* c) const { SDL_GameControllerClose(c); }
+  };
 
   void SetIcon();
   void Handle(const SDL_Event& event);
   void HandleWindowEvent(const SDL_WindowEvent& event);
   void Queue(const RawInput& input);
+  void OpenController(int deviceIndex);
+  // Blocks in PumpEvents while a run is active and the window has lost focus.
+  void HoldWhileUnfocused();
+  bool RunActive() const { return runActive_ && runActive_(); }
   // Brings the caption and the picture on screen up to date with the form.
   void Repaint();
   // The window surface was reset: the next repaint composes and presents everything.
   void ResetPicture();
-  bool Deliverable() const { return closeRequested_ || !inputs_.empty(); }
+  bool Deliverable() const { return closeRequested_ || !inputs_.empty() || !expanded_.empty(); }
 
   bool videoReady_ = false;
   std::unique_ptr<SDL_Window, WindowDestroyer> window_;
@@ -78,10 +101,24 @@ class SdlPlatform final : public Platform {
   Directories directories_;
   const Form1* form_ = nullptr;
   Frame frame_;
+  Frame pauseFrame_;  // frame_ with the pause sign over it
+  std::optional<FormSignature> composedSignature_;
   std::optional<FormSignature> shownSignature_;
+  bool shownPaused_ = false;
   int compositions_ = 0;
   std::string shownCaption_;
   std::deque<RawInput> inputs_;
+  // The rest of the events one menu input raised (a highlight move is two).
+  std::deque<FormEvent> expanded_;
+  MenuNavigation menu_;
+  PadInput pad_;
+  bool padsReady_ = false;
+  std::map<SDL_JoystickID, std::unique_ptr<SDL_GameController, ControllerCloser>> controllers_;
+  std::function<bool()> runActive_;
+  bool focusLost_ = false;  // set only by a real focus loss: a window never focused still runs
+  bool paused_ = false;
+  int holds_ = 0;
+  std::unique_ptr<FrameTrace> frameTrace_;
   bool closeRequested_ = false;
   bool shown_ = false;
   int scale_ = 1;

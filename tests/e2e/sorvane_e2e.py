@@ -60,6 +60,107 @@ class XServer:
                               text=True, timeout=30).stdout
 
 
+class WindowManager:
+    """A real window manager (openbox) on the server, for what only a WM does: fullscreen."""
+
+    def __init__(self, server):
+        self.server = server
+        self.process = None
+
+    @staticmethod
+    def available():
+        return shutil.which("openbox") is not None
+
+    def __enter__(self):
+        self.process = subprocess.Popen(["openbox", "--sm-disable"], env=self.server.env(),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Ready once it has claimed the root window's EWMH check property.
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            out = self.server.tool("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
+            if "window id" in out:
+                return self
+            time.sleep(0.05)
+        raise RuntimeError("openbox did not start")
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+
+class OtherWindow:
+    """A plain X window of our own that can take the keyboard focus away from the game."""
+
+    def __init__(self, server):
+        self.server = server
+        self.x11 = _xlib()
+        self.dpy = None
+        self.window = None
+
+    def __enter__(self):
+        x11 = self.x11
+        self.dpy = x11.XOpenDisplay(self.server.display.encode())
+        if not self.dpy:
+            raise RuntimeError(f"cannot open display {self.server.display}")
+        root = x11.XDefaultRootWindow(self.dpy)
+        self.window = x11.XCreateSimpleWindow(self.dpy, root, 0, 0, 120, 80, 0, 0, 0)
+        x11.XMapWindow(self.dpy, self.window)
+        x11.XSync(self.dpy, 0)
+        return self
+
+    def __exit__(self, *exc):
+        self.x11.XDestroyWindow(self.dpy, self.window)
+        self.x11.XCloseDisplay(self.dpy)
+
+    def focus(self):
+        self.server.tool("xdotool", "windowfocus", "--sync", str(self.window))
+
+
+def _xlib():
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+    x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                        ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                                        ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+    x11.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.POINTER(_XEvent)]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    return x11
+
+
+# Places in the client area that the checks read.
+PLAYFIELD = (8, 8, 308, 193)        # Picture1: left, top, right, bottom
+PROGRESS_BAR = (8, 193, 308, 209)   # Picture2
+BLUE = (0, 0, 255)
+WHITE = (255, 255, 255)
+
+
+def progress_marker(shot):
+    """The column of the blue marker inside the progress bar (Distance \\ 20); 0 while it
+    sits on the bar's left edge."""
+    left, top, right, _ = PROGRESS_BAR
+    row = top + 8
+    columns = [x for x in range(1, right - left - 1) if shot.pixel(left + x, row) == BLUE]
+    return max(columns) if columns else 0
+
+
+def figure_columns(shot):
+    """The playfield columns (0 to 299) holding the figure's white pixels, below the message."""
+    left, top, right, bottom = PLAYFIELD
+    return sorted({x - left for y in range(top + 140, bottom) for x in range(left, right)
+                   if shot.pixel(x, y) == WHITE})
+
+
 class Screenshot:
     """The root window as RGB bytes, with pixels addressed in the game's logical coordinates."""
 
@@ -132,6 +233,22 @@ class Game:
         self.scale = int(values["WIDTH"]) // LOGICAL_WIDTH
         self.size = (int(values["WIDTH"]), int(values["HEIGHT"]))
 
+    def wait_geometry(self, predicate, timeout=3.0):
+        """Re-reads the window's place until predicate(origin, size) holds; returns whether."""
+        deadline = time.monotonic() + timeout
+        while True:
+            self._read_geometry()
+            if predicate(self.origin, self.size):
+                return True
+            if time.monotonic() >= deadline:
+                return False
+            time.sleep(0.05)
+
+    def place_at(self, origin, scale):
+        """Reads logical pixels at this screen origin and scale from now on (fullscreen)."""
+        self.origin = origin
+        self.scale = scale
+
     def caption(self):
         out = self.server.tool("xprop", "-id", str(self.window), "_NET_WM_NAME")
         return out.split("=", 1)[1].strip().strip('"')
@@ -166,10 +283,38 @@ class Game:
     def focus(self):
         self.server.tool("xdotool", "windowfocus", "--sync", str(self.window))
 
-    def key(self, action, name):
+    def key(self, action, name, focus=True):
         """action is keydown, keyup or key; name an X key name such as Right or space."""
-        self.focus()
+        if focus:
+            self.focus()
         self.server.tool("xdotool", action, name)
+
+    def start_run_with_enter(self):
+        """Enter on the menu; returns once the intro has been shown and has gone."""
+        if self.window is None:
+            self.find_window()
+        _, offered = self.wait_for(menu_shown)
+        check(offered, "no menu to start from")
+        self.key("key", "Return")
+        _, shown = self.wait_for(intro_shown, timeout=3.0)
+        check(shown, "no intro text after Enter")
+        _, gone = self.wait_for(lambda s: not intro_shown(s), timeout=6.0)
+        check(gone, "the intro did not end")
+
+    def walk_until_scrolling(self, attempts=3):
+        """Starts a run and holds the right arrow until the progress marker leaves column 0.
+        Returns with the key held. An icicle may freeze the figure on the way (the game-over
+        menu comes back): that is play, not a fault, and the run is started again."""
+        for _ in range(attempts):
+            self.start_run_with_enter()
+            self.key("keydown", "Right")
+            shot, done = self.wait_for(lambda s: progress_marker(s) >= 1 or menu_shown(s),
+                                       timeout=8.0)
+            if done and not menu_shown(shot):
+                return shot
+            self.key("keyup", "Right")
+            check(done, "the progress marker did not move and no game over came")
+        raise AssertionError(f"frozen in each of {attempts} runs")
 
     def request_close(self):
         """What a window manager sends for the close box: WM_DELETE_WINDOW in WM_PROTOCOLS."""
@@ -213,15 +358,7 @@ class _XEvent(ctypes.Union):
 
 
 def send_close_request(display, window):
-    x11 = ctypes.CDLL("libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                               ctypes.POINTER(_XEvent)]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11 = _xlib()
     dpy = x11.XOpenDisplay(display.encode())
     if not dpy:
         raise RuntimeError(f"cannot open display {display}")
@@ -237,6 +374,16 @@ def send_close_request(display, window):
         x11.XFlush(dpy)
     finally:
         x11.XCloseDisplay(dpy)
+
+
+def menu_shown(shot):
+    """The Start entry's frame (Shape1(0) at (328, 158)) is drawn, grey or white."""
+    return shot.pixel(328, 158) in ((192, 192, 192), (255, 255, 255))
+
+
+def intro_shown(shot):
+    """The intro's two long lines reach far left of the title's short centred ones."""
+    return shot.count(WHITE, 20, 96, 100, 137) > 20
 
 
 def check(condition, message):

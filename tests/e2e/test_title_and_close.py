@@ -34,6 +34,18 @@ class TitleScreenAndClose(unittest.TestCase):
             self.assertEqual(shot.pixel(330, 165), BLACK)  # inside the frame
             white = shot.count(WHITE, *TITLE_AREA)
             self.assertGreater(white, 20, "no white title text")
+            # The rest of the playfield is black: above and below the title text.
+            self.assertEqual(shot.count(BLACK, 8, 8, 308, 96), 300 * 88)
+            self.assertEqual(shot.count(BLACK, 8, 137, 308, 193), 300 * 56)
+
+            # Hovering the entry turns its frame white; the form's background greys it again.
+            game.move_mouse(*START_LABEL_CENTRE)
+            shot, lit = game.wait_for(lambda s: all(p == WHITE for p in frame_outline(s)))
+            self.assertTrue(lit, f"Start frame not white under the mouse: "
+                                 f"{set(frame_outline(shot))}")
+            game.move_mouse(370, 140)  # the form's own background, right of the playfield
+            shot, grey = game.wait_for(lambda s: all(p == GREY for p in frame_outline(s)))
+            self.assertTrue(grey, f"Start frame not grey again: {set(frame_outline(shot))}")
 
             game.request_close()
             sent = time.monotonic()

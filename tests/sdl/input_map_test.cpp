@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "shell/sdl/fullscreen.h"
 #include "tests/harness/headless_platform.h"
 
 namespace sorvane {
@@ -72,7 +73,71 @@ TEST(Keys, DownUpAndRepeatsBecomeKeyEvents) {
     EXPECT_EQ(event->kind, c.kind);
     EXPECT_EQ(event->key, c.key);
   }
-  EXPECT_FALSE(ReadInput(KeyEvent(SDL_KEYDOWN, SDLK_UP), kThree).has_value());
+  // Up is the menu's key, not the playfield's: it raises no key event of its own.
+  const std::optional<RawInput> up = ReadInput(KeyEvent(SDL_KEYDOWN, SDLK_UP), kThree);
+  ASSERT_TRUE(up.has_value());
+  EXPECT_EQ(up->kind, RawInput::Kind::kMenuUp);
+  EXPECT_FALSE(ToFormEvent(form, *up).has_value());
+}
+
+SDL_Event KeyWithMods(Uint32 type, SDL_Keycode key, Uint16 mods, bool repeat = false) {
+  SDL_Event e = KeyEvent(type, key, repeat);
+  e.key.keysym.mod = mods;
+  return e;
+}
+
+TEST(Keys, MenuKeysBecomeMenuInputs) {
+  struct Case {
+    const char* name;
+    SDL_Event event;
+    std::optional<RawInput::Kind> kind;
+  };
+  const std::vector<Case> cases = {
+      {"up", KeyEvent(SDL_KEYDOWN, SDLK_UP), RawInput::Kind::kMenuUp},
+      {"down", KeyEvent(SDL_KEYDOWN, SDLK_DOWN), RawInput::Kind::kMenuDown},
+      {"down repeated steps on", KeyEvent(SDL_KEYDOWN, SDLK_DOWN, true), RawInput::Kind::kMenuDown},
+      {"down released", KeyEvent(SDL_KEYUP, SDLK_DOWN), std::nullopt},
+      {"Enter", KeyEvent(SDL_KEYDOWN, SDLK_RETURN), RawInput::Kind::kMenuChoose},
+      {"keypad Enter", KeyEvent(SDL_KEYDOWN, SDLK_KP_ENTER), RawInput::Kind::kMenuChoose},
+      {"Enter with shift", KeyWithMods(SDL_KEYDOWN, SDLK_RETURN, KMOD_LSHIFT),
+       RawInput::Kind::kMenuChoose},
+      {"Enter held: no second choice", KeyEvent(SDL_KEYDOWN, SDLK_RETURN, true), std::nullopt},
+      {"Enter released", KeyEvent(SDL_KEYUP, SDLK_RETURN), std::nullopt},
+      {"space stays the jump key", KeyEvent(SDL_KEYDOWN, SDLK_SPACE), RawInput::Kind::kKeyDown},
+  };
+  for (const Case& c : cases) {
+    const std::optional<RawInput> input = ReadInput(c.event, kThree);
+    ASSERT_EQ(input.has_value(), c.kind.has_value()) << c.name;
+    if (input) {
+      EXPECT_EQ(input->kind, *c.kind) << c.name;
+    }
+  }
+}
+
+TEST(Keys, TheFullscreenKeysNeverReachTheGame) {
+  struct Case {
+    const char* name;
+    SDL_Event event;
+    bool toggles;
+  };
+  const std::vector<Case> cases = {
+      {"Alt+Enter", KeyWithMods(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT), true},
+      {"AltGr+Enter", KeyWithMods(SDL_KEYDOWN, SDLK_RETURN, KMOD_RALT), true},
+      {"Alt+keypad Enter", KeyWithMods(SDL_KEYDOWN, SDLK_KP_ENTER, KMOD_LALT), true},
+      {"Alt+Enter held", KeyWithMods(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT, true), false},
+      {"Alt+Enter released", KeyWithMods(SDL_KEYUP, SDLK_RETURN, KMOD_LALT), false},
+      {"F11", KeyEvent(SDL_KEYDOWN, SDLK_F11), true},
+      {"Ctrl+F11", KeyWithMods(SDL_KEYDOWN, SDLK_F11, KMOD_LCTRL), true},
+      {"F11 held", KeyEvent(SDL_KEYDOWN, SDLK_F11, true), false},
+      {"F11 released", KeyEvent(SDL_KEYUP, SDLK_F11), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TogglesFullscreen(c.event.key), c.toggles) << c.name;
+    EXPECT_TRUE(IsFullscreenKey(c.event.key)) << c.name;
+    EXPECT_FALSE(ReadInput(c.event, kThree).has_value()) << c.name;
+  }
+  EXPECT_FALSE(IsFullscreenKey(KeyEvent(SDL_KEYDOWN, SDLK_RETURN).key));
+  EXPECT_FALSE(TogglesFullscreen(KeyWithMods(SDL_KEYDOWN, SDLK_SPACE, KMOD_LALT).key));
 }
 
 class MouseOnTitle : public ::testing::Test {

@@ -49,6 +49,70 @@ TEST(Placement, ScalesToTheRealDrawableAndCentresTheRest) {
   EXPECT_EQ(Placement::Fit({300, 100}, {300, 100}, kFrame).scale, 1);
 }
 
+TEST(Placement, FullscreenTakesTheLargestIntegerScaleCentredOnBlack) {
+  struct Case {
+    Size screen;
+    int scale;
+    Point offset;
+  };
+  const std::vector<Case> cases = {
+      {{1920, 1080}, 4, {(1920 - 1688) / 2, (1080 - 868) / 2}},  // 116, 106
+      {{1920, 1200}, 4, {116, (1200 - 868) / 2}},
+      {{1366, 768}, 3, {(1366 - 1266) / 2, (768 - 651) / 2}},
+      {{1280, 720}, 3, {7, 34}},
+      {{2560, 1440}, 6, {(2560 - 2532) / 2, (1440 - 1302) / 2}},
+      {{3840, 2160}, 9, {(3840 - 3798) / 2, (2160 - 1953) / 2}},
+      {{2560, 1080}, 4, {(2560 - 1688) / 2, 106}},              // ultra-wide: the height decides
+      {{1080, 1920}, 2, {(1080 - 844) / 2, (1920 - 434) / 2}},  // portrait: the width decides
+      {{844, 434}, 2, {0, 0}},                                  // exactly twice the frame
+      {{843, 434}, 1, {(843 - 422) / 2, (434 - 217) / 2}},      // one pixel short
+      {{640, 200}, 1, {109, -8}},  // lower than the frame: clipped, still centred
+  };
+  for (const Case& c : cases) {
+    const Placement p = Placement::Fit(c.screen, c.screen, kFrame);
+    EXPECT_EQ(p.scale, c.scale) << c.screen.width << " x " << c.screen.height;
+    EXPECT_EQ(p.offset.x, c.offset.x) << c.screen.width << " x " << c.screen.height;
+    EXPECT_EQ(p.offset.y, c.offset.y) << c.screen.width << " x " << c.screen.height;
+  }
+}
+
+TEST(MouseMapping, FullscreenPointsBackThroughTheLetterbox) {
+  const Placement full = Placement::Fit({1920, 1080}, {1920, 1080}, kFrame);  // 4x at (116, 106)
+  // The same screen on a HiDPI desktop that reports half the points.
+  const Placement fullHiDpi = Placement::Fit({960, 540}, {1920, 1080}, kFrame);
+  struct Case {
+    const char* name;
+    Placement placement;
+    Point window;
+    std::optional<Point> logical;
+  };
+  const std::vector<Case> cases = {
+      {"left border", full, {115, 500}, std::nullopt},
+      {"top border", full, {500, 105}, std::nullopt},
+      {"first block", full, {116, 106}, Point{0, 0}},
+      {"end of the first block", full, {119, 109}, Point{0, 0}},
+      {"next block", full, {120, 110}, Point{1, 1}},
+      {"the Start entry", full, {116 + 364 * 4 + 2, 106 + 168 * 4 + 3}, Point{364, 168}},
+      {"last block", full, {116 + 1687, 106 + 867}, Point{421, 216}},
+      {"right border", full, {116 + 1688, 500}, std::nullopt},
+      {"bottom border", full, {500, 106 + 868}, std::nullopt},
+      {"HiDPI first block", fullHiDpi, {58, 53}, Point{0, 0}},
+      {"HiDPI the Start entry",
+       fullHiDpi,
+       {(116 + 364 * 4) / 2 + 1, (106 + 168 * 4) / 2 + 1},
+       Point{364, 168}},
+      {"HiDPI left border", fullHiDpi, {57, 300}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<Point> got = WindowToLogical(c.placement, c.window);
+    ASSERT_EQ(got.has_value(), c.logical.has_value()) << c.name;
+    if (got) {
+      EXPECT_EQ(got->x, c.logical->x) << c.name;
+      EXPECT_EQ(got->y, c.logical->y) << c.name;
+    }
+  }
+}
+
 TEST(MouseMapping, WindowPointsBackToLogicalPixels) {
   struct Case {
     const char* name;

@@ -182,6 +182,162 @@ TEST_F(DummyWindow, ACloseEndsASleepAtOnceAndComesBeforeQueuedInput) {
   }
 }
 
+std::vector<FormEvent> Drain(SdlPlatform& platform) {
+  std::vector<FormEvent> got;
+  while (std::optional<FormEvent> e = platform.NextEvent()) {
+    got.push_back(*e);
+  }
+  return got;
+}
+
+TEST_F(DummyWindow, TheFullscreenKeysSwitchTheWindowAndNeverReachTheGame) {
+  // On the title screen, where a plain Enter would choose Start.
+  const auto press = [this](SDL_Keycode key, Uint16 mods) {
+    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.key.keysym.sym = key;
+      e.key.keysym.mod = mods;
+      Push(e);
+    }
+    platform->PumpEvents();
+  };
+  ASSERT_FALSE(platform->Fullscreen());
+  press(SDLK_RETURN, KMOD_LALT);
+  EXPECT_TRUE(platform->Fullscreen());
+  EXPECT_TRUE(Drain(*platform).empty());
+  press(SDLK_F11, KMOD_NONE);
+  EXPECT_FALSE(platform->Fullscreen());
+  press(SDLK_KP_ENTER, KMOD_RALT);
+  EXPECT_TRUE(platform->Fullscreen());
+  press(SDLK_F11, KMOD_NONE);
+  EXPECT_FALSE(platform->Fullscreen());
+  EXPECT_TRUE(Drain(*platform).empty());
+}
+
+TEST_F(DummyWindow, MenuKeysAndThePadsAHighlightAndChooseOnlyBetweenRuns) {
+  bool running = false;
+  platform->SetRunActive([&running] { return running; });
+  SDL_Event a{};
+  a.type = SDL_CONTROLLERBUTTONDOWN;
+  a.cbutton.which = 5;
+  a.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+
+  PushKey(SDL_KEYDOWN, SDLK_DOWN);
+  PushKey(SDL_KEYDOWN, SDLK_SPACE);  // the jump key, not a choice
+  PushKey(SDL_KEYDOWN, SDLK_RETURN);
+  Push(a);
+  platform->PumpEvents();
+  std::vector<FormEvent> got;
+  // Taken one at a time, with the hover handler applied between, as DoEvents does.
+  while (std::optional<FormEvent> e = platform->NextEvent()) {
+    got.push_back(*e);
+    if (e->kind == FormEvent::Kind::kEntryMouseMove) {
+      title.game.form.Shape1(0).borderColor = kWhite;
+    }
+  }
+  ASSERT_EQ(got.size(), 5U);
+  EXPECT_EQ(got[0].kind, FormEvent::Kind::kFormMouseMove);
+  EXPECT_EQ(got[1].kind, FormEvent::Kind::kEntryMouseMove);
+  EXPECT_EQ(got[1].index, 0);
+  EXPECT_EQ(got[2].kind, FormEvent::Kind::kKeyDown);
+  EXPECT_EQ(got[2].key, kVkSpace);
+  EXPECT_EQ(got[3].kind, FormEvent::Kind::kEntryMouseDown);
+  EXPECT_EQ(got[3].index, 0);
+  EXPECT_EQ(got[4].kind, FormEvent::Kind::kEntryMouseDown);
+  EXPECT_EQ(got[4].index, 0);
+
+  // In a run (menu hidden), Enter and the arrows up/down do nothing; the pad's A is space.
+  running = true;
+  title.game.form.LStart(0).visible = false;
+  a.type = SDL_CONTROLLERBUTTONUP;
+  Push(a);  // the release of the press that chose: silent
+  a.type = SDL_CONTROLLERBUTTONDOWN;
+  Push(a);
+  PushKey(SDL_KEYDOWN, SDLK_RETURN);
+  PushKey(SDL_KEYDOWN, SDLK_UP);
+  platform->PumpEvents();
+  got = Drain(*platform);
+  ASSERT_EQ(got.size(), 1U);
+  EXPECT_EQ(got[0].kind, FormEvent::Kind::kKeyDown);
+  EXPECT_EQ(got[0].key, kVkSpace);
+}
+
+// Pushes the events of a scene from inside the hold: the platform asks whether a run is active
+// right before it starts holding.
+class HoldScene {
+ public:
+  explicit HoldScene(std::vector<SDL_Event> duringHold) : events_(std::move(duringHold)) {}
+  bool operator()() {
+    for (SDL_Event& e : events_) {
+      SDL_PushEvent(&e);
+    }
+    events_.clear();
+    return true;
+  }
+
+ private:
+  std::vector<SDL_Event> events_;
+};
+
+SDL_Event WindowEvent(SdlPlatform& platform, Uint8 what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = what;
+  e.window.windowID = SDL_GetWindowID(platform.Window());
+  return e;
+}
+
+TEST_F(DummyWindow, ALostFocusHoldsARunUntilItComesBackAndKeyUpsMeanwhileStillArrive) {
+  SDL_Event released{};
+  released.type = SDL_KEYUP;
+  released.key.keysym.sym = SDLK_RIGHT;
+  platform->SetRunActive(
+      HoldScene({released, WindowEvent(*platform, SDL_WINDOWEVENT_FOCUS_GAINED)}));
+  Push(WindowEvent(*platform, SDL_WINDOWEVENT_FOCUS_LOST));
+  platform->PumpEvents();
+  EXPECT_EQ(platform->Holds(), 1);
+  EXPECT_FALSE(platform->Paused());
+  const std::vector<FormEvent> got = Drain(*platform);
+  ASSERT_EQ(got.size(), 1U);
+  EXPECT_EQ(got[0].kind, FormEvent::Kind::kKeyUp);
+  EXPECT_EQ(got[0].key, kVkRight);
+
+  // Focus back: the next event processing does not hold.
+  platform->PumpEvents();
+  EXPECT_EQ(platform->Holds(), 1);
+}
+
+TEST_F(DummyWindow, ACloseEndsTheHoldAndComesFirst) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  platform->SetRunActive(HoldScene({quit}));
+  Push(WindowEvent(*platform, SDL_WINDOWEVENT_FOCUS_LOST));
+  platform->PumpEvents();
+  EXPECT_EQ(platform->Holds(), 1);
+  const std::optional<FormEvent> e = platform->NextEvent();
+  ASSERT_TRUE(e.has_value());
+  EXPECT_EQ(e->kind, FormEvent::Kind::kUnload);
+}
+
+TEST_F(DummyWindow, NoHoldBetweenRunsOrWithoutARealFocusLoss) {
+  bool asked = false;
+  platform->SetRunActive([&asked] {
+    asked = true;
+    return false;
+  });
+  Push(WindowEvent(*platform, SDL_WINDOWEVENT_FOCUS_LOST));
+  platform->PumpEvents();  // on the menu: plays on
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(platform->Holds(), 0);
+
+  // A window that was never told it lost focus runs, whether or not it ever had it.
+  Restart();
+  platform->SetRunActive([] { return true; });
+  platform->PumpEvents();
+  EXPECT_EQ(platform->Holds(), 0);
+}
+
 TEST_F(DummyWindow, AFailedMessageBoxLeavesOneLineOnStderr) {
   ::testing::internal::CaptureStderr();
   platform->MessageBox("Line one\r\nline two", "Sorvane");
