@@ -35,13 +35,13 @@ int InitialScale() {
   return ChooseWindowScale({usable.w, usable.h}, {kClientWidth, kClientHeight});
 }
 
-// Line breaks would split the one stderr line a failed message box leaves behind.
 uint64_t NowMicros() {
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
                                    std::chrono::steady_clock::now().time_since_epoch())
                                    .count());
 }
 
+// Line breaks would split the one stderr line a failed message box leaves behind.
 std::string OneLine(std::string text) {
   std::replace_if(
       text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
