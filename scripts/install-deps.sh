@@ -9,8 +9,8 @@ packages=(
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-tidy
-    xvfb xdotool x11-utils xfonts-base imagemagick python3 openbox appstream desktop-file-utils dpkg-dev file
-    libx11-dev
+    xvfb xdotool x11-utils xfonts-base imagemagick python3 openbox
+    appstream desktop-file-utils dpkg-dev file
   )
 fi
 

@@ -183,16 +183,20 @@ class Screenshot:
 
 
 class Game:
-    """The real program, run from a scratch copy of its folder on a given X server."""
+    """The real program on a given X server, run from a scratch copy of its folder, or in place
+    (in_place=True) where its own layout is under test, as for an installed program."""
 
-    def __init__(self, server, binary, **env):
+    def __init__(self, server, binary, in_place=False, **env):
         self.server = server
-        self.folder = tempfile.mkdtemp(prefix="sorvane-e2e-")
-        self.binary = os.path.join(self.folder, os.path.basename(binary))
-        shutil.copy2(binary, self.binary)
-        sound = os.path.join(os.path.dirname(binary), "sound")
-        if os.path.isdir(sound):
-            shutil.copytree(sound, os.path.join(self.folder, "sound"))
+        self.folder = None
+        self.binary = binary
+        if not in_place:
+            self.folder = tempfile.mkdtemp(prefix="sorvane-e2e-")
+            self.binary = os.path.join(self.folder, os.path.basename(binary))
+            shutil.copy2(binary, self.binary)
+            sound = os.path.join(os.path.dirname(binary), "sound")
+            if os.path.isdir(sound):
+                shutil.copytree(sound, os.path.join(self.folder, "sound"))
         self.started = time.monotonic()
         self.process = subprocess.Popen([self.binary], env=server.env(**env),
                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
@@ -208,7 +212,8 @@ class Game:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait(timeout=10)
-        shutil.rmtree(self.folder, ignore_errors=True)
+        if self.folder is not None:
+            shutil.rmtree(self.folder, ignore_errors=True)
 
     def find_window(self, caption=CAPTION, timeout=10.0):
         """Waits for the window with exactly this caption; returns its id."""
