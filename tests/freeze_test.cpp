@@ -17,7 +17,7 @@ namespace sorvane {
 namespace {
 
 using testing::HeadlessGame;
-using testing::ScriptedRandomSource;
+using testing::StartUpThenScript;
 
 const std::vector<std::string> kFreezeCommands = {"stop ice", "stop ju-", "seek freeze to start",
                                                   "play freeze notify"};
@@ -34,23 +34,10 @@ std::vector<float> CrystalScript() {
   return draws;
 }
 
-// Start-up draws for the high-score file's noise; the scripted draws begin after it.
-class AfterLoadRandom final : public RandomSource {
- public:
-  explicit AfterLoadRandom(RandomSource& afterLoad) : afterLoad_(afterLoad) {}
-  void LoadDone() { loaded_ = true; }
-  float NextR() override { return loaded_ ? afterLoad_.NextR() : startUp_.NextR(); }
-
- private:
-  RandomSource& afterLoad_;
-  SeededRandomSource startUp_{7};
-  bool loaded_ = false;
-};
-
 struct FreezeGame {
   explicit FreezeGame(std::vector<float> draws = {kNoSpawn}) : random(std::move(draws)) {
     h.Load();
-    source.LoadDone();
+    random.StartUpDone();
     GameState& s = g.state;
     s.PlayerX = 100;
     s.PlayerY = 120;
@@ -71,9 +58,8 @@ struct FreezeGame {
     return n;
   }
 
-  ScriptedRandomSource random;
-  AfterLoadRandom source{random};
-  HeadlessGame h{source};
+  StartUpThenScript random;
+  HeadlessGame h{random};
   Game& g = h.game;
 };
 

@@ -12,7 +12,7 @@ namespace sorvane {
 namespace {
 
 using testing::HeadlessGame;
-using testing::ScriptedRandomSource;
+using testing::StartUpThenScript;
 
 // R = 0.9 spawns nothing (Int(90.9) != 50) and makes a growing icicle grow by one pixel.
 constexpr float kNoSpawn = 0.9F;
@@ -20,23 +20,10 @@ constexpr float kNoSpawn = 0.9F;
 constexpr float kAlwaysSpawn = 50.5F / 101.0F;
 
 // A loaded game with the figure standing on the floor at the left, away from every test icicle.
-// Start-up draws for the high-score file's noise; the scripted draws begin after it.
-class AfterLoadRandom final : public RandomSource {
- public:
-  explicit AfterLoadRandom(RandomSource& afterLoad) : afterLoad_(afterLoad) {}
-  void LoadDone() { loaded_ = true; }
-  float NextR() override { return loaded_ ? afterLoad_.NextR() : startUp_.NextR(); }
-
- private:
-  RandomSource& afterLoad_;
-  SeededRandomSource startUp_{7};
-  bool loaded_ = false;
-};
-
 struct IcicleField {
   explicit IcicleField(std::vector<float> draws = {kNoSpawn}) : random(std::move(draws)) {
     h.Load();
-    source.LoadDone();
+    random.StartUpDone();
     g.state.PlayerX = 10;
     g.state.PlayerY = 176;
     g.state.TriesLeft = 2;
@@ -51,9 +38,8 @@ struct IcicleField {
   }
   bool Frozen() const { return g.state.RunOver == kTrue; }
 
-  ScriptedRandomSource random;
-  AfterLoadRandom source{random};
-  HeadlessGame h{source};
+  StartUpThenScript random;
+  HeadlessGame h{random};
   Game& g = h.game;
 };
 

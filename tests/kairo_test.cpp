@@ -16,25 +16,12 @@ namespace sorvane {
 namespace {
 
 using testing::HeadlessGame;
-using testing::ScriptedRandomSource;
-
-// Start-up draws for itself; the scripted draws begin once it is done.
-class AfterLoadRandom final : public RandomSource {
- public:
-  explicit AfterLoadRandom(std::vector<float> draws) : scripted(std::move(draws)) {}
-  float NextR() override { return loaded ? scripted.NextR() : startUp_.NextR(); }
-
-  ScriptedRandomSource scripted;
-  bool loaded = false;
-
- private:
-  SeededRandomSource startUp_{3};
-};
+using testing::StartUpThenScript;
 
 struct KairoField {
   explicit KairoField(std::vector<float> draws = {0.9F}) : random(std::move(draws)) {
     h.Load();
-    random.loaded = true;
+    random.StartUpDone();
     h.sound.commands.clear();
     s.BodyTemp = 36.5;
   }
@@ -49,7 +36,7 @@ struct KairoField {
     return g.form.PKairo.surface.GetPixel(ix, iy);
   }
 
-  AfterLoadRandom random;
+  StartUpThenScript random;
   HeadlessGame h{random};
   Game& g = h.game;
   GameState& s = g.state;

@@ -116,4 +116,20 @@ class ScriptedRandomSource final : public RandomSource {
   int next_ = 0;
 };
 
+// Start-up's draws (the noise of a new score file) come from a seeded source; the script begins
+// once StartUpDone() is called, so a test's script is not shifted by what start-up drew.
+class StartUpThenScript final : public RandomSource {
+ public:
+  explicit StartUpThenScript(std::vector<float> script) : script_(std::move(script)) {}
+  void StartUpDone() { done_ = true; }
+  float NextR() override { return done_ ? script_.NextR() : startUp_.NextR(); }
+  // Draws taken from the script so far.
+  int Draws() const { return script_.Draws(); }
+
+ private:
+  ScriptedRandomSource script_;
+  SeededRandomSource startUp_{7};
+  bool done_ = false;
+};
+
 }  // namespace sorvane::testing
