@@ -90,6 +90,9 @@ std::optional<FormEvent> HeadlessPlatform::NextEvent() {
 }
 
 void HeadlessPlatform::WaitForEvents() {
+  if (onIdle) {
+    onIdle();
+  }
   // Idle: jump the clock to the next scripted time; with nothing left, the user closes.
   if (!pending_.empty()) {
     return;

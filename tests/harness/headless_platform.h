@@ -44,6 +44,8 @@ class HeadlessPlatform final : public Platform {
   // Called at every refresh and at every event processing, for tests that watch a run.
   std::function<void()> onRefresh;
   std::function<void()> onPump;
+  // Called when the program waits idle on the menu, before the script is looked at.
+  std::function<void()> onIdle;
 
   // A fresh folder of its own, removed with the platform; both directories point at it.
   const std::filesystem::path& Folder() const { return folder_; }
