@@ -9,6 +9,7 @@ Measure an optimised build (the package is built as Release): an unoptimised one
 about twice as long composing each frame. Fullscreen needs openbox.
 """
 
+import contextlib
 import os
 import statistics
 import subprocess
@@ -43,49 +44,44 @@ def startup(binary, runs):
           f"{statistics.median(wall_ms):.1f} ms, max {max(wall_ms):.1f} ms")
 
 
+@contextlib.contextmanager
+def screen(size, fullscreen):
+    """An X server of the given size, with a window manager when fullscreen is wanted."""
+    with e2e.XServer(size) as server, contextlib.ExitStack() as stack:
+        if fullscreen:
+            stack.enter_context(e2e.WindowManager(server))
+        yield server
+
+
 def peak_memory(binary, setup):
     """VmHWM after the title, the switch (if any), a run's intro and two seconds of walking."""
     name, size, fullscreen = setup
-    with e2e.XServer(size) as server:
-        wm = e2e.WindowManager(server) if fullscreen else None
-        if wm:
-            wm.__enter__()
-        try:
-            with e2e.Game(server, binary) as game:
-                game.find_window()
-                if fullscreen:
-                    game.key("key", "alt+Return")
-                    if not game.wait_geometry(lambda o, s: s == server.size):
-                        raise SystemExit("fullscreen did not cover the screen")
-                    scale = min(size[0] // e2e.LOGICAL_WIDTH, size[1] // e2e.LOGICAL_HEIGHT)
-                    game.place_at(((size[0] - e2e.LOGICAL_WIDTH * scale) // 2,
-                                   (size[1] - e2e.LOGICAL_HEIGHT * scale) // 2), scale)
-                game.start_run_with_enter()
-                game.key("keydown", "Right")
-                time.sleep(2.0)
-                kb = game.peak_memory_kb()
-                game.request_close()
-                game.wait_exit(timeout=2.0)
-        finally:
-            if wm:
-                wm.__exit__(None, None, None)
+    with screen(size, fullscreen) as server:
+        with e2e.Game(server, binary) as game:
+            game.find_window()
+            if fullscreen:
+                game.key("key", "alt+Return")
+                if not game.wait_geometry(lambda o, s: s == server.size):
+                    raise SystemExit("fullscreen did not cover the screen")
+                scale = min(size[0] // e2e.LOGICAL_WIDTH, size[1] // e2e.LOGICAL_HEIGHT)
+                game.place_at(((size[0] - e2e.LOGICAL_WIDTH * scale) // 2,
+                               (size[1] - e2e.LOGICAL_HEIGHT * scale) // 2), scale)
+            game.start_run_with_enter()
+            game.key("keydown", "Right")
+            time.sleep(2.0)
+            kb = game.peak_memory_kb()
+            game.request_close()
+            game.wait_exit(timeout=2.0)
     print(f"peak memory (VmHWM), {name} at scale {game.scale}: {kb / 1024:.1f} MB")
 
 
 def present(timing_tool, setup):
     name, size, fullscreen = setup
-    with e2e.XServer(size) as server:
-        wm = e2e.WindowManager(server) if fullscreen else None
-        if wm:
-            wm.__enter__()
-        try:
-            print(f"-- present time, {name} ({size[0]} x {size[1]} screen)")
-            sys.stdout.flush()
-            subprocess.run([timing_tool, "2000"] + (["--fullscreen"] if fullscreen else []),
-                           env=server.env(), check=True)
-        finally:
-            if wm:
-                wm.__exit__(None, None, None)
+    with screen(size, fullscreen) as server:
+        print(f"-- present time, {name} ({size[0]} x {size[1]} screen)")
+        sys.stdout.flush()
+        subprocess.run([timing_tool, "2000"] + (["--fullscreen"] if fullscreen else []),
+                       env=server.env(), check=True)
 
 
 def frame_period(binary, seconds):

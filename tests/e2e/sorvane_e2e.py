@@ -325,6 +325,14 @@ class Game:
         """What a window manager sends for the close box: WM_DELETE_WINDOW in WM_PROTOCOLS."""
         send_close_request(self.server.display, self.window)
 
+    def close_and_wait(self, timeout=1.0):
+        """Sends a close request; returns the exit status (None if still running after timeout)
+        and the seconds from the request to the exit."""
+        sent = time.monotonic()
+        self.request_close()
+        status = self.wait_exit(timeout=timeout)
+        return status, time.monotonic() - sent
+
     def wait_exit(self, timeout):
         """The exit status, or None if the program is still running after timeout seconds."""
         try:

@@ -54,10 +54,9 @@ class FocusPause(unittest.TestCase):
             other.focus()
             _, held = game.wait_for(sign_shown, timeout=2.0)
             self.assertTrue(held, "no pause sign the second time")
-            sent = time.monotonic()
-            game.request_close()
-            self.assertEqual(game.wait_exit(timeout=1.0), 0)
-            self.assertLess(time.monotonic() - sent, 1.0)
+            status, seconds = game.close_and_wait(timeout=1.0)
+            self.assertEqual(status, 0)
+            self.assertLess(seconds, 1.0)
 
 
 if __name__ == "__main__":

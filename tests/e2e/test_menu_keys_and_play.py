@@ -1,7 +1,6 @@
 """Enter on the menu starts a run like a click; then the right arrow walks and scrolls."""
 
 import os
-import time
 import unittest
 
 import sorvane_e2e as e2e
@@ -51,10 +50,9 @@ class MenuKeysAndPlay(unittest.TestCase):
             self.assertTrue(278 <= e2e.figure_columns(shot)[0] <= 281, e2e.figure_columns(shot))
 
             # A close in the middle of a run ends the program at once.
-            sent = time.monotonic()
-            game.request_close()
-            self.assertEqual(game.wait_exit(timeout=1.0), 0)
-            self.assertLess(time.monotonic() - sent, 1.0)
+            status, seconds = game.close_and_wait(timeout=1.0)
+            self.assertEqual(status, 0)
+            self.assertLess(seconds, 1.0)
 
 
 if __name__ == "__main__":

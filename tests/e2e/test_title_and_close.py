@@ -1,7 +1,6 @@
 """The real window under Xvfb: title screen, a click on Start, and close requests."""
 
 import os
-import time
 import unittest
 
 import sorvane_e2e as e2e
@@ -47,11 +46,9 @@ class TitleScreenAndClose(unittest.TestCase):
             shot, grey = game.wait_for(lambda s: all(p == GREY for p in frame_outline(s)))
             self.assertTrue(grey, f"Start frame not grey again: {set(frame_outline(shot))}")
 
-            game.request_close()
-            sent = time.monotonic()
-            status = game.wait_exit(timeout=1.0)
+            status, seconds = game.close_and_wait(timeout=1.0)
             self.assertEqual(status, 0)
-            self.assertLess(time.monotonic() - sent, 1.0)
+            self.assertLess(seconds, 1.0)
 
     def test_click_on_start_hides_the_menu_and_a_close_ends_the_intro(self):
         with e2e.XServer() as server, e2e.Game(server, self.binary) as game:
@@ -62,11 +59,9 @@ class TitleScreenAndClose(unittest.TestCase):
             self.assertTrue(hidden, f"menu still shown: {set(frame_outline(shot))}")
 
             # The 4000 ms intro is running now; a close must not wait for it.
-            clicked = time.monotonic()
-            game.request_close()
-            status = game.wait_exit(timeout=1.0)
+            status, seconds = game.close_and_wait(timeout=1.0)
             self.assertEqual(status, 0)
-            self.assertLess(time.monotonic() - clicked, 1.0)
+            self.assertLess(seconds, 1.0)
 
 
 if __name__ == "__main__":
