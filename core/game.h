@@ -1,6 +1,7 @@
 // The one context every game procedure takes: state, window, sound, randomness, platform.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "core/game_state.h"
@@ -10,6 +11,8 @@
 #include "shell/sound_cues.h"
 
 namespace sorvane {
+
+struct FrameCounters;
 
 struct Game {
   Game(Platform& platformIn, SoundCues& soundIn, RandomSource& randomIn)
@@ -25,6 +28,10 @@ struct Game {
   // arrived while it was (honoured once the loop has returned).
   bool runActive = false;
   std::optional<int> deferredClick;
+
+  // Watches runs from outside the game (the simulator): called after every frame RunLoop ran, with
+  // the loop's counters as the next frame finds them. The game never reads it.
+  std::function<void(const FrameCounters&)> afterFrame;
 };
 
 // Int(R x n + m) with a fresh draw from the game's source.

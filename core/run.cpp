@@ -151,7 +151,16 @@ bool RunFrame(Game& g, FrameCounters& locals) {
 
 void RunLoop(Game& g) {
   FrameCounters locals;
-  while (RunFrame(g, locals)) {
+  for (;;) {
+    // A frame that finds the run already over does nothing, so nobody watches it.
+    const bool runs = g.state.RunOver != kTrue;
+    const bool goOn = RunFrame(g, locals);
+    if (runs && g.afterFrame) {
+      g.afterFrame(locals);
+    }
+    if (!goOn) {
+      return;
+    }
   }
 }
 

@@ -1,0 +1,110 @@
+// Golden replays: every file in tests/replays is played again from its seeds and inputs and must
+// show the same frames and end the same way, with every invariant holding on the way.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/sim/players.h"
+#include "tools/sim/replay_format.h"
+#include "tools/sim/session.h"
+
+namespace sorvane::sim {
+namespace {
+
+std::vector<std::string> ReplayFiles() {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(SORVANE_REPLAY_DIR)) {
+    if (entry.path().extension() == ".replay") {
+      files.push_back(entry.path().string());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+Replay Load(const std::string& path) {
+  std::string error;
+  std::optional<Replay> replay = ReadReplayFile(path, error);
+  if (!replay) {
+    ADD_FAILURE() << error;
+    return {};
+  }
+  return *replay;
+}
+
+class GoldenReplay : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(GoldenReplay, ShowsTheSameFramesAndEndsTheSame) {
+  const Replay replay = Load(GetParam());
+  ASSERT_TRUE(replay.expected.has_value()) << GetParam() << " pins no results";
+  ASSERT_FALSE(replay.expected->checksums.empty()) << GetParam() << " pins no frames";
+  SessionConfig config = ConfigOf(replay);
+  config.checksums = true;
+  ScriptPlayer player(replay.inputs);
+  const SessionResult result = RunSession(config, player);
+
+  for (const std::string& v : result.violations) {
+    ADD_FAILURE() << "violation: " << v;
+  }
+  std::string differences;
+  for (const std::string& d : CompareResults(*replay.expected, result.results)) {
+    differences += "\n  " + d;
+  }
+  EXPECT_TRUE(differences.empty())
+      << GetParam() << " no longer replays as pinned:" << differences
+      << "\nIf the change of what the game shows or does is deliberate, rewrite the pinned results"
+         " with the target refresh-replays and review the diff.";
+}
+
+std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
+  std::string name = std::filesystem::path(info.param).stem().string();
+  std::replace_if(
+      name.begin(), name.end(),
+      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; }, '_');
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, GoldenReplay, ::testing::ValuesIn(ReplayFiles()), TestName);
+
+// The set of replays covers every way a run ends, a Continue after an icicle, and an explosion
+// that hand warmers caused (the only heat there is).
+TEST(GoldenReplays, CoverEveryEndingAndAContinueAfterAnIcicle) {
+  std::set<Outcome> endings;
+  bool continueAfterIcicle = false;
+  bool escapeAfterMelting = false;
+  for (const std::string& file : ReplayFiles()) {
+    const Replay replay = Load(file);
+    if (!replay.expected) {
+      continue;
+    }
+    const std::vector<RunResult>& runs = replay.expected->runs;
+    for (size_t i = 0; i < runs.size(); ++i) {
+      endings.insert(runs[i].outcome);
+      if (runs[i].outcome == Outcome::kFrozenByIcicle && runs[i].attempt == 1 &&
+          i + 1 < runs.size() && runs[i + 1].attempt == 2 && runs[i + 1].game == runs[i].game) {
+        continueAfterIcicle = true;
+      }
+    }
+    for (const auto& [field, value] : replay.expected->state) {
+      if (field == "WallTemp" && std::stod(value) >= 0.0 &&
+          std::any_of(runs.begin(), runs.end(),
+                      [](const RunResult& r) { return r.outcome == Outcome::kEscaped; })) {
+        escapeAfterMelting = true;
+      }
+    }
+  }
+  for (const Outcome o :
+       {Outcome::kEscaped, Outcome::kFrozenByCold, Outcome::kFrozenByIcicle, Outcome::kExploded}) {
+    EXPECT_TRUE(endings.count(o) == 1) << "no golden replay ends a run " << OutcomeText(o);
+  }
+  EXPECT_TRUE(continueAfterIcicle) << "no golden replay continues after an icicle";
+  EXPECT_TRUE(escapeAfterMelting) << "no golden replay escapes through a melted wall";
+}
+
+}  // namespace
+}  // namespace sorvane::sim
