@@ -11,6 +11,7 @@ if [[ "${1:-}" == "--test" ]]; then
     googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-tidy
     xvfb xdotool x11-utils xfonts-base imagemagick python3 openbox
     appstream desktop-file-utils dpkg-dev file
+    clang libclang-rt-14-dev llvm
   )
 fi
 

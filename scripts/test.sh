@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine and runs the whole test suite: the normal build and the
-# sanitizer build (warnings as errors in both), formatting and static checks, and the
-# end-to-end checks of the real program under Xvfb.
+# Sets up a fresh Debian machine and runs the whole test suite: the normal build, the
+# sanitizer build and a clang build (warnings as errors in all three), a minute of fuzzing per
+# fuzz target, formatting and static checks, and the end-to-end checks of the real program
+# under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
@@ -19,6 +20,14 @@ echo "== unit, SDL and end-to-end tests (normal build)" >&2
 ctest --preset ci -j "$jobs"
 echo "== unit and SDL tests (sanitizer build)" >&2
 ctest --preset ci-sanitize -j "$jobs" -LE 'e2e|package'
+
+echo "== ci-clang: build" >&2
+cmake --preset ci-clang >/dev/null
+cmake --build --preset ci-clang -j "$jobs"
+echo "== unit and SDL tests (clang build)" >&2
+ctest --preset ci-clang -j "$jobs"
+echo "== fuzzing, a bounded minute per target, side by side (clang build)" >&2
+ctest --preset ci-clang-fuzz -j 3
 
 echo "== formatting" >&2
 git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
