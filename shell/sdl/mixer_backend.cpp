@@ -4,6 +4,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <filesystem>
+#include <system_error>
+
 namespace sorvane {
 
 MixerCueBackend::MixerCueBackend() {
@@ -31,6 +34,12 @@ MixerCueBackend::~MixerCueBackend() {
 
 bool MixerCueBackend::Load(int slot, const std::string& path) {
   if (!audioOpen_ || chunks_.contains(slot)) {
+    return false;
+  }
+  // Only a regular file is read: a named pipe or a device in a wave's place would block the
+  // open, and start-up with it, until something wrote to it.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
     return false;
   }
   Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
