@@ -25,11 +25,20 @@ void Put(Frame& out, int x, int y, Color c) {
       c | kOpaque;
 }
 
+// Rows are filled through plain pointers: a store through Put could change out.width as far as
+// the compiler knows, which keeps these loops (most of a frame's composition) from vectorising.
+Color* RowStart(Frame& out, int x, int y) {
+  return out.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(out.width) +
+         static_cast<size_t>(x);
+}
+
 void FillRect(Frame& out, ClipRect r, Color c) {
+  if (r.right <= r.left) {
+    return;
+  }
+  const auto count = static_cast<size_t>(r.right - r.left);
   for (int y = r.top; y < r.bottom; ++y) {
-    for (int x = r.left; x < r.right; ++x) {
-      Put(out, x, y, c);
-    }
+    std::fill_n(RowStart(out, r.left, y), count, c | kOpaque);
   }
 }
 
@@ -37,13 +46,17 @@ void DrawPicture(Frame& out, const PictureBox& picture, ClipRect clip) {
   const ClipRect box = Intersect(
       {picture.left, picture.top, picture.left + picture.width, picture.top + picture.height},
       clip);
+  if (box.right <= box.left) {
+    return;
+  }
+  const auto count = static_cast<size_t>(box.right - box.left);
   const std::vector<Color>& src = picture.surface.Pixels();
-  const int stride = picture.surface.Width();
+  const auto stride = static_cast<size_t>(picture.surface.Width());
   for (int y = box.top; y < box.bottom; ++y) {
-    const size_t row = static_cast<size_t>(y - picture.top) * static_cast<size_t>(stride);
-    for (int x = box.left; x < box.right; ++x) {
-      Put(out, x, y, src[row + static_cast<size_t>(x - picture.left)]);
-    }
+    const Color* from = src.data() + static_cast<size_t>(y - picture.top) * stride +
+                        static_cast<size_t>(box.left - picture.left);
+    std::transform(from, from + count, RowStart(out, box.left, y),
+                   [](Color c) { return c | kOpaque; });
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/harness/headless_platform.h"
 
@@ -99,6 +100,73 @@ TEST(Compose, OpaqueLabelsPaintTheirBoxAndClipTheirText) {
   EXPECT_EQ(frame.At(417, 44), kRed);         // past the label's 97 pixels
   EXPECT_EQ(frame.At(320, 44 + 12), kBlack);  // the label's own black background
   EXPECT_EQ(frame.At(319, 44), kRed);
+}
+
+// Only the playfield is shown, filled with a colour of its own for every pixel, wherever it
+// lies: each frame pixel is then either the surface pixel under it or the form's background.
+TEST(Compose, APictureIsCopiedPixelForPixelAndClippedAtEveryEdge) {
+  struct Placement {
+    int left, top;
+  };
+  const std::vector<Placement> placements = {
+      {8, 8},       // where the form has it
+      {-7, -5},     // over the left and top edges
+      {300, 150},   // over the right and bottom edges
+      {500, 8},     // wholly right of the client area, beside its rows
+      {-310, 100},  // wholly left of it
+      {8, 300},     // wholly below it
+  };
+  for (const Placement& at : placements) {
+    testing::HeadlessGame h;
+    h.Load();
+    Form1& f = h.game.form;
+    f.backColor = kRed;
+    f.Picture2.visible = false;
+    f.LMsg.visible = false;
+    for (size_t i = 0; i < f.Label1.Count(); ++i) {
+      f.Label1(i).visible = false;
+    }
+    for (size_t i = 0; i < f.LStart.Count(); ++i) {
+      f.LStart(i).visible = false;
+      f.Shape1(i).visible = false;
+    }
+    Surface& s = f.Picture1.surface;
+    for (int y = 0; y < s.Height(); ++y) {
+      for (int x = 0; x < s.Width(); ++x) {
+        s.SetPixel(x, y, Rgb(static_cast<uint32_t>(x & 0xFF), static_cast<uint32_t>(y), 1));
+      }
+    }
+    f.Picture1.left = at.left;
+    f.Picture1.top = at.top;
+    const Frame frame = ComposeTitle(f);
+    int wrong = 0;
+    for (int y = 0; y < kClientHeight; ++y) {
+      for (int x = 0; x < kClientWidth; ++x) {
+        const int px = x - at.left;
+        const int py = y - at.top;
+        const bool inside = px >= 0 && px < f.Picture1.width && py >= 0 && py < f.Picture1.height;
+        wrong += frame.At(x, y) == (inside ? s.GetPixel(px, py) : kRed) ? 0 : 1;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "playfield at " << at.left << ", " << at.top;
+  }
+}
+
+// An opaque label pushed out of the playfield that clips it paints nothing at all.
+TEST(Compose, AnOpaqueLabelOutsideItsClipPaintsNothing) {
+  testing::HeadlessGame h;
+  h.Load();
+  Form1& f = h.game.form;
+  f.LMsg.transparent = false;
+  f.LMsg.backColor = kBlue;
+  f.LMsg.caption = std::string(3, 'x');
+  f.LMsg.left = 320;  // beyond the playfield's 300 columns, beside its rows
+  const Frame frame = ComposeTitle(f);
+  for (int y = 0; y < kClientHeight; ++y) {
+    for (int x = 0; x < kClientWidth; ++x) {
+      ASSERT_NE(frame.At(x, y), kBlue) << x << ", " << y;
+    }
+  }
 }
 
 TEST(Compose, CaptionLinesSplitAtLineEnds) {

@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
-"""Figures of the real program under Xvfb: start-up to the first presented title frame; peak
-memory (VmHWM) and present time in the window at scale 1, at scale 3 and in fullscreen; and the
-frame period over a stretch of real play, from the program's frame trace.
+"""Figures of the real program under Xvfb: start-up to the first presented title frame and a
+close to the exit; peak memory (VmHWM) and present time in the window at scale 1, at scale 3
+and in fullscreen; the platform's frame pause and idle wait without and with a controller
+plugged in (wait_timing, beside present_timing); CPU time while idle on the title screen; and
+CPU time and the frame period over a stretch of real play, from the program's frame trace.
 
 usage: shell_figures.py <sorvane binary> [<present_timing binary>] [runs] [play seconds]
 
 Measure an optimised build (the package is built as Release): an unoptimised one spends
-about twice as long composing each frame. Fullscreen needs openbox.
+about twice as long composing each frame. Fullscreen needs openbox. bench/run gathers these
+figures with the others into one table; each function here returns what it measured.
 """
 
 import contextlib
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -24,10 +28,37 @@ import sorvane_e2e as e2e  # noqa: E402
 # name, screen size, fullscreen: three quarters of 640 x 480 hold the frame once only.
 SETUPS = [("1x window", (640, 480), False), ("3x window", (1920, 1080), False),
           ("fullscreen", (1920, 1080), True)]
+START_LABEL_CENTRE = (336 + 28, 160 + 8)  # LStart(0)
+# Frame periods longer than this are the game's own pauses (an intro, a game over).
+GAP_MS = 100
+
+
+def percentile(values, q):
+    ordered = sorted(values)
+    return ordered[int(q * (len(ordered) - 1))]
+
+
+def cpu_seconds(pid):
+    """User plus system time of the whole process (every thread) from /proc/<pid>/stat."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def wakeups(pid):
+    """Context switches of the main thread: each is one time it slept and woke again."""
+    total = 0
+    with open(f"/proc/{pid}/task/{pid}/status") as f:
+        for line in f:
+            if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")):
+                total += int(line.split()[1])
+    return total
 
 
 def startup(binary, runs):
-    startup_ms, wall_ms = [], []
+    """Start-up to the first frame, in-process and from the launcher, and a close on the
+    title screen to the exit; lists over the runs, in ms."""
+    startup_ms, wall_ms, close_ms = [], [], []
     with e2e.XServer() as server:
         for _ in range(runs):
             with e2e.Game(server, binary, SORVANE_TRACE_STARTUP="1") as game:
@@ -35,13 +66,11 @@ def startup(binary, runs):
                 wall_ms.append((time.monotonic() - game.started) * 1000)
                 startup_ms.append(float(line.split()[-2]))
                 game.find_window()
-                game.request_close()
-                if game.wait_exit(timeout=2.0) != 0:
+                status, seconds = game.close_and_wait(timeout=2.0)
+                if status != 0:
                     raise SystemExit("the game did not end with status 0 on a close")
-    print(f"start-up to first title frame (in-process, from main): median "
-          f"{statistics.median(startup_ms):.1f} ms, max {max(startup_ms):.1f} ms over {runs} runs")
-    print(f"start-up as seen from the launcher (exec to the trace line): median "
-          f"{statistics.median(wall_ms):.1f} ms, max {max(wall_ms):.1f} ms")
+                close_ms.append(seconds * 1000)
+    return {"startup_ms": startup_ms, "wall_ms": wall_ms, "close_ms": close_ms}
 
 
 @contextlib.contextmanager
@@ -54,8 +83,9 @@ def screen(size, fullscreen):
 
 
 def peak_memory(binary, setup):
-    """VmHWM after the title, the switch (if any), a run's intro and two seconds of walking."""
-    name, size, fullscreen = setup
+    """VmHWM in kB after the title, the switch (if any), a run's intro and two seconds of
+    walking, and the scale the frame was shown at."""
+    _, size, fullscreen = setup
     with screen(size, fullscreen) as server:
         with e2e.Game(server, binary) as game:
             game.find_window()
@@ -72,47 +102,145 @@ def peak_memory(binary, setup):
             kb = game.peak_memory_kb()
             game.request_close()
             game.wait_exit(timeout=2.0)
-    print(f"peak memory (VmHWM), {name} at scale {game.scale}: {kb / 1024:.1f} MB")
+    return {"kb": kb, "scale": game.scale}
 
 
-def present(timing_tool, setup):
-    name, size, fullscreen = setup
+PRESENT_LINE = re.compile(r"^(?P<what>.*?)\s+frames\s+(?P<frames>\d+)\s+median (?P<median>[\d.]+) ms"
+                          r"\s+p99 (?P<p99>[\d.]+) ms\s+max (?P<max>[\d.]+) ms$")
+
+
+def parse_present(text):
+    """present_timing's report: {what: {"frames", "median", "p99", "max"}} (times in ms)."""
+    found = {}
+    for line in text.splitlines():
+        m = PRESENT_LINE.match(line.strip())
+        if m:
+            found[m["what"]] = {"frames": int(m["frames"]), "median": float(m["median"]),
+                                "p99": float(m["p99"]), "max": float(m["max"])}
+    return found
+
+
+def present(timing_tool, setup, frames=2000):
+    """present_timing on a screen of this setup: its report as text and parsed."""
+    _, size, fullscreen = setup
     with screen(size, fullscreen) as server:
-        print(f"-- present time, {name} ({size[0]} x {size[1]} screen)")
-        sys.stdout.flush()
-        subprocess.run([timing_tool, "2000"] + (["--fullscreen"] if fullscreen else []),
-                       env=server.env(), check=True)
+        out = subprocess.run([timing_tool, str(frames)] + (["--fullscreen"] if fullscreen else []),
+                             env=server.env(), check=True, capture_output=True, text=True,
+                             timeout=300).stdout
+    return {"text": out, "figures": parse_present(out)}
 
 
-def frame_period(binary, seconds):
-    """Real play at scale 3: the right arrow held for the given time; frames of the trace."""
+SLEEP_LINE = re.compile(r"^frame sleep 20 ms, (?P<what>no controller|with one)\s+sleeps\s+(?P<n>\d+)"
+                        r"\s+min (?P<min>[\d.]+) ms\s+median (?P<median>[\d.]+) ms"
+                        r"\s+p99 (?P<p99>[\d.]+) ms\s+cpu (?P<cpu>[\d.]+) %"
+                        r"\s+wake-ups (?P<wakeups>[\d.]+) per sleep$")
+IDLE_LINE = re.compile(r"^idle wait, (?P<what>no controller|with one)\s+(?P<seconds>[\d.]+) s"
+                       r"\s+cpu (?P<cpu>[\d.]+) %\s+wake-ups (?P<wakeups>[\d.]+) per second$")
+
+
+def parse_waits(text):
+    """wait_timing's report: {("sleep" | "idle", "no controller" | "with one"): figures}."""
+    found = {}
+    for line in text.splitlines():
+        for kind, pattern in (("sleep", SLEEP_LINE), ("idle", IDLE_LINE)):
+            m = pattern.match(line.strip())
+            if m:
+                found[(kind, m["what"])] = {k: float(v) for k, v in m.groupdict().items()
+                                            if k != "what"}
+    return found
+
+
+def waits(wait_tool, seconds=3):
+    """wait_timing at scale 3: frame pauses and the idle wait, without and with a controller."""
+    with e2e.XServer() as server:
+        out = subprocess.run([wait_tool, str(seconds)], env=server.env(), check=True,
+                             capture_output=True, text=True, timeout=120).stdout
+    return {"text": out, "figures": parse_waits(out)}
+
+
+def idle(binary, seconds):
+    """The title screen left alone at scale 3: CPU share of one core and wake-ups of the main
+    thread per second. The first second after the menu shows is left out."""
+    with e2e.XServer() as server, e2e.Game(server, binary) as game:
+        game.find_window()
+        _, offered = game.wait_for(e2e.menu_shown)
+        e2e.check(offered, "no title menu")
+        time.sleep(1.0)
+        pid = game.process.pid
+        cpu0, woke0, t0 = cpu_seconds(pid), wakeups(pid), time.monotonic()
+        time.sleep(seconds)
+        cpu1, woke1, t1 = cpu_seconds(pid), wakeups(pid), time.monotonic()
+        game.request_close()
+        game.wait_exit(timeout=2.0)
+    return {"cpu": (cpu1 - cpu0) / (t1 - t0), "wakeups": (woke1 - woke0) / (t1 - t0),
+            "seconds": t1 - t0}
+
+
+def start_run_with_click(game):
+    """A click on Start; returns once the intro has been shown and has gone."""
+    _, offered = game.wait_for(e2e.menu_shown)
+    e2e.check(offered, "no menu to start from")
+    game.click(*START_LABEL_CENTRE)
+    _, shown = game.wait_for(e2e.intro_shown, timeout=3.0)
+    e2e.check(shown, "no intro text after a click on Start")
+    _, gone = game.wait_for(lambda s: not e2e.intro_shown(s), timeout=6.0)
+    e2e.check(gone, "the intro did not end")
+
+
+def play(binary, seconds, sample_every=0.5):
+    """Real play at scale 3: a click on Start, the right arrow held, a jump every two seconds.
+    Returns the frame trace (µs stamps) and (monotonic time, CPU seconds) samples."""
     trace = tempfile.NamedTemporaryFile(prefix="sorvane-frames-", suffix=".txt", delete=False)
     trace.close()
+    samples = []
     with e2e.XServer() as server, e2e.Game(server, binary,
                                            SORVANE_TRACE_FRAMES=trace.name) as game:
-        game.start_run_with_enter()
+        game.find_window()
+        start_run_with_click(game)
         game.key("keydown", "Right")
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
+        pid = game.process.pid
+        start = time.monotonic()
+        samples.append((start, cpu_seconds(pid)))
+        poke = start + 2.0
+        while samples[-1][0] < start + seconds:
             # No screenshots meanwhile: the X server would stall the frames it serves. Enter
             # does nothing during a run, and after a freeze by an icicle it starts the next.
-            time.sleep(2.0)
-            game.key("key", "Return")
+            time.sleep(sample_every)
+            if time.monotonic() >= poke:
+                game.key("key", "space")
+                game.key("key", "Return")
+                game.key("keydown", "Right")
+                poke += 2.0
+            samples.append((time.monotonic(), cpu_seconds(pid)))
         game.request_close()
         game.wait_exit(timeout=2.0)
     with open(trace.name) as f:
         stamps = [int(line) for line in f if line.strip()]
     os.unlink(trace.name)
-    periods = [(b - a) / 1000 for a, b in zip(stamps, stamps[1:])]
-    # Gaps of the game's own long pauses (the intro, a game over) are not frame periods.
-    frames = sorted(p for p in periods if p < 100)
-    if not frames:
-        raise SystemExit("no frames traced")
-    p99 = frames[int(0.99 * (len(frames) - 1))]
-    print(f"frame period over {seconds} s of play at scale 3: {len(frames)} periods, median "
-          f"{statistics.median(frames):.3f} ms, p99 {p99:.3f} ms, max {frames[-1]:.3f} ms, "
-          f"min {frames[0]:.3f} ms ({len(periods) - len(frames)} gaps over 100 ms, a game over "
-          f"and the next intro, left out)")
+    return {"stamps_us": stamps, "samples": samples, "seconds": seconds}
+
+
+def frame_periods(stamps_us):
+    """The periods between traced frames in ms, without the game's own long pauses, and how
+    many such pauses were left out."""
+    periods = [(b - a) / 1000 for a, b in zip(stamps_us, stamps_us[1:])]
+    frames = [p for p in periods if p < GAP_MS]
+    return frames, len(periods) - len(frames)
+
+
+def play_cpu(stamps_us, samples, period_ms=20.0):
+    """CPU share of one core over the sample intervals in which the run loop ran throughout
+    (frames kept coming, no pause of the game's own), and the seconds those intervals cover."""
+    stamps = [s / 1e6 for s in stamps_us]  # the trace's clock is CLOCK_MONOTONIC too
+    cpu = wall = 0.0
+    for (t0, c0), (t1, c1) in zip(samples, samples[1:]):
+        inside = [s for s in stamps if t0 <= s <= t1]
+        edges = [t0] + inside + [t1]
+        longest = max(b - a for a, b in zip(edges, edges[1:]))
+        if longest * 1000 < GAP_MS and len(inside) >= 0.8 * (t1 - t0) * 1000 / period_ms:
+            cpu += c1 - c0
+            wall += t1 - t0
+    return (cpu / wall if wall else None), wall
 
 
 def main():
@@ -120,13 +248,39 @@ def main():
     timing_tool = sys.argv[2] if len(sys.argv) > 2 else None
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 10
     seconds = int(sys.argv[4]) if len(sys.argv) > 4 else 30
-    startup(binary, runs)
+    s = startup(binary, runs)
+    print(f"start-up to first title frame (in-process, from main): median "
+          f"{statistics.median(s['startup_ms']):.1f} ms, max {max(s['startup_ms']):.1f} ms "
+          f"over {runs} runs")
+    print(f"start-up as seen from the launcher (exec to the trace line): median "
+          f"{statistics.median(s['wall_ms']):.1f} ms, max {max(s['wall_ms']):.1f} ms")
+    print(f"close request on the title screen to the exit: max {max(s['close_ms']):.1f} ms")
     for setup in SETUPS:
-        peak_memory(binary, setup)
+        m = peak_memory(binary, setup)
+        print(f"peak memory (VmHWM), {setup[0]} at scale {m['scale']}: {m['kb'] / 1024:.1f} MB")
     if timing_tool:
         for setup in SETUPS:
-            present(timing_tool, setup)
-    frame_period(binary, seconds)
+            print(f"-- present time, {setup[0]} ({setup[1][0]} x {setup[1][1]} screen)")
+            print(present(timing_tool, setup)["text"], end="")
+    if timing_tool:
+        wait_tool = os.path.join(os.path.dirname(timing_tool), "wait_timing")
+        if os.access(wait_tool, os.X_OK):
+            print("-- the platform's waits")
+            print(waits(wait_tool)["text"], end="")
+    i = idle(binary, 10)
+    print(f"idle on the title screen: {i['cpu'] * 100:.2f} % of a core, "
+          f"{i['wakeups']:.1f} main-thread wake-ups per second")
+    p = play(binary, seconds)
+    frames, gaps = frame_periods(p["stamps_us"])
+    if not frames:
+        raise SystemExit("no frames traced")
+    print(f"frame period over {seconds} s of play at scale 3: {len(frames)} periods, median "
+          f"{statistics.median(frames):.3f} ms, p99 {percentile(frames, 0.99):.3f} ms, max "
+          f"{max(frames):.3f} ms, min {min(frames):.3f} ms ({gaps} gaps over {GAP_MS} ms, a "
+          f"game over and the next intro, left out)")
+    share, covered = play_cpu(p["stamps_us"], p["samples"])
+    if share is not None:
+        print(f"CPU during play: {share * 100:.2f} % of a core over {covered:.1f} s of frames")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,8 @@
 // The window-surface path: no GPU context, so no driver memory, and only changed blocks go out.
 #include "shell/sdl/presenter.h"
 
+#include <algorithm>
+
 namespace sorvane {
 namespace {
 
@@ -81,7 +83,7 @@ bool WindowPresenter::Present(const Frame& frame) {
   if (SDL_MUSTLOCK(target)) {
     SDL_UnlockSurface(target);
   }
-  shown_ = frame;
+  Remember(frame, whole ? std::span<const Rect>() : std::span<const Rect>(areas));
   if (staging_) {
     if (whole) {
       SDL_BlitSurface(staging_.get(), nullptr, surface_, nullptr);
@@ -101,6 +103,23 @@ bool WindowPresenter::Repaint() {
   }
   Send({});
   return valid_;
+}
+
+void WindowPresenter::Remember(const Frame& frame, std::span<const Rect> areas) {
+  if (areas.empty() || shown_.width != frame.width || shown_.pixels.size() != frame.pixels.size()) {
+    shown_ = frame;
+    return;
+  }
+  // The rest already equals frame: copying the whole of it at every present cost more than
+  // composing it, on the caches a sleeping game leaves cold.
+  const auto width = static_cast<size_t>(frame.width);
+  for (const Rect& area : areas) {
+    for (int y = area.y; y < area.y + area.height; ++y) {
+      const size_t first = static_cast<size_t>(y) * width + static_cast<size_t>(area.x);
+      std::copy_n(frame.pixels.begin() + static_cast<ptrdiff_t>(first), area.width,
+                  shown_.pixels.begin() + static_cast<ptrdiff_t>(first));
+    }
+  }
 }
 
 void WindowPresenter::Send(std::span<const SDL_Rect> rects) {

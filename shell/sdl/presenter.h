@@ -39,6 +39,8 @@ class WindowPresenter {
   };
 
   bool Acquire();
+  // Records frame as shown, given the areas in which it differs from what was (none: all).
+  void Remember(const Frame& frame, std::span<const Rect> areas);
   // An empty span sends the whole window.
   void Send(std::span<const SDL_Rect> rects);
 

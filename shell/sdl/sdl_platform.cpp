@@ -19,6 +19,10 @@ namespace {
 
 // How often a held run looks for the focus to come back when nothing else happens.
 constexpr int kHoldPollMs = 50;
+// SDL cannot block on a game controller: while one is plugged in, its own waits wake every
+// millisecond to read it, a thousand times a second on the idle title screen. The platform then
+// waits in slices of this length instead and reads all input between them.
+constexpr int kPadPollMs = 10;
 
 const char* GetEnv(const char* name) { return std::getenv(name); }  // NOLINT(concurrency-mt-unsafe)
 
@@ -157,11 +161,24 @@ bool SdlPlatform::Sleep(int ms) {
     }
     const uint64_t remainingMs = ((deadline - now) * 1000 + frequency - 1) / frequency;
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<uint64_t>(remainingMs, 1))) != 0) {
+    if (WaitEvent(event, static_cast<int>(std::max<uint64_t>(remainingMs, 1)))) {
       Handle(event);
     }
   }
   return true;
+}
+
+bool SdlPlatform::PadsPlugged() const { return padsReady_ && SDL_NumJoysticks() > 0; }
+
+bool SdlPlatform::WaitEvent(SDL_Event& event, int timeoutMs) {
+  if (!PadsPlugged()) {
+    return (timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs)) != 0;
+  }
+  if (SDL_PollEvent(&event) != 0) {
+    return true;
+  }
+  SDL_Delay(static_cast<Uint32>(timeoutMs < 0 ? kPadPollMs : std::min(timeoutMs, kPadPollMs)));
+  return SDL_PollEvent(&event) != 0;
 }
 
 void SdlPlatform::PumpEvents() {
@@ -186,7 +203,7 @@ void SdlPlatform::HoldWhileUnfocused() {
     // X11 reports a focus change only once it has settled, from a pump some 200 ms after the
     // X event; an endless wait would not pump again until some other event came along.
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, kHoldPollMs) != 0) {
+    if (WaitEvent(event, kHoldPollMs)) {
       Handle(event);
     }
   }
@@ -232,10 +249,11 @@ void SdlPlatform::WaitForEvents() {
   Repaint();
   while (!Deliverable()) {
     SDL_Event event;
-    if (SDL_WaitEvent(&event) == 0) {
+    if (WaitEvent(event, -1)) {
+      Handle(event);
+    } else if (!PadsPlugged()) {
       return;  // SDL's queue failed; the caller's loop simply asks again
     }
-    Handle(event);
   }
 }
 

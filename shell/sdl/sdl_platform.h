@@ -88,6 +88,11 @@ class SdlPlatform final : public Platform {
   // Blocks in PumpEvents while a run is active and the window has lost focus.
   void HoldWhileUnfocused();
   bool RunActive() const { return runActive_ && runActive_(); }
+  // A game controller is plugged in: SDL's own waits would then poll it every millisecond.
+  bool PadsPlugged() const;
+  // The next event within timeoutMs (forever when negative); false when none came. With a
+  // controller plugged in it may return false early, after one slice of waiting.
+  bool WaitEvent(SDL_Event& event, int timeoutMs);
   // Brings the caption and the picture on screen up to date with the form.
   void Repaint();
   // The window surface was reset: the next repaint composes and presents everything.

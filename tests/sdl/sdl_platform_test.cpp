@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/harness/headless_platform.h"
 
@@ -336,6 +340,86 @@ TEST_F(DummyWindow, NoHoldBetweenRunsOrWithoutARealFocusLoss) {
   platform->SetRunActive([] { return true; });
   platform->PumpEvents();
   EXPECT_EQ(platform->Holds(), 0);
+}
+
+// While a controller is plugged in the platform waits in slices of its own, because SDL can only
+// poll one: every wait must still end for the controller's input, other input and a close.
+class WithAController : public DummyWindow {
+ protected:
+  static void SetUpTestSuite() {
+    DummyWindow::SetUpTestSuite();
+    // The dummy driver's window never has the focus, and SDL drops a controller's input then.
+    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);  // NOLINT(concurrency-mt-unsafe)
+  }
+  static void TearDownTestSuite() {
+    unsetenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS");  // NOLINT(concurrency-mt-unsafe)
+  }
+
+  void SetUp() override {
+    DummyWindow::SetUp();
+    PlugIn();
+  }
+
+  // Into the platform as it is now: a restart shuts SDL down, and the controller goes with it.
+  void PlugIn() {
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    pad = SDL_JoystickOpen(index);
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    platform->PumpEvents();  // the platform opens it as a game controller
+    Drain(*platform);
+  }
+
+  void TearDown() override {
+    if (pad != nullptr) {
+      SDL_JoystickClose(pad);
+    }
+  }
+
+  SDL_Joystick* pad = nullptr;
+};
+
+TEST_F(WithAController, TheIdleWaitEndsForTheControllersPressAndForAKey) {
+  platform->SetRunActive([] { return true; });  // in a run the pad's A is the jump key
+  ASSERT_EQ(SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED), 0);
+  platform->WaitForEvents();
+  std::vector<FormEvent> got = Drain(*platform);
+  ASSERT_EQ(got.size(), 1U);
+  EXPECT_EQ(got[0].kind, FormEvent::Kind::kKeyDown);
+  EXPECT_EQ(got[0].key, kVkSpace);
+
+  PushKey(SDL_KEYDOWN, SDLK_LEFT);
+  platform->WaitForEvents();
+  got = Drain(*platform);
+  ASSERT_EQ(got.size(), 1U);
+  EXPECT_EQ(got[0].key, kVkLeft);
+}
+
+TEST_F(WithAController, APendingCloseEndsEveryWaitAtOnce) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  const std::vector<std::pair<std::string, std::function<void()>>> waits = {
+      {"idle wait", [&] { platform->WaitForEvents(); }},
+      {"a minute's pause", [&] { EXPECT_TRUE(platform->Sleep(60000)); }},
+      {"hold for lost focus",
+       [&] {
+         platform->SetRunActive(HoldScene({quit}));
+         Push(WindowEvent(*platform, SDL_WINDOWEVENT_FOCUS_LOST));
+         platform->PumpEvents();
+         EXPECT_EQ(platform->Holds(), 1);
+       }},
+  };
+  for (const auto& [what, wait] : waits) {
+    Restart();
+    ASSERT_NO_FATAL_FAILURE(PlugIn());
+    if (what != "hold for lost focus") {
+      Push(quit);
+    }
+    wait();
+    const std::optional<FormEvent> e = platform->NextEvent();
+    ASSERT_TRUE(e.has_value()) << what;
+    EXPECT_EQ(e->kind, FormEvent::Kind::kUnload) << what;
+  }
 }
 
 TEST_F(DummyWindow, AFailedMessageBoxLeavesOneLineOnStderr) {
