@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shell/startup.h"
+#include "tests/harness/file_bytes.h"
 #include "tests/harness/headless_platform.h"
 
 namespace sorvane {
@@ -32,15 +33,8 @@ std::string HeaderBytes() {
   return {std::begin(bytes), std::end(bytes)};
 }
 
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using testing::ReadBytes;
+using testing::WriteBytes;
 
 // The second line of a saved file, without its line end.
 std::string ScoreLine(const std::string& file) {

@@ -377,11 +377,17 @@ def read_only_without_file(server, refs):
         e2e.check(not os.path.exists(folder.score), "a score file appeared")
 
 
+def read_only_with_best(folder, best):
+    """Stores best in a fresh folder and makes it read-only; the file's metadata before."""
+    write(folder.score, best)
+    before = stat_of(folder.score)
+    folder.make_read_only()
+    return before
+
+
 def read_only_with_low_best(server, refs):
     with ProgramFolder() as folder:
-        write(folder.score, refs.score.encode(5))
-        before = stat_of(folder.score)
-        folder.make_read_only()
+        before = read_only_with_best(folder, refs.score.encode(5))
         with folder.start(server, as_player=True) as game:
             boxes = start_up(game)
             e2e.check(boxes == [], f"start-up boxes {boxes}")
@@ -400,9 +406,7 @@ def read_only_with_low_best(server, refs):
 
 def read_only_with_6000(server, refs):
     with ProgramFolder() as folder:
-        write(folder.score, refs.score.encode(6000))
-        before = stat_of(folder.score)
-        folder.make_read_only()
+        before = read_only_with_best(folder, refs.score.encode(6000))
         with folder.start(server, as_player=True) as game:
             boxes = start_up(game)
             e2e.check(boxes == [], f"start-up boxes {boxes}")

@@ -22,6 +22,7 @@
 #include "shell/media_cues.h"
 #include "shell/sdl/mixer_sound_cues.h"
 #include "shell/startup.h"
+#include "tests/harness/file_bytes.h"
 #include "tests/harness/headless_platform.h"
 
 namespace sorvane {
@@ -39,15 +40,8 @@ const std::array<std::pair<const char*, const char*>, 5> kCueFiles = {{
     {"ju-", "cooloff.wav"},
 }};
 
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using testing::ReadBytes;
+using testing::WriteBytes;
 
 // The shipped wave with its "data" chunk claiming nearly 2 GiB that the file does not hold.
 std::string WithHugeDataSize(std::string wave) {
