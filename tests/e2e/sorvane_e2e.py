@@ -16,6 +16,9 @@ LOGICAL_WIDTH = 422
 LOGICAL_HEIGHT = 217
 SCREEN = (1920, 1080)  # three quarters of it holds the frame at scale 3
 CAPTION = "Sorvane 1.05"
+# How long a wait for the window to show something may take. Generous: a loaded machine can
+# delay the X server and the window manager by seconds, and a wait returns as soon as it holds.
+WAIT_S = 10.0
 # For a sanitizer build of the program; ignored by a normal build.
 LSAN_SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
 
@@ -238,7 +241,7 @@ class Game:
         self.scale = int(values["WIDTH"]) // LOGICAL_WIDTH
         self.size = (int(values["WIDTH"]), int(values["HEIGHT"]))
 
-    def wait_geometry(self, predicate, timeout=3.0):
+    def wait_geometry(self, predicate, timeout=WAIT_S):
         """Re-reads the window's place until predicate(origin, size) holds; returns whether."""
         deadline = time.monotonic() + timeout
         while True:
@@ -268,7 +271,7 @@ class Game:
                              timeout=30).stdout
         return Screenshot(self, raw)
 
-    def wait_for(self, predicate, timeout=3.0):
+    def wait_for(self, predicate, timeout=WAIT_S):
         """Takes screenshots until predicate(shot) holds; returns the last shot and the result."""
         deadline = time.monotonic() + timeout
         while True:
