@@ -50,11 +50,7 @@ struct EndingGame {
     s.AnimFrame = 0;
     s.TriesLeft = 1;
     s.HighScore = 1234;
-    for (size_t i = 0; i < 2; ++i) {
-      g.form.LStart(i).visible = false;
-      g.form.Shape1(i).visible = false;
-    }
-    g.form.LMsg.visible = false;
+    h.HideMenu();
     g.form.Label1(0).caption = "体温 : 33.0 C";
     g.form.Picture1.surface.Box(0, 150, 60, 184, kBlue);  // cave the ending must clear
     h.platform.onRefresh = [this] { walk.push_back(Look()); };

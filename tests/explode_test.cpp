@@ -68,11 +68,7 @@ struct ExplodingGame {
     s.Distance = 1000;
     s.HighScore = 2000;
     s.BodyTemp = 45.05;
-    for (size_t i = 0; i < 2; ++i) {
-      g.form.LStart(i).visible = false;
-      g.form.Shape1(i).visible = false;
-    }
-    g.form.LMsg.visible = false;
+    h.HideMenu();
     // Some cave that the first flash must wipe.
     g.form.Picture1.surface.Box(0, 150, 60, 184, kBlue);
     h.platform.onPump = [this] {

@@ -234,13 +234,7 @@ TEST(ShowWallHint, OncePerProgramRunAcrossNewGamesAndContinues) {
   }
 }
 
-// R = 0.9 spawns neither icicles nor hand warmers.
-struct QuietGame {
-  ScriptedRandomSource random{{0.9F}};
-  HeadlessGame h{random};
-  Game& g = h.game;
-  QuietGame() { h.Load(); }
-};
+using testing::QuietGame;
 
 TEST(IceWallInTheLoop, TheHintComesInTheFrameThatFirstReaches5974AndTheWallStopsTheFigure) {
   QuietGame q;

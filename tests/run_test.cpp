@@ -20,13 +20,7 @@ using testing::ScriptedRandomSource;
 const char* const kIntro =
     "ある人が氷の洞窟に迷い込んでしまった。\r\nカイロで体温を保持しながら、脱出せよ!!";
 
-// R = 0.9 never spawns an icicle (Int(90.9) != 50) nor a hand warmer (Int(64.9) != 1).
-struct QuietGame {
-  ScriptedRandomSource random{{0.9F}};
-  HeadlessGame h{random};
-  Game& g = h.game;
-  QuietGame() { h.Load(); }
-};
+using testing::QuietGame;
 
 TEST(RunStart, NewGamePreparesTheStateAndShowsTheIntroFor4000Ms) {
   QuietGame q;

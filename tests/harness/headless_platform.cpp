@@ -147,6 +147,14 @@ HeadlessGame::HeadlessGame(RandomSource& source) : seeded(1), game(platform, sou
 
 void HeadlessGame::Load() { FormLoad(game); }
 
+void HeadlessGame::HideMenu() {
+  for (size_t i = 0; i < game.form.LStart.Count(); ++i) {
+    game.form.LStart(i).visible = false;
+    game.form.Shape1(i).visible = false;
+  }
+  game.form.LMsg.visible = false;
+}
+
 bool HeadlessGame::RunUntilExit(const std::function<void()>& fn) {
   try {
     fn();

@@ -100,6 +100,8 @@ struct HeadlessGame {
 
   // Start-up, as the window's Load runs it.
   void Load();
+  // The form as a run shows it: both menu entries and their frames hidden, no message.
+  void HideMenu();
   // Runs fn until the program ends through a close request; false if fn returned by itself.
   bool RunUntilExit(const std::function<void()>& fn);
   // The composed client area, with no text drawn.
@@ -116,6 +118,16 @@ class ScriptedRandomSource final : public RandomSource {
  private:
   std::vector<float> values_;
   int next_ = 0;
+};
+
+// A loaded game whose every draw is R = 0.9, which spawns neither an icicle (Int(90.9) != 50)
+// nor a hand warmer (Int(64.9) != 1): the cave stays empty whatever a test plays.
+struct QuietGame {
+  QuietGame() { h.Load(); }
+
+  ScriptedRandomSource random{{0.9F}};
+  HeadlessGame h{random};
+  Game& g = h.game;
 };
 
 // Start-up's draws (the noise of a new score file) come from a seeded source; the script begins
