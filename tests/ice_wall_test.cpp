@@ -16,7 +16,6 @@ namespace {
 
 using testing::HeadlessGame;
 using testing::KeyDown;
-using testing::ScriptedRandomSource;
 
 const char* const kHint = "氷の壁は、体当たりし、体温を使って\r\n少しずつ温度を上げて溶かせ!!";
 constexpr int kRightArrow = 0x27;

@@ -15,7 +15,6 @@ namespace {
 
 using testing::Click;
 using testing::HeadlessGame;
-using testing::ScriptedRandomSource;
 
 const char* const kIntro =
     "ある人が氷の洞窟に迷い込んでしまった。\r\nカイロで体温を保持しながら、脱出せよ!!";
