@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/run.h"
+#include "game/run.h"
 #include "tests/harness/headless_platform.h"
 
 namespace sorvane {

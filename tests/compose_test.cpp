@@ -1,5 +1,5 @@
 // Composition of the client area: pictures, then labels clipped to their boxes, then shapes.
-#include "shell/compose.h"
+#include "toolkit/compose.h"
 
 #include <gtest/gtest.h>
 

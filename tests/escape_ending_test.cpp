@@ -1,5 +1,5 @@
 // The escape ending: the walk into the light, the fading message, the menu, and its entry rules.
-#include "outcomes/escape_ending.h"
+#include "game/escape_ending.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/run.h"
-#include "shell/high_score.h"
+#include "game/high_score.h"
+#include "game/run.h"
 #include "tests/harness/headless_platform.h"
 
 namespace sorvane {

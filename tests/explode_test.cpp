@@ -1,5 +1,5 @@
 // The heat death: flashes, the bursting ring, its sound and waits, and leaving the loop at once.
-#include "outcomes/explode.h"
+#include "game/explode.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/run.h"
+#include "game/run.h"
 #include "tests/harness/headless_platform.h"
 
 namespace sorvane {

@@ -23,11 +23,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/events.h"
-#include "shell/form_event.h"
-#include "shell/high_score.h"
-#include "shell/startup.h"
+#include "game/events.h"
+#include "game/high_score.h"
+#include "game/startup.h"
 #include "tests/harness/headless_platform.h"
+#include "toolkit/form_event.h"
 
 namespace sorvane {
 namespace {

@@ -1,5 +1,5 @@
 // Freezing: crystal, frozen label, sound, end of the run, and one death per frame at most.
-#include "outcomes/freeze.h"
+#include "game/freeze.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/run.h"
-#include "hazards/icicles.h"
-#include "shell/numeric.h"
-#include "status/temperature.h"
+#include "game/icicles.h"
+#include "game/run.h"
+#include "game/temperature.h"
 #include "tests/harness/headless_platform.h"
+#include "toolkit/numeric.h"
 
 namespace sorvane {
 namespace {

@@ -1,5 +1,5 @@
 // Game over: the menu after each death, the tries, the best distance, and the hover highlight.
-#include "outcomes/game_over.h"
+#include "game/game_over.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/events.h"
-#include "core/run.h"
-#include "outcomes/freeze.h"
-#include "shell/high_score.h"
+#include "game/events.h"
+#include "game/freeze.h"
+#include "game/high_score.h"
+#include "game/run.h"
 #include "tests/harness/headless_platform.h"
 
 namespace sorvane {

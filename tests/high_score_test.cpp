@@ -1,5 +1,5 @@
 // The high-score file: its bytes, round trips, bad files, and saves that must not lose the score.
-#include "shell/high_score.h"
+#include "game/high_score.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/startup.h"
+#include "game/startup.h"
 #include "tests/harness/file_bytes.h"
 #include "tests/harness/headless_platform.h"
 

@@ -1,5 +1,5 @@
 // The ice wall: its box from Distance and WallTemp, melting by contact, and the one-time hint.
-#include "hazards/ice_wall.h"
+#include "game/ice_wall.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/run.h"
-#include "status/temperature.h"
+#include "game/run.h"
+#include "game/temperature.h"
 #include "tests/harness/headless_platform.h"
 
 namespace sorvane {

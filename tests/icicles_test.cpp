@@ -1,5 +1,5 @@
 // Icicles: their life from ceiling to floor, the cull, the hit box, the spawn slots, the ice cue.
-#include "hazards/icicles.h"
+#include "game/icicles.h"
 
 #include <gtest/gtest.h>
 

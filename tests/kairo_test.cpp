@@ -1,5 +1,5 @@
 // Hand warmers: the spawn band, drawing and expiry, the pickup, and scrolling with the cave.
-#include "hazards/kairo.h"
+#include "game/kairo.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/movement.h"
-#include "core/probe.h"
-#include "shell/form_event.h"
+#include "game/movement.h"
+#include "game/probe.h"
 #include "tests/harness/headless_platform.h"
+#include "toolkit/form_event.h"
 
 namespace sorvane {
 namespace {

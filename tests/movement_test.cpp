@@ -1,5 +1,5 @@
 // The movement step: the jump script, falls and landings, walking, turning and the scroll margins.
-#include "core/movement.h"
+#include "game/movement.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/draw_player.h"
-#include "core/probe.h"
-#include "core/run.h"
-#include "shell/form_event.h"
+#include "game/draw_player.h"
+#include "game/probe.h"
+#include "game/run.h"
 #include "tests/harness/headless_platform.h"
+#include "toolkit/form_event.h"
 
 namespace sorvane {
 namespace {

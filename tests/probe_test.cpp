@@ -1,5 +1,5 @@
 // The pixel probe: edges of the bitmap, blue, the hand warmer's key colour and the ice wall.
-#include "core/probe.h"
+#include "game/probe.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include <set>
 #include <vector>
 
-#include "shell/numeric.h"
-#include "shell/random_source.h"
 #include "tests/harness/headless_platform.h"
+#include "toolkit/numeric.h"
+#include "toolkit/random_source.h"
 
 namespace sorvane {
 namespace {

@@ -1,13 +1,13 @@
 // The run start, the intro on the virtual clock, the frame rhythm, and closing at any moment.
-#include "core/run.h"
+#include "game/run.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/draw_player.h"
-#include "core/events.h"
+#include "game/draw_player.h"
+#include "game/events.h"
 #include "tests/harness/headless_platform.h"
 
 namespace sorvane {

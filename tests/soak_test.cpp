@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/events.h"
+#include "game/events.h"
 #include "tests/harness/headless_platform.h"
 
 namespace sorvane {

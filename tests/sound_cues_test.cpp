@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "shell/media_command.h"
-#include "shell/media_cues.h"
-#include "shell/sound_commands.h"
-#include "shell/startup.h"
+#include "game/cue_commands.h"
+#include "game/startup.h"
 #include "tests/harness/headless_platform.h"
+#include "toolkit/cue_command_parser.h"
+#include "toolkit/cue_player.h"
 
 namespace sorvane {
 namespace {

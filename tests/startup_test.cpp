@@ -1,5 +1,5 @@
 // The title screen that start-up leaves: every control, the fixed state, the sprite images.
-#include "shell/startup.h"
+#include "game/startup.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "status/progress_bar.h"
-#include "status/temperature.h"
+#include "game/progress_bar.h"
+#include "game/temperature.h"
 #include "tests/harness/headless_platform.h"
 
 namespace sorvane {

@@ -1,5 +1,5 @@
 // The pixel rules of the picture bitmaps.
-#include "shell/surface.h"
+#include "toolkit/surface.h"
 
 #include <gtest/gtest.h>
 

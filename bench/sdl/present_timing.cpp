@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/run.h"
-#include "shell/sdl/sdl_platform.h"
+#include "game/run.h"
+#include "platform/sdl/sdl_platform.h"
 #include "tests/harness/headless_platform.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/sdl/sdl_platform.h"
+#include "platform/sdl/sdl_platform.h"
 #include "tests/harness/headless_platform.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/high_score_format.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "toolkit/high_score_format.h"
 
 namespace sorvane::fuzz {
 namespace {

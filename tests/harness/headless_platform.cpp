@@ -6,8 +6,8 @@
 #include <random>
 #include <system_error>
 
-#include "core/events.h"
-#include "shell/startup.h"
+#include "game/events.h"
+#include "game/startup.h"
 
 namespace sorvane::testing {
 namespace {

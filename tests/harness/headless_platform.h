@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/game.h"
-#include "shell/compose.h"
-#include "shell/platform.h"
-#include "shell/random_source.h"
-#include "shell/sound_cues.h"
+#include "game/game.h"
+#include "toolkit/compose.h"
+#include "toolkit/cue_interface.h"
+#include "toolkit/platform.h"
+#include "toolkit/random_source.h"
 
 namespace sorvane::testing {
 

@@ -1,6 +1,6 @@
 // Where sounds and the high score live: beside the program, or, installed, under the prefix and
 // in the user's data folder.
-#include "shell/sdl/directories.h"
+#include "platform/sdl/directories.h"
 
 #include <gtest/gtest.h>
 

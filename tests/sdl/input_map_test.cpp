@@ -1,12 +1,12 @@
 // SDL input to form events: the three keys, the mouse in logical pixels, hit-tests at delivery.
-#include "shell/sdl/input_map.h"
+#include "platform/sdl/input_map.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
 
-#include "shell/sdl/fullscreen.h"
+#include "platform/sdl/input_map.h"
 #include "tests/harness/headless_platform.h"
 
 namespace sorvane {

@@ -13,11 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/media_cues.h"
-#include "shell/sdl/mixer_backend.h"
-#include "shell/sdl/mixer_sound_cues.h"
-#include "shell/sound_commands.h"
+#include "game/cue_commands.h"
+#include "platform/sdl/cue_mixer_backend.h"
 #include "tests/harness/headless_platform.h"
+#include "toolkit/cue_player.h"
 
 namespace sorvane {
 namespace {

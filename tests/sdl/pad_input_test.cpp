@@ -1,6 +1,6 @@
 // Game controllers as arrow keys: the stick's dead zone and hysteresis, several sources at once,
 // the south button and pulling a pad out while it is held.
-#include "shell/sdl/pad_input.h"
+#include "platform/sdl/pad_input.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The pause sign: drawn into a copy of the composed frame, inside its box, with the word on it.
-#include "shell/sdl/pause_overlay.h"
+#include "platform/common/pause_overlay.h"
 
 #include <gtest/gtest.h>
 
-#include "shell/sdl/font_lookup.h"
-#include "shell/sdl/ttf_text_renderer.h"
+#include "platform/sdl/font_lookup.h"
+#include "platform/sdl/ttf_text_renderer.h"
 
 namespace sorvane {
 namespace {

@@ -1,6 +1,6 @@
 // The window presenter on SDL's dummy video driver: what it keeps as shown stays in step with
 // the window, so every later frame, a change taken back included, reaches the screen.
-#include "shell/sdl/presenter.h"
+#include "platform/sdl/presenter.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

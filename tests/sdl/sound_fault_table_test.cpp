@@ -19,11 +19,11 @@
 #include <thread>
 #include <vector>
 
-#include "shell/media_cues.h"
-#include "shell/sdl/mixer_sound_cues.h"
-#include "shell/startup.h"
+#include "game/startup.h"
+#include "platform/sdl/cue_mixer_backend.h"
 #include "tests/harness/file_bytes.h"
 #include "tests/harness/headless_platform.h"
+#include "toolkit/cue_player.h"
 
 namespace sorvane {
 namespace {

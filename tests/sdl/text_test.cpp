@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/sdl/font_lookup.h"
-#include "shell/sdl/ttf_text_renderer.h"
+#include "platform/sdl/font_lookup.h"
+#include "platform/sdl/ttf_text_renderer.h"
 
 namespace sorvane {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/sim/players.h"
-#include "tools/sim/replay_format.h"
-#include "tools/sim/session.h"
+#include "tests/sim/players.h"
+#include "tests/sim/replay_format.h"
+#include "tests/sim/session.h"
 
 namespace sorvane::sim {
 namespace {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "core/run.h"
+#include "game/run.h"
 #include "tests/harness/headless_platform.h"
-#include "tools/sim/invariants.h"
-#include "tools/sim/players.h"
-#include "tools/sim/replay_format.h"
-#include "tools/sim/session.h"
+#include "tests/sim/invariants.h"
+#include "tests/sim/players.h"
+#include "tests/sim/replay_format.h"
+#include "tests/sim/session.h"
 
 namespace sorvane::sim {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/window_icon.h"
 #include "png_writer.h"
-#include "shell/sdl/window_icon.h"
 
 namespace {
 

@@ -1,0 +1,29 @@
+# Keeps the arrows one way: platform -> game -> toolkit. sorvane_check_layer(target layer) makes
+# the target's build scan its folder first; an include of a higher layer, or of an SDL, window
+# system or browser header below the platform folders, fails the build with the offending line.
+
+set(SORVANE_LAYER_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/check_layer.cmake)
+
+# The folders a layer's sources may include from, besides the standard library.
+set(SORVANE_LAYER_toolkit_ALLOWS toolkit)
+set(SORVANE_LAYER_game_ALLOWS game toolkit)
+set(SORVANE_LAYER_platform_common_ALLOWS platform/common toolkit)
+set(SORVANE_LAYER_toolkit_DIR toolkit)
+set(SORVANE_LAYER_game_DIR game)
+set(SORVANE_LAYER_platform_common_DIR platform/common)
+
+function(sorvane_check_layer target layer)
+  set(dir ${PROJECT_SOURCE_DIR}/${SORVANE_LAYER_${layer}_DIR})
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.layer-checked)
+  string(REPLACE ";" "," allows "${SORVANE_LAYER_${layer}_ALLOWS}")
+  add_custom_command(OUTPUT ${stamp}
+                     COMMAND ${CMAKE_COMMAND} -DLAYER=${layer} -DALLOWS=${allows}
+                             -DDIR=${dir} -P ${SORVANE_LAYER_SCRIPT}
+                     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+                     DEPENDS ${sources} ${SORVANE_LAYER_SCRIPT}
+                     COMMENT "Checking the includes of ${layer}"
+                     VERBATIM)
+  add_custom_target(${target}_layer_check DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_layer_check)
+endfunction()

@@ -1,0 +1,46 @@
+// The one context every game procedure takes: state, window, sound, randomness, platform.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "game/game_state.h"
+#include "toolkit/cue_interface.h"
+#include "toolkit/form1.h"
+#include "toolkit/platform.h"
+#include "toolkit/random_source.h"
+
+namespace sorvane {
+
+struct FrameCounters;
+
+struct Game {
+  Game(Platform& platformIn, SoundCues& soundIn, RandomSource& randomIn)
+      : platform(platformIn), sound(soundIn), random(randomIn) {}
+
+  GameState state;
+  Form1 form;
+  Platform& platform;
+  SoundCues& sound;
+  RandomSource& random;
+
+  // Shell bookkeeping, not game variables: whether RunLoop is running, and a menu click that
+  // arrived while it was (honoured once the loop has returned).
+  bool runActive = false;
+  std::optional<int> deferredClick;
+
+  // Watches runs from outside the game (the simulator): called after every frame RunLoop ran, with
+  // the loop's counters as the next frame finds them. The game never reads it.
+  std::function<void(const FrameCounters&)> afterFrame;
+};
+
+// Int(R x n + m) with a fresh draw from the game's source.
+inline int16_t Rnd(Game& g, double n, double m) { return Draw(g.random, n, m); }
+
+// Sends a sound command whose reply is not wanted; like every sound result, it is ignored.
+inline void SendSound(Game& g, const std::string& command) {
+  char empty[1] = {'\0'};
+  (void)g.sound.SendString(command, empty, 0);
+}
+
+}  // namespace sorvane

@@ -1,0 +1,57 @@
+// The ice wall at the exit: drawn from Distance, melted by contact, announced by a hint.
+#include "game/ice_wall.h"
+
+#include "game/events.h"
+#include "game/run.h"
+#include "game/temperature.h"
+
+namespace sorvane {
+namespace {
+
+constexpr int16_t kWallStart = 5960;  // one metre further the wall enters at the right edge
+constexpr int16_t kHintDistance = 5974;
+constexpr double kMeltStep = 0.2;
+
+}  // namespace
+
+void DrawWall(Game& g, Color colour) {
+  const GameState& s = g.state;
+  if (!(s.WallTemp < 0.0 && s.Distance > kWallStart)) {
+    return;
+  }
+  const auto x1 = static_cast<int16_t>(s.FieldW - (s.Distance - kWallStart));
+  // The right edge keeps the fraction of WallTemp, so the wall narrows with every melting step.
+  const double x2 = s.FieldW - (s.Distance - (kWallStart - s.WallTemp));
+  const auto bottom = static_cast<int16_t>(s.FieldH - 1);
+  // The box takes single-precision corners, as the toolkit's drawing call does.
+  g.form.Picture1.surface.Box(static_cast<float>(x1), 0.0F, static_cast<float>(x2),
+                              static_cast<float>(bottom), colour);
+}
+
+void MeltWall(Game& g) {
+  GameState& s = g.state;
+  s.WallTemp += kMeltStep;
+  s.BodyTemp -= kMeltStep;
+  Label& label = g.form.Label1(2);
+  label.caption = "氷の壁 : " + FormatTemp(s.WallTemp) + " C";
+  if (s.WallTemp >= 0.0) {
+    s.WallContact = kFalse;
+    label.caption.clear();
+  }
+}
+
+void ShowWallHint(Game& g) {
+  GameState& s = g.state;
+  if (s.Distance != kHintDistance || s.HintShown != kFalse) {
+    return;
+  }
+  s.HintShown = kTrue;
+  Label& msg = g.form.LMsg;
+  msg.caption = "氷の壁は、体当たりし、体温を使って" + s.CrLf + "少しずつ温度を上げて溶かせ!!";
+  msg.visible = true;
+  DoEvents(g);
+  Sleep(g, kMessageMs);
+  msg.visible = false;
+}
+
+}  // namespace sorvane

@@ -1,0 +1,12 @@
+// Hand warmers: spawned in the right half of the field, scrolled, expired on the left, picked up.
+#pragma once
+
+#include "game/game.h"
+
+namespace sorvane {
+
+void EraseKairo(Game& g);
+void UpdateKairo(Game& g);
+void PickUpKairo(Game& g);
+
+}  // namespace sorvane

@@ -1,0 +1,33 @@
+// The run start (a click on a menu entry) and RunLoop, the frame loop that drives a run.
+#pragma once
+
+#include "game/game.h"
+
+namespace sorvane {
+
+constexpr int kFramePauseMs = 20;
+constexpr int kFramesPerTick = 50;
+constexpr int kMessageMs = 4000;
+constexpr int16_t kExitDistance = 6000;
+
+// MouseDown of LStart(index), any button: prepares the run, shows the intro and runs it.
+// Returns when the run has ended.
+void LStartMouseDown(Game& g, int index);
+
+// Steps 1 to 12 of a run start: menu hidden, state prepared, the intro shown for 4000 ms.
+void PrepareRun(Game& g, int index);
+
+// The loop's own locals, kept from one frame to the next.
+struct FrameCounters {
+  int16_t frameCount = 0;   // frames since the last tick, 1 to 50
+  int16_t scrollShift = 0;  // +1 / -1 in a frame that scrolled, for the icicles
+};
+
+// One frame of RunLoop, its closing pause included. False when the loop is to be left: the run
+// had ended before this frame, or an explosion ended it within.
+bool RunFrame(Game& g, FrameCounters& locals);
+
+// Runs frames until the run has ended.
+void RunLoop(Game& g);
+
+}  // namespace sorvane

@@ -1,0 +1,60 @@
+// The window's Load (layout finished, state filled, high score loaded, cues opened) and Unload.
+#include "game/startup.h"
+
+#include <array>
+
+#include "game/cue_commands.h"
+#include "game/high_score.h"
+#include "toolkit/numeric.h"
+
+namespace sorvane {
+
+const char* const kVersion = "1.05";
+
+void FormLoad(Game& g) {
+  GameState& s = g.state;
+  Form1& f = g.form;
+
+  s.StatusBuf = std::string(11, ' ');
+  s.CrLf = "\r\n";
+
+  f.Label1(0).backColor = kBlack;
+  for (size_t i = 1; i <= 2; ++i) {
+    Label& label = f.Label1.Load(i);
+    label.caption.clear();
+    label.top = f.Label1(0).top + 20 * static_cast<int>(i);
+    label.foreColor = kWhite;
+    label.visible = true;
+  }
+  f.backColor = kBlack;
+
+  s.HighScore = LoadHighScore(g);
+
+  f.caption = std::string("Sorvane ") + kVersion;
+  f.LMsg.caption = f.caption + s.CrLf + s.CrLf + "HighScore : " + std::to_string(s.HighScore);
+  if (s.HighScore == 6000) {
+    f.LMsg.caption += " ( 脱出成功 )";
+  }
+
+  f.LStart(0).foreColor = kGrey;
+  f.Shape1(0).borderColor = kGrey;
+  Label& entry = f.LStart.Load(1);
+  Shape& frame = f.Shape1.Load(1);
+  entry.top = f.LStart(0).top + 20;
+  entry.caption = "Continue";
+  frame.top = entry.top - 2;
+
+  s.CharW = static_cast<int16_t>(RoundHalfEven(f.PLeft(0).width));
+  s.CharH = static_cast<int16_t>(RoundHalfEven(f.PLeft(0).height));
+  s.KairoW = static_cast<int16_t>(RoundHalfEven(f.PKairo.width));
+  s.KairoH = static_cast<int16_t>(RoundHalfEven(f.PKairo.height));
+  s.FieldW = static_cast<int16_t>(RoundHalfEven(f.Picture1.width));
+  s.FieldH = static_cast<int16_t>(RoundHalfEven(f.Picture1.height));
+  s.KairoKeyColor = GetPixel(f.PKairo.surface.Hdc(), 0, 0);
+
+  OpenSoundCues(g);
+}
+
+void FormUnload(Game& g) { CloseSoundCues(g); }
+
+}  // namespace sorvane

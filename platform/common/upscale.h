@@ -1,0 +1,50 @@
+// The composed frame into window pixels: what changed since the last frame, and its upscale.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/common/scaling.h"
+#include "toolkit/compose.h"
+
+namespace sorvane {
+
+// A rectangle of logical pixels; empty when width or height is 0.
+struct Rect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+
+  bool Empty() const { return width <= 0 || height <= 0; }
+};
+
+// Where red, green and blue sit in a 32-bit target pixel (8 bits each), and the alpha bits to set.
+struct PixelLayout {
+  int redShift = 16;
+  int greenShift = 8;
+  int blueShift = 0;
+  uint32_t alphaMask = 0;
+};
+
+// A 32-bit pixel buffer the frame is scaled into (a window surface or a staging surface).
+struct PixelTarget {
+  uint32_t* pixels = nullptr;
+  int pitchPixels = 0;  // pixels from one row to the next
+  Size size;
+};
+
+// Side of the square tiles in which changes are tracked: small enough that a frame of the run
+// sends a few percent of the window, large enough to keep the rectangles few.
+constexpr int kChangeTile = 16;
+
+// Rectangles, made of whole tiles (clipped to the frame) and disjoint, that together cover every
+// pixel that differs; none when nothing differs, the whole frame when the sizes differ.
+std::vector<Rect> ChangedAreas(const Frame& previous, const Frame& next);
+
+// Every logical pixel of area becomes a scale x scale block of its exact colour at
+// offset + position x scale. Blocks that would fall outside the target are left out.
+void UpscaleNearest(const Frame& frame, Rect area, int scale, Point offset, PixelLayout layout,
+                    PixelTarget target);
+
+}  // namespace sorvane

@@ -1,0 +1,96 @@
+// Input translation: the three playfield keys, the menu keys, and the mouse over the menu and
+// the form.
+#include "platform/sdl/input_map.h"
+
+namespace sorvane {
+namespace {
+
+bool IsEnter(SDL_Keycode key) { return key == SDLK_RETURN || key == SDLK_KP_ENTER; }
+
+// The menu's keys, which no playfield handler knows; whether the menu is offered is decided
+// when the game takes them.
+std::optional<RawInput> MenuKey(const SDL_KeyboardEvent& key) {
+  if (key.type != SDL_KEYDOWN) {
+    return std::nullopt;
+  }
+  switch (key.keysym.sym) {
+    case SDLK_UP:
+      return RawInput{RawInput::Kind::kMenuUp, 0, {}, 0};
+    case SDLK_DOWN:
+      return RawInput{RawInput::Kind::kMenuDown, 0, {}, 0};
+    default:
+      break;
+  }
+  // A held Enter must not choose again when a game-over brings the menu back under it.
+  if (IsEnter(key.keysym.sym) && key.repeat == 0) {
+    return RawInput{RawInput::Kind::kMenuChoose, 0, {}, 0};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool IsFullscreenKey(const SDL_KeyboardEvent& key) {
+  const SDL_Keycode sym = key.keysym.sym;
+  if (sym == SDLK_F11) {
+    return true;
+  }
+  return (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT) != 0;
+}
+
+bool TogglesFullscreen(const SDL_KeyboardEvent& key) {
+  return key.type == SDL_KEYDOWN && key.repeat == 0 && IsFullscreenKey(key);
+}
+
+std::optional<int> VirtualKeyFor(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_LEFT:
+      return kVkLeft;
+    case SDLK_RIGHT:
+      return kVkRight;
+    case SDLK_SPACE:
+      return kVkSpace;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<RawInput> ReadInput(const SDL_Event& event, const Placement& placement) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      if (IsFullscreenKey(event.key)) {
+        return std::nullopt;  // the shell's own key, never the game's
+      }
+      if (std::optional<RawInput> menu = MenuKey(event.key)) {
+        return menu;
+      }
+      // Auto-repeat arrives as further key-downs, as the playfield's KeyDown expects.
+      const std::optional<int> key = VirtualKeyFor(event.key.keysym.sym);
+      if (!key) {
+        return std::nullopt;
+      }
+      const auto kind =
+          event.type == SDL_KEYDOWN ? RawInput::Kind::kKeyDown : RawInput::Kind::kKeyUp;
+      return RawInput{kind, *key, {}, 0};
+    }
+    case SDL_MOUSEMOTION: {
+      const std::optional<Point> at = WindowToLogical(placement, {event.motion.x, event.motion.y});
+      if (!at) {
+        return std::nullopt;
+      }
+      return RawInput{RawInput::Kind::kMouseMove, 0, *at, 0};
+    }
+    case SDL_MOUSEBUTTONDOWN: {
+      const std::optional<Point> at = WindowToLogical(placement, {event.button.x, event.button.y});
+      if (!at) {
+        return std::nullopt;
+      }
+      return RawInput{RawInput::Kind::kMouseDown, 0, *at, 0};
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace sorvane

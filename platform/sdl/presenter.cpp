@@ -1,0 +1,134 @@
+// The window-surface path: no GPU context, so no driver memory, and only changed blocks go out.
+#include "platform/sdl/presenter.h"
+
+#include <algorithm>
+
+namespace sorvane {
+namespace {
+
+bool IsDirect(const SDL_PixelFormat& format) {
+  return format.BytesPerPixel == 4 && format.Rloss == 0 && format.Gloss == 0 && format.Bloss == 0;
+}
+
+PixelLayout LayoutOf(const SDL_PixelFormat& format) {
+  return {format.Rshift, format.Gshift, format.Bshift, format.Amask};
+}
+
+}  // namespace
+
+WindowPresenter::WindowPresenter(SDL_Window* window) : window_(window) {}
+
+void WindowPresenter::Reset() { valid_ = false; }
+
+const Placement& WindowPresenter::CurrentPlacement() {
+  if (!valid_) {
+    Acquire();
+  }
+  return placement_;
+}
+
+bool WindowPresenter::Acquire() {
+  surface_ = SDL_GetWindowSurface(window_);
+  if (surface_ == nullptr) {
+    return false;
+  }
+  int windowW = 0;
+  int windowH = 0;
+  SDL_GetWindowSize(window_, &windowW, &windowH);
+  placement_ =
+      Placement::Fit({windowW, windowH}, {surface_->w, surface_->h}, {kClientWidth, kClientHeight});
+  if (IsDirect(*surface_->format)) {
+    staging_.reset();
+    layout_ = LayoutOf(*surface_->format);
+  } else {
+    staging_.reset(
+        SDL_CreateRGBSurfaceWithFormat(0, surface_->w, surface_->h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!staging_) {
+      return false;
+    }
+    layout_ = LayoutOf(*staging_->format);
+  }
+  SDL_Surface* target = staging_ ? staging_.get() : surface_;
+  SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));  // the letterbox border
+  shown_.pixels.clear();  // nothing of the frame is in the new surface yet
+  valid_ = true;
+  return true;
+}
+
+bool WindowPresenter::Present(const Frame& frame) {
+  bool whole = false;
+  if (!valid_) {
+    if (!Acquire()) {
+      return false;
+    }
+    whole = true;
+  }
+  const std::vector<Rect> areas = ChangedAreas(shown_, frame);
+  if (areas.empty()) {
+    return false;
+  }
+  SDL_Surface* target = staging_ ? staging_.get() : surface_;
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
+    return false;
+  }
+  const PixelTarget pixels{
+      static_cast<uint32_t*>(target->pixels), target->pitch / 4, {target->w, target->h}};
+  const int s = placement_.scale;
+  rects_.clear();
+  for (const Rect& area : areas) {
+    UpscaleNearest(frame, area, s, placement_.offset, layout_, pixels);
+    rects_.push_back({placement_.offset.x + area.x * s, placement_.offset.y + area.y * s,
+                      area.width * s, area.height * s});
+  }
+  if (SDL_MUSTLOCK(target)) {
+    SDL_UnlockSurface(target);
+  }
+  Remember(frame, whole ? std::span<const Rect>() : std::span<const Rect>(areas));
+  if (staging_) {
+    if (whole) {
+      SDL_BlitSurface(staging_.get(), nullptr, surface_, nullptr);
+    } else {
+      for (SDL_Rect& rect : rects_) {
+        SDL_BlitSurface(staging_.get(), &rect, surface_, &rect);
+      }
+    }
+  }
+  Send(whole ? std::span<const SDL_Rect>() : std::span<const SDL_Rect>(rects_));
+  return true;
+}
+
+bool WindowPresenter::Repaint() {
+  if (!valid_) {
+    return false;
+  }
+  Send({});
+  return valid_;
+}
+
+void WindowPresenter::Remember(const Frame& frame, std::span<const Rect> areas) {
+  if (areas.empty() || shown_.width != frame.width || shown_.pixels.size() != frame.pixels.size()) {
+    shown_ = frame;
+    return;
+  }
+  // The rest already equals frame: copying the whole of it at every present cost more than
+  // composing it, on the caches a sleeping game leaves cold.
+  const auto width = static_cast<size_t>(frame.width);
+  for (const Rect& area : areas) {
+    for (int y = area.y; y < area.y + area.height; ++y) {
+      const size_t first = static_cast<size_t>(y) * width + static_cast<size_t>(area.x);
+      std::copy_n(frame.pixels.begin() + static_cast<ptrdiff_t>(first), area.width,
+                  shown_.pixels.begin() + static_cast<ptrdiff_t>(first));
+    }
+  }
+}
+
+void WindowPresenter::Send(std::span<const SDL_Rect> rects) {
+  const int result = rects.empty() ? SDL_UpdateWindowSurface(window_)
+                                   : SDL_UpdateWindowSurfaceRects(window_, rects.data(),
+                                                                  static_cast<int>(rects.size()));
+  if (result != 0) {
+    valid_ = false;  // the surface went stale (e.g. a size change): redraw all next time
+  }
+}
+
+}  // namespace sorvane

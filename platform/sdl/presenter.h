@@ -1,0 +1,58 @@
+// Shows composed frames in the window through its software surface, at an integer scale,
+// centred with black borders when the drawable is larger than the scaled frame.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/common/scaling.h"
+#include "platform/common/upscale.h"
+#include "toolkit/compose.h"
+
+namespace sorvane {
+
+class WindowPresenter {
+ public:
+  explicit WindowPresenter(SDL_Window* window);
+
+  // Shows frame: only the pixels that changed since the last present, or everything after the
+  // window surface was reset. Returns true when pixels were sent to the screen.
+  bool Present(const Frame& frame);
+  // Sends what is already in the window surface again (the window was uncovered). False when
+  // the surface is gone and the caller must present a whole frame instead.
+  bool Repaint();
+  // The window's size or pixel density changed: the next present redraws everything.
+  void Reset();
+
+  // False once the window surface went stale: what is on screen may then be out of date.
+  bool Valid() const { return valid_; }
+
+  // Where the frame lies in the window, for mapping the mouse back to logical pixels.
+  const Placement& CurrentPlacement();
+
+ private:
+  struct SurfaceFreer {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+  };
+
+  bool Acquire();
+  // Records frame as shown, given the areas in which it differs from what was (none: all).
+  void Remember(const Frame& frame, std::span<const Rect> areas);
+  // An empty span sends the whole window.
+  void Send(std::span<const SDL_Rect> rects);
+
+  SDL_Window* window_;
+  SDL_Surface* surface_ = nullptr;  // owned by the window
+  // Used only when the window surface is not 32-bit RGB: upscaled here, then converted by a blit.
+  std::unique_ptr<SDL_Surface, SurfaceFreer> staging_;
+  PixelLayout layout_;
+  Placement placement_;
+  Frame shown_;
+  std::vector<SDL_Rect> rects_;
+  bool valid_ = false;
+};
+
+}  // namespace sorvane

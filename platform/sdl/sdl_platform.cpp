@@ -1,0 +1,446 @@
+// SDL event handling around the game's blocking calls: input is queued for DoEvents, while
+// exposes are repainted, the fullscreen key is served and a close request is noticed at once,
+// even inside a Sleep.
+#include "platform/sdl/sdl_platform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/common/pause_overlay.h"
+#include "platform/common/window_icon.h"
+#include "platform/sdl/font_lookup.h"
+
+namespace sorvane {
+namespace {
+
+bool IsSet(const EnvLookup& getEnv, const char* name) {
+  const char* value = getEnv(name);
+  return value != nullptr && value[0] != '\0';
+}
+
+}  // namespace
+
+bool DisplayAvailable(const EnvLookup& getEnv) {
+  return IsSet(getEnv, "DISPLAY") || IsSet(getEnv, "WAYLAND_DISPLAY") ||
+         IsSet(getEnv, "SDL_VIDEODRIVER");
+}
+
+bool FellBackToInvisibleDriver(const char* currentDriver, const EnvLookup& getEnv) {
+  if (currentDriver == nullptr || IsSet(getEnv, "SDL_VIDEODRIVER")) {
+    return false;
+  }
+  const std::string_view driver(currentDriver);
+  return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+namespace {
+
+// How often a held run looks for the focus to come back when nothing else happens.
+constexpr int kHoldPollMs = 50;
+// SDL cannot block on a game controller: while one is plugged in, its own waits wake every
+// millisecond to read it, a thousand times a second on the idle title screen. The platform then
+// waits in slices of this length instead and reads all input between them.
+constexpr int kPadPollMs = 10;
+
+const char* GetEnv(const char* name) { return std::getenv(name); }  // NOLINT(concurrency-mt-unsafe)
+
+int InitialScale() {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+      return 1;
+    }
+    usable.w = mode.w;
+    usable.h = mode.h;
+  }
+  return ChooseWindowScale({usable.w, usable.h}, {kClientWidth, kClientHeight});
+}
+
+uint64_t NowMicros() {
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
+}
+
+// Line breaks would split the one stderr line a failed message box leaves behind.
+std::string OneLine(std::string text) {
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  return text;
+}
+
+}  // namespace
+
+SdlPlatform::SdlPlatform() {
+  if (!DisplayAvailable(GetEnv)) {
+    throw ShellError(
+        "sorvane: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); the game needs "
+        "a graphical desktop session");
+  }
+  // A click that activates the window also reaches the menu, as players expect.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // SDL would otherwise back the window surface with a GL texture: under Mesa that costs about
+  // 90 MB and a millisecond per present, for a frame we scale ourselves anyway.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    throw ShellError(std::string("sorvane: could not start the display: ") + SDL_GetError());
+  }
+  videoReady_ = true;
+  if (FellBackToInvisibleDriver(SDL_GetCurrentVideoDriver(), GetEnv)) {
+    const char* display = GetEnv("DISPLAY");
+    throw ShellError(std::string("sorvane: could not open the display ") +
+                     (display != nullptr ? display : "") + "; the game needs a graphical session");
+  }
+  scale_ = InitialScale();
+  window_.reset(SDL_CreateWindow("Sorvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 kClientWidth * scale_, kClientHeight * scale_,
+                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI));
+  if (!window_) {
+    throw ShellError(std::string("sorvane: could not create the window: ") + SDL_GetError());
+  }
+  presenter_ = std::make_unique<WindowPresenter>(window_.get());
+  SetIcon();
+
+  const FontLookup font = FindJapaneseFont(nullptr);
+  if (!font.error.empty()) {
+    std::fprintf(stderr, "%s\n", font.error.c_str());
+  }
+  text_ = std::make_unique<TtfTextRenderer>(font.font);
+  if (!text_->Error().empty()) {
+    std::fprintf(stderr, "%s\n", text_->Error().c_str());
+  }
+  directories_ = ProgramDirectories();
+
+  // Pads are a comfort, not a need: without the subsystem the game runs on the keyboard. SDL
+  // announces pads already plugged in as additions, like those plugged in later.
+  padsReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+
+  const char* tracePath = GetEnv("SORVANE_TRACE_FRAMES");
+  if (tracePath != nullptr && *tracePath != '\0') {
+    frameTrace_ = std::make_unique<FrameTrace>(tracePath);
+    if (!frameTrace_->Active()) {
+      std::fprintf(stderr, "sorvane: cannot write the frame trace to %s\n", tracePath);
+      frameTrace_.reset();
+    }
+  }
+}
+
+SdlPlatform::~SdlPlatform() {
+  frameTrace_.reset();
+  controllers_.clear();
+  if (padsReady_) {
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  }
+  text_.reset();
+  // Fontconfig keeps its configuration until told; nothing else in the program uses it.
+  FcFini();
+  presenter_.reset();
+  window_.reset();
+  if (videoReady_) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  SDL_Quit();
+}
+
+void SdlPlatform::SetIcon() {
+  WindowIconImage pixels = WindowIconPixels();
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kWindowIconSize, kWindowIconSize, 32,
+                                         kWindowIconSize * 4, SDL_PIXELFORMAT_RGBA8888);
+  if (icon != nullptr) {
+    SDL_SetWindowIcon(window_.get(), icon);  // SDL copies the pixels
+    SDL_FreeSurface(icon);
+  }
+}
+
+void SdlPlatform::ShowWindow() {
+  if (form_ != nullptr) {
+    shownCaption_ = form_->caption;
+    SDL_SetWindowTitle(window_.get(), shownCaption_.c_str());
+  }
+  SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  SDL_ShowWindow(window_.get());
+  shown_ = true;
+  ResetPicture();
+  Repaint();
+}
+
+bool SdlPlatform::Sleep(int ms) {
+  // The deadline is kept in performance-counter ticks: waits are in whole milliseconds, and a
+  // frame pause must never come out shorter than asked.
+  const uint64_t frequency = SDL_GetPerformanceFrequency();
+  const uint64_t deadline =
+      SDL_GetPerformanceCounter() + static_cast<uint64_t>(std::max(ms, 0)) * frequency / 1000;
+  while (!closeRequested_) {
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if (now >= deadline) {
+      return false;
+    }
+    const uint64_t remainingMs = ((deadline - now) * 1000 + frequency - 1) / frequency;
+    SDL_Event event;
+    if (WaitEvent(event, static_cast<int>(std::max<uint64_t>(remainingMs, 1)))) {
+      Handle(event);
+    }
+  }
+  return true;
+}
+
+bool SdlPlatform::PadsPlugged() const { return padsReady_ && SDL_NumJoysticks() > 0; }
+
+bool SdlPlatform::WaitEvent(SDL_Event& event, int timeoutMs) {
+  if (!PadsPlugged()) {
+    return (timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs)) != 0;
+  }
+  if (SDL_PollEvent(&event) != 0) {
+    return true;
+  }
+  SDL_Delay(static_cast<Uint32>(timeoutMs < 0 ? kPadPollMs : std::min(timeoutMs, kPadPollMs)));
+  return SDL_PollEvent(&event) != 0;
+}
+
+void SdlPlatform::PumpEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    Handle(event);
+  }
+  HoldWhileUnfocused();
+  Repaint();
+}
+
+void SdlPlatform::HoldWhileUnfocused() {
+  if (!focusLost_ || closeRequested_ || !RunActive()) {
+    return;
+  }
+  // Input keeps being queued meanwhile: the key-ups SDL sends for keys held at the focus loss
+  // reach the game after the pause, so no key stays down.
+  paused_ = true;
+  ++holds_;
+  Repaint();
+  while (focusLost_ && !closeRequested_) {
+    // X11 reports a focus change only once it has settled, from a pump some 200 ms after the
+    // X event; an endless wait would not pump again until some other event came along.
+    SDL_Event event;
+    if (WaitEvent(event, kHoldPollMs)) {
+      Handle(event);
+    }
+  }
+  paused_ = false;
+}
+
+std::optional<FormEvent> SdlPlatform::NextEvent() {
+  // A close ends the program at once: input still queued ahead of it would only start work
+  // that the close then abandons.
+  if (closeRequested_) {
+    inputs_.clear();
+    expanded_.clear();
+    return FormEvent{FormEvent::Kind::kUnload, 0, 0};
+  }
+  if (!expanded_.empty()) {
+    const FormEvent event = expanded_.front();
+    expanded_.pop_front();
+    return event;
+  }
+  while (!inputs_.empty()) {
+    const RawInput input = inputs_.front();
+    inputs_.pop_front();
+    if (form_ == nullptr) {
+      continue;
+    }
+    if (IsMenuInput(input.kind)) {
+      const std::vector<FormEvent> events = menu_.Take(ViewOf(*form_, RunActive()), input);
+      if (events.empty()) {
+        continue;
+      }
+      expanded_.assign(events.begin() + 1, events.end());
+      return events.front();
+    }
+    if (std::optional<FormEvent> event = ToFormEvent(*form_, input)) {
+      return event;
+    }
+  }
+  return std::nullopt;
+}
+
+void SdlPlatform::WaitForEvents() {
+  // The handlers of the last events (the menu's hover frames) are shown before blocking.
+  Repaint();
+  while (!Deliverable()) {
+    SDL_Event event;
+    if (WaitEvent(event, -1)) {
+      Handle(event);
+    } else if (!PadsPlugged()) {
+      return;  // SDL's queue failed; the caller's loop simply asks again
+    }
+  }
+}
+
+void SdlPlatform::Refresh() {
+  Repaint();
+  if (frameTrace_) {
+    frameTrace_->Record(NowMicros());
+  }
+}
+
+bool SdlPlatform::Fullscreen() const {
+  return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlPlatform::SetFullscreen(bool on) {
+  if (on == Fullscreen() ||
+      SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    return;
+  }
+  // The size change arrives as an event too; until then the frame goes to whatever surface
+  // the window has now.
+  ResetPicture();
+  if (shown_) {
+    Repaint();
+  }
+}
+
+void SdlPlatform::OpenController(int deviceIndex) {
+  if (!padsReady_ || SDL_IsGameController(deviceIndex) == SDL_FALSE) {
+    return;
+  }
+  SDL_GameController* opened = SDL_GameControllerOpen(deviceIndex);
+  if (opened == nullptr) {
+    return;
+  }
+  const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(opened));
+  controllers_[id].reset(opened);  // a repeated announcement of the same pad replaces it
+}
+
+void SdlPlatform::MessageBox(const std::string& text, const std::string& title) {
+  SDL_Window* parent = shown_ ? window_.get() : nullptr;
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), parent) != 0) {
+    std::fprintf(stderr, "%s: %s\n", OneLine(title).c_str(), OneLine(text).c_str());
+  }
+}
+
+void SdlPlatform::EndProgram() { throw ProgramExit{0}; }
+
+void SdlPlatform::Handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closeRequested_ = true;
+      return;
+    case SDL_WINDOWEVENT:
+      HandleWindowEvent(event.window);
+      return;
+    case SDL_KEYDOWN:
+      if (TogglesFullscreen(event.key)) {
+        SetFullscreen(!Fullscreen());
+        return;
+      }
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+      OpenController(event.cdevice.which);
+      return;
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+      for (const RawInput& input : pad_.Read(event)) {
+        Queue(input);
+      }
+      if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
+        controllers_.erase(event.cdevice.which);
+      }
+      return;
+    default:
+      break;
+  }
+  if (std::optional<RawInput> input = ReadInput(event, presenter_->CurrentPlacement())) {
+    Queue(*input);
+  }
+}
+
+void SdlPlatform::HandleWindowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      closeRequested_ = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      focusLost_ = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      focusLost_ = false;
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      // Repainted from the window surface as it stands, so a sleeping game stays visible
+      // without the form being drawn anew in the middle of a frame.
+      if (shown_ && !presenter_->Repaint()) {
+        ResetPicture();
+        Repaint();
+      }
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      ResetPicture();
+      if (shown_) {
+        Repaint();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlPlatform::Queue(const RawInput& input) {
+  // Motion that nobody has seen yet is superseded by newer motion, so a long sleep does not
+  // pile up hundreds of moves.
+  if (input.kind == RawInput::Kind::kMouseMove && !inputs_.empty() &&
+      inputs_.back().kind == RawInput::Kind::kMouseMove) {
+    inputs_.back() = input;
+    return;
+  }
+  inputs_.push_back(input);
+}
+
+void SdlPlatform::ResetPicture() {
+  presenter_->Reset();
+  shownSignature_.reset();
+}
+
+void SdlPlatform::Repaint() {
+  if (form_ == nullptr || !shown_) {
+    return;
+  }
+  if (form_->caption != shownCaption_) {
+    shownCaption_ = form_->caption;
+    SDL_SetWindowTitle(window_.get(), shownCaption_.c_str());
+  }
+  FormSignature signature = SignatureOf(*form_);
+  if (signature == shownSignature_ && paused_ == shownPaused_) {
+    return;
+  }
+  if (signature != composedSignature_) {
+    ComposeFrame(*form_, *text_, frame_);
+    ++compositions_;
+    composedSignature_ = signature;
+  }
+  const Frame* picture = &frame_;
+  if (paused_) {
+    pauseFrame_ = frame_;
+    DrawPauseOverlay(pauseFrame_, *text_);
+    picture = &pauseFrame_;
+  }
+  const bool presented = presenter_->Present(*picture);
+  if (presenter_->Valid()) {
+    shownSignature_ = std::move(signature);
+    shownPaused_ = paused_;
+  } else {
+    shownSignature_.reset();  // try again at the next repaint
+  }
+  if (presented && traceSince_) {
+    const std::chrono::duration<double, std::milli> elapsed =
+        std::chrono::steady_clock::now() - *traceSince_;
+    std::fprintf(stderr, "sorvane: first frame presented after %.1f ms\n", elapsed.count());
+    traceSince_.reset();
+  }
+}
+
+}  // namespace sorvane

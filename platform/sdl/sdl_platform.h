@@ -1,0 +1,143 @@
+// The real platform on SDL2: one hidden-then-shown window, its input (keyboard, mouse, game
+// controllers), sleeping and repainting, fullscreen, and holding a run while focus is away.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/common/form_signature.h"
+#include "platform/common/frame_trace.h"
+#include "platform/common/menu_navigation.h"
+#include "platform/sdl/directories.h"
+#include "platform/sdl/input_map.h"
+#include "platform/sdl/pad_input.h"
+#include "platform/sdl/presenter.h"
+#include "platform/sdl/ttf_text_renderer.h"
+#include "toolkit/compose.h"
+#include "toolkit/form1.h"
+#include "toolkit/platform.h"
+
+namespace sorvane {
+
+using EnvLookup = std::function<const char*(const char*)>;
+
+// True when DISPLAY or WAYLAND_DISPLAY is set, or a video driver was asked for by name
+// (SDL_VIDEODRIVER, e.g. dummy or offscreen for tests). Empty values count as unset.
+bool DisplayAvailable(const EnvLookup& getEnv);
+
+// True for the drivers that show nothing, when nobody asked for them: SDL got there by
+// falling back from a display it could not open.
+bool FellBackToInvisibleDriver(const char* currentDriver, const EnvLookup& getEnv);
+
+// The shell cannot start (no display, SDL or the window failed); what() is one line for stderr.
+struct ShellError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class SdlPlatform final : public Platform {
+ public:
+  // Starts SDL's video and creates the window, hidden, at its integer scale. Throws ShellError.
+  SdlPlatform();
+  ~SdlPlatform() override;
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  // The form to draw and hit-test; it must outlive the platform's use.
+  void AttachForm(const Form1& form) { form_ = &form; }
+  // Centres and shows the window, then presents the form.
+  void ShowWindow();
+  // Prints the time from since to the first presented frame on stderr.
+  void TraceStartup(std::chrono::steady_clock::time_point since) { traceSince_ = since; }
+  // Tells whether RunLoop is running: only a run holds for lost focus, and the menu is offered
+  // to keys only between runs. Without it, no run is ever taken to be active.
+  void SetRunActive(std::function<bool()> runActive) { runActive_ = std::move(runActive); }
+  // Between the window at its scale and the whole screen (Alt+Enter, F11).
+  void SetFullscreen(bool on);
+  bool Fullscreen() const;
+
+  bool Sleep(int ms) override;
+  void PumpEvents() override;
+  std::optional<FormEvent> NextEvent() override;
+  void WaitForEvents() override;
+  void Refresh() override;
+  void MessageBox(const std::string& text, const std::string& title) override;
+  std::filesystem::path ResourceDir() override { return directories_.resources; }
+  std::filesystem::path DataDir() override { return directories_.data; }
+  [[noreturn]] void EndProgram() override;
+
+  int Scale() const { return scale_; }
+  // True while a run holds because the window lost focus (the pause sign is shown).
+  bool Paused() const { return paused_; }
+  // How often a run held for lost focus.
+  int Holds() const { return holds_; }
+  SDL_Window* Window() const { return window_.get(); }
+  // How often the form was composed; an unchanged form is not composed again.
+  int Compositions() const { return compositions_; }
+
+ private:
+  struct WindowDestroyer {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+  };
+  struct ControllerCloser {
+    void operator()(SDL_GameController* c) const { SDL_GameControllerClose(c); }
+  };
+
+  void SetIcon();
+  void Handle(const SDL_Event& event);
+  void HandleWindowEvent(const SDL_WindowEvent& event);
+  void Queue(const RawInput& input);
+  void OpenController(int deviceIndex);
+  // Blocks in PumpEvents while a run is active and the window has lost focus.
+  void HoldWhileUnfocused();
+  bool RunActive() const { return runActive_ && runActive_(); }
+  // A game controller is plugged in: SDL's own waits would then poll it every millisecond.
+  bool PadsPlugged() const;
+  // The next event within timeoutMs (forever when negative); false when none came. With a
+  // controller plugged in it may return false early, after one slice of waiting.
+  bool WaitEvent(SDL_Event& event, int timeoutMs);
+  // Brings the caption and the picture on screen up to date with the form.
+  void Repaint();
+  // The window surface was reset: the next repaint composes and presents everything.
+  void ResetPicture();
+  bool Deliverable() const { return closeRequested_ || !inputs_.empty() || !expanded_.empty(); }
+
+  bool videoReady_ = false;
+  std::unique_ptr<SDL_Window, WindowDestroyer> window_;
+  std::unique_ptr<WindowPresenter> presenter_;
+  std::unique_ptr<TtfTextRenderer> text_;
+  Directories directories_;
+  const Form1* form_ = nullptr;
+  Frame frame_;
+  Frame pauseFrame_;  // frame_ with the pause sign over it
+  std::optional<FormSignature> composedSignature_;
+  std::optional<FormSignature> shownSignature_;
+  bool shownPaused_ = false;
+  int compositions_ = 0;
+  std::string shownCaption_;
+  std::deque<RawInput> inputs_;
+  // The rest of the events one menu input raised (a highlight move is two).
+  std::deque<FormEvent> expanded_;
+  MenuNavigation menu_;
+  PadInput pad_;
+  bool padsReady_ = false;
+  std::map<SDL_JoystickID, std::unique_ptr<SDL_GameController, ControllerCloser>> controllers_;
+  std::function<bool()> runActive_;
+  bool focusLost_ = false;  // set only by a real focus loss: a window never focused still runs
+  bool paused_ = false;
+  int holds_ = 0;
+  std::unique_ptr<FrameTrace> frameTrace_;
+  bool closeRequested_ = false;
+  bool shown_ = false;
+  int scale_ = 1;
+  std::optional<std::chrono::steady_clock::time_point> traceSince_;
+};
+
+}  // namespace sorvane

@@ -1,0 +1,58 @@
+// The labels' text on SDL_ttf: anti-aliased coverage, each distinct line rendered once.
+#pragma once
+
+#include <SDL2/SDL_ttf.h>
+
+#include <cstddef>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/sdl/font_lookup.h"
+#include "toolkit/compose.h"
+
+namespace sorvane {
+
+class TtfTextRenderer final : public TextRenderer {
+ public:
+  static constexpr int kPixelSize = 12;
+  static constexpr size_t kCachedLines = 128;
+
+  // With no font, or one that does not open, every line is blank; error() then says why.
+  explicit TtfTextRenderer(const std::optional<FontChoice>& font, size_t cacheLines = kCachedLines);
+  ~TtfTextRenderer() override;
+  TtfTextRenderer(const TtfTextRenderer&) = delete;
+  TtfTextRenderer& operator=(const TtfTextRenderer&) = delete;
+
+  const TextLine& RenderLine(const std::string& utf8) override;
+  int LineHeight() const override { return lineHeight_; }
+
+  bool HasFont() const { return font_ != nullptr; }
+  const std::string& Error() const { return error_; }
+  // How often a line was actually rasterised, as opposed to taken from the cache.
+  int Rasterisations() const { return rasterisations_; }
+
+ private:
+  struct FontCloser {
+    void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
+  };
+  using Entry = std::pair<std::string, TextLine>;
+
+  TextLine Rasterise(const std::string& utf8);
+
+  bool ttfReady_ = false;
+  std::unique_ptr<TTF_Font, FontCloser> font_;
+  std::string error_;
+  int lineHeight_ = kPixelSize;
+  size_t capacity_;
+  int rasterisations_ = 0;
+  // Most recently used first.
+  std::list<Entry> lines_;
+  std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+  TextLine blank_;
+};
+
+}  // namespace sorvane

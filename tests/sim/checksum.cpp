@@ -1,0 +1,127 @@
+// Frame checksums: the pixels of the two drawn surfaces and the visible state of the controls.
+#include "tests/sim/checksum.h"
+
+#include <array>
+
+namespace sorvane::sim {
+namespace {
+
+constexpr uint64_t kMul = 0xFF51AFD7ED558CCDULL;
+
+uint64_t Mix(uint64_t h) {
+  h ^= h >> 33U;
+  h *= kMul;
+  h ^= h >> 33U;
+  return h;
+}
+
+// Four lanes, so the multiplies of neighbouring pixels do not wait on each other.
+uint64_t HashPixels(const Surface& surface) {
+  const std::vector<Color>& px = surface.Pixels();
+  std::array<uint64_t, 4> lane = {1, 2, 3, 4};
+  size_t i = 0;
+  for (; i + 4 <= px.size(); i += 4) {
+    for (size_t k = 0; k < 4; ++k) {
+      lane[k] = (lane[k] ^ px[i + k]) * 0x100000001B3ULL;
+    }
+  }
+  for (; i < px.size(); ++i) {
+    lane[0] = (lane[0] ^ px[i]) * 0x100000001B3ULL;
+  }
+  Hasher h;
+  for (const uint64_t l : lane) {
+    h.Add(l);
+  }
+  h.Add(static_cast<uint64_t>(surface.Width()));
+  return h.Value();
+}
+
+void AddLabel(Hasher& h, const Label& label) {
+  h.Add(label.visible ? 1U : 0U);
+  h.Add(label.foreColor);
+  h.Add(label.backColor);
+  h.Add(label.caption);
+}
+
+uint64_t HashControls(const Form1& form) {
+  Hasher h;
+  for (const Label& label : form.Label1) {
+    AddLabel(h, label);
+  }
+  AddLabel(h, form.LMsg);
+  for (const Label& label : form.LStart) {
+    AddLabel(h, label);
+  }
+  for (const Shape& shape : form.Shape1) {
+    h.Add(shape.visible ? 1U : 0U);
+    h.Add(shape.borderColor);
+  }
+  return h.Value();
+}
+
+uint64_t Combine(uint64_t field, uint64_t bar, uint64_t controls) {
+  Hasher h;
+  h.Add(field);
+  h.Add(bar);
+  h.Add(controls);
+  return h.Value();
+}
+
+}  // namespace
+
+void Hasher::Add(uint64_t v) { h_ = Mix(h_ ^ (v + 0x9E3779B97F4A7C15ULL + (h_ << 6U))); }
+
+void Hasher::Add(const std::string& text) {
+  uint64_t fnv = 0xCBF29CE484222325ULL;
+  for (const char c : text) {
+    fnv = (fnv ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
+  }
+  Add(fnv);
+  Add(text.size());
+}
+
+uint64_t Hasher::Value() const { return Mix(h_); }
+
+uint64_t HashDisplay(const Form1& form) {
+  return Combine(HashPixels(form.Picture1.surface), HashPixels(form.Picture2.surface),
+                 HashControls(form));
+}
+
+void FrameChecksums::OnRefresh(const Form1& form) {
+  entries_.push_back(0);
+  // Hashed afresh at every refresh; only the event processings in between trust Generation().
+  lastGen1_ = ~0ULL;
+  lastGen2_ = ~0ULL;
+  Fold(form);
+}
+
+void FrameChecksums::OnPump(const Form1& form) { Fold(form); }
+
+void FrameChecksums::Fold(const Form1& form) {
+  // The surfaces are hashed again only when they have changed since the last look.
+  const uint64_t gen1 = form.Picture1.surface.Generation();
+  const uint64_t gen2 = form.Picture2.surface.Generation();
+  if (gen1 != lastGen1_) {
+    pixels1_ = HashPixels(form.Picture1.surface);
+    lastGen1_ = gen1;
+  }
+  if (gen2 != lastGen2_) {
+    pixels2_ = HashPixels(form.Picture2.surface);
+    lastGen2_ = gen2;
+  }
+  Hasher h;
+  h.Add(entries_.back());
+  h.Add(Combine(pixels1_, pixels2_, HashControls(form)));
+  entries_.back() = h.Value();
+}
+
+std::vector<uint32_t> FrameChecksums::Entries() const {
+  std::vector<uint32_t> out;
+  out.reserve(entries_.size());
+  for (const uint64_t e : entries_) {
+    out.push_back(static_cast<uint32_t>(e >> 32U));
+  }
+  return out;
+}
+
+}  // namespace sorvane::sim

@@ -1,0 +1,58 @@
+// The sound cues behind the media commands: one player slot per alias, over a backend that
+// only loads, starts, halts and watches sounds.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "toolkit/cue_interface.h"
+
+namespace sorvane {
+
+// What a real player must offer; slots are small numbers handed out by MediaSoundCues.
+class CueBackend {
+ public:
+  virtual ~CueBackend() = default;
+  // Loads the wave file into slot; false when it cannot be loaded (then the slot stays empty).
+  virtual bool Load(int slot, const std::string& path) = 0;
+  // Starts the slot's sound from its beginning; it plays on by itself.
+  virtual void PlayFromStart(int slot) = 0;
+  virtual void Halt(int slot) = 0;
+  virtual bool IsPlaying(int slot) = 0;
+  // Halts the slot and releases its sound.
+  virtual void Unload(int slot) = 0;
+};
+
+// Results of SendString; the game ignores them, tests read them.
+enum MediaResult : int {
+  kMediaOk = 0,
+  kMediaBadCommand = 1,
+  kMediaUnknownAlias = 2,
+  kMediaAliasInUse = 3,
+  kMediaOpenFailed = 4,
+};
+
+class MediaSoundCues final : public SoundCues {
+ public:
+  explicit MediaSoundCues(std::unique_ptr<CueBackend> backend);
+  ~MediaSoundCues() override;
+  MediaSoundCues(const MediaSoundCues&) = delete;
+  MediaSoundCues& operator=(const MediaSoundCues&) = delete;
+
+  int SendString(const std::string& command, char* reply, int replyLen) override;
+
+ private:
+  struct Cue {
+    int slot = 0;
+    // Playback starts only from the beginning: after it has played or been stopped, a cue stays
+    // silent until it is sought to the start again.
+    bool atStart = true;
+  };
+  int FreeSlot() const;
+
+  std::unique_ptr<CueBackend> backend_;
+  std::map<std::string, Cue> cues_;
+};
+
+}  // namespace sorvane

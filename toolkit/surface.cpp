@@ -1,0 +1,141 @@
+// Pixel rules of the picture bitmaps: clipping, OR-blits, pen lines without their end point.
+#include "toolkit/surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "toolkit/numeric.h"
+
+namespace sorvane {
+
+Surface::Surface(int width, int height, Color background)
+    : width_(width),
+      height_(height),
+      pixels_(static_cast<size_t>(width) * static_cast<size_t>(height), background),
+      backColor_(background) {}
+
+Color Surface::GetPixel(int x, int y) const {
+  if (!Inside(x, y)) {
+    return kClrInvalid;
+  }
+  return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+}
+
+void Surface::SetPixel(int x, int y, Color c) {
+  if (Inside(x, y)) {
+    pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = c;
+    ++generation_;
+  }
+}
+
+void Surface::MoveToEx(int x, int y) {
+  penX_ = x;
+  penY_ = y;
+}
+
+void Surface::LineTo(int x, int y) {
+  PlotLine(penX_, penY_, x, y, foreColor_);
+  penX_ = x;
+  penY_ = y;
+}
+
+// Bresenham from (x1, y1) towards (x2, y2); the end point itself is left out.
+void Surface::PlotLine(int x1, int y1, int x2, int y2, Color c) {
+  const int dx = std::abs(x2 - x1);
+  const int dy = -std::abs(y2 - y1);
+  const int sx = x1 < x2 ? 1 : -1;
+  const int sy = y1 < y2 ? 1 : -1;
+  int err = dx + dy;
+  int x = x1;
+  int y = y1;
+  // The bitmap is convex: when both ends lie inside, so does every point between them.
+  const bool clip = !Inside(x1, y1) || !Inside(x2, y2);
+  while (x != x2 || y != y2) {
+    if (!clip || Inside(x, y)) {
+      pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = c;
+    }
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+  ++generation_;
+}
+
+void Surface::Line(double x1, double y1, double x2, double y2, Color c) {
+  PlotLine(RoundHalfEven(x1), RoundHalfEven(y1), RoundHalfEven(x2), RoundHalfEven(y2), c);
+}
+
+void Surface::Box(double x1, double y1, double x2, double y2, Color c) {
+  const int left = std::max(0, RoundHalfEven(std::min(x1, x2)));
+  const int right = std::min(width_ - 1, RoundHalfEven(std::max(x1, x2)));
+  const int top = std::max(0, RoundHalfEven(std::min(y1, y2)));
+  const int bottom = std::min(height_ - 1, RoundHalfEven(std::max(y1, y2)));
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) {
+      pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = c;
+    }
+  }
+  ++generation_;
+}
+
+// Enough samples that neighbouring points of the outline always touch.
+void Surface::Circle(double cx, double cy, double radius, Color c) {
+  const int steps = std::max(8, static_cast<int>(std::ceil(radius * 8.0)));
+  for (int k = 0; k < steps; ++k) {
+    const double angle = 2.0 * std::numbers::pi * k / steps;
+    const int x = RoundHalfEven(cx + radius * std::cos(angle));
+    const int y = RoundHalfEven(cy + radius * std::sin(angle));
+    if (Inside(x, y)) {
+      pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = c;
+    }
+  }
+  ++generation_;
+}
+
+void Surface::Clear() {
+  std::fill(pixels_.begin(), pixels_.end(), backColor_);
+  ++generation_;
+}
+
+void Surface::SetBackColor(Color c) {
+  backColor_ = c;
+  Clear();
+}
+
+void BitBlt(Surface* target, int x, int y, int w, int h, const Surface* source, int sx, int sy,
+            RasterOp op) {
+  for (int row = 0; row < h; ++row) {
+    const int ty = y + row;
+    if (ty < 0 || ty >= target->height_) {
+      continue;
+    }
+    for (int col = 0; col < w; ++col) {
+      const int tx = x + col;
+      if (tx < 0 || tx >= target->width_) {
+        continue;
+      }
+      Color& dst = target->pixels_[static_cast<size_t>(ty) * static_cast<size_t>(target->width_) +
+                                   static_cast<size_t>(tx)];
+      if (op == RasterOp::kBlackness) {
+        dst = kBlack;
+      } else if (source != nullptr) {
+        const Color src = source->GetPixel(sx + col, sy + row);
+        // A source point outside its bitmap contributes nothing.
+        if (src != kClrInvalid) {
+          dst |= src;
+        }
+      }
+    }
+  }
+  ++target->generation_;
+}
+
+}  // namespace sorvane
