@@ -8,6 +8,34 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
 
 jobs=$(nproc)
+
+# Stages for other platforms run in the background beside the Linux builds; each logs to
+# build/logs/<stage>.log, which is printed when the stage fails. The run waits for all of them.
+mkdir -p build/logs
+side_pids=()
+side_names=()
+side_by_side() {
+  local name
+  name=$(basename "$1" .sh)
+  "$@" >"build/logs/$name.log" 2>&1 &
+  side_pids+=($!)
+  side_names+=("$name")
+}
+wait_side_by_side() {
+  local failed=0 i
+  for i in "${!side_pids[@]}"; do
+    if wait "${side_pids[$i]}"; then
+      echo "== ${side_names[$i]}: passed" >&2
+    else
+      echo "== ${side_names[$i]}: FAILED; its log:" >&2
+      cat "build/logs/${side_names[$i]}.log" >&2
+      failed=1
+    fi
+  done
+  return "$failed"
+}
+# Platform stages (one line each): side_by_side scripts/test-<platform>.sh
+
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 for preset in ci ci-sanitize; do
@@ -34,3 +62,5 @@ git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 echo "== static checks" >&2
 scripts/tidy.sh build/ci
+
+wait_side_by_side
