@@ -1,0 +1,86 @@
+"""The end-to-end checks every platform's real program passes alike: its window and caption,
+the title screen's pixels, a click on Start that starts a run in which the right arrow walks,
+and a close request that ends the program at once with status 0.
+
+A platform's suite mixes SameOnEveryPlatform into a unittest.TestCase and defines session():
+a context manager that starts the program and yields a session object with the methods of
+sorvane_e2e.Game that these checks use: find_window(), caption(), wait_for(predicate,
+timeout), click(lx, ly), key(action, name) with X key names ("Right", "Return"), and
+close_and_wait(timeout) returning (status, seconds). Screenshots answer pixel(lx, ly) and
+count(colour, left, top, right, bottom) in the game's logical pixels, whatever the scale.
+"""
+
+import sorvane_e2e as e2e
+
+GREY = (192, 192, 192)
+BLACK = (0, 0, 0)
+WHITE = (255, 255, 255)
+START_FRAME = (328, 158, 73, 16)  # Shape1(0): left, top, width, height
+START_LABEL_CENTRE = (336 + 28, 160 + 8)
+TITLE_AREA = (8, 96, 308, 137)  # LMsg inside the playfield, clipped to it
+
+
+def frame_outline(shot):
+    """The colours of the Start entry's one-pixel frame, every pixel of it."""
+    left, top, width, height = START_FRAME
+    points = [(x, y) for x in range(left, left + width) for y in (top, top + height - 1)]
+    points += [(x, y) for y in range(top, top + height) for x in (left, left + width - 1)]
+    return [shot.pixel(x, y) for x, y in points]
+
+
+class SameOnEveryPlatform:
+    """The shared checks; see the module's description for what session() must yield."""
+
+    def session(self):
+        raise NotImplementedError("a platform's suite says how its program is started")
+
+    def assert_closes_at_once(self, game):
+        status, seconds = game.close_and_wait(timeout=1.0)
+        self.assertEqual(status, 0, "a close request must end the program with status 0")
+        self.assertLess(seconds, 1.0)
+
+    def test_title_screen_in_a_window_with_the_caption(self):
+        with self.session() as game:
+            game.find_window()
+            self.assertEqual(game.caption(), e2e.CAPTION)
+            shot, framed = game.wait_for(lambda s: all(p == GREY for p in frame_outline(s)))
+            self.assertTrue(framed, f"Start frame not grey: {set(frame_outline(shot))}")
+            self.assertEqual(shot.pixel(330, 165), BLACK)  # inside the frame
+            self.assertGreater(shot.count(WHITE, *TITLE_AREA), 20, "no white title text")
+            # The rest of the playfield is black: above and below the title text.
+            self.assertEqual(shot.count(BLACK, 8, 8, 308, 96), 300 * 88)
+            self.assertEqual(shot.count(BLACK, 8, 137, 308, 193), 300 * 56)
+            self.assert_closes_at_once(game)
+
+    def test_a_click_on_start_starts_a_run_in_which_right_walks(self):
+        with self.session() as game:
+            game.find_window()
+            _, offered = game.wait_for(e2e.menu_shown)
+            self.assertTrue(offered, "no menu on the title screen")
+            game.click(*START_LABEL_CENTRE)
+            shot, hidden = game.wait_for(lambda s: all(p == BLACK for p in frame_outline(s)))
+            self.assertTrue(hidden, f"menu still shown: {set(frame_outline(shot))}")
+            _, shown = game.wait_for(e2e.intro_shown, timeout=3.0)
+            self.assertTrue(shown, "no intro text after the click")
+            _, gone = game.wait_for(lambda s: not e2e.intro_shown(s), timeout=6.0)
+            self.assertTrue(gone, "the intro did not end")
+            # The figure falls from (150, 0) to the floor, then walks while Right is held.
+            shot, landed = game.wait_for(e2e.figure_columns, timeout=4.0)
+            self.assertTrue(landed, "no figure on the floor")
+            start = e2e.figure_columns(shot)[0]
+            game.key("keydown", "Right")
+            shot, walked = game.wait_for(
+                lambda s: (e2e.figure_columns(s) or [0])[0] >= start + 20, timeout=3.0)
+            game.key("keyup", "Right")
+            self.assertTrue(walked, f"the figure did not walk: {e2e.figure_columns(shot)}")
+            self.assert_closes_at_once(game)
+
+    def test_a_close_during_the_intro_ends_the_program_at_once(self):
+        with self.session() as game:
+            game.find_window()
+            game.wait_for(e2e.menu_shown)
+            game.click(*START_LABEL_CENTRE)
+            _, shown = game.wait_for(e2e.intro_shown, timeout=3.0)
+            self.assertTrue(shown, "no intro text after the click")
+            # The 4000 ms intro is running now; a close must not wait for it.
+            self.assert_closes_at_once(game)
