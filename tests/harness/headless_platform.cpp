@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <random>
+#include <stdexcept>
 #include <system_error>
 
 #include "game/events.h"
@@ -68,6 +69,7 @@ bool HeadlessPlatform::Sleep(int ms) {
 
 void HeadlessPlatform::PumpEvents() {
   ++pumps_;
+  waitedSincePump_ = false;
   // Scripted events are due in the order they were scripted, stable among equal times.
   auto due = std::stable_partition(script_.begin(), script_.end(),
                                    [this](const Scripted& s) { return Due(s); });
@@ -90,6 +92,12 @@ std::optional<FormEvent> HeadlessPlatform::NextEvent() {
 }
 
 void HeadlessPlatform::WaitForEvents() {
+  // A second wait with no event processing between would return at once for ever: the idle
+  // loop has stopped taking its events. Fail the test instead of spinning.
+  if (waitedSincePump_) {
+    throw std::logic_error("the idle loop waits again without processing the pending events");
+  }
+  waitedSincePump_ = true;
   if (onIdle) {
     onIdle();
   }

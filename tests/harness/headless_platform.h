@@ -73,6 +73,7 @@ class HeadlessPlatform final : public Platform {
   int64_t nowMs_ = 0;
   int refreshes_ = 0;
   int pumps_ = 0;
+  bool waitedSincePump_ = false;
   std::vector<Scripted> script_;
   std::vector<FormEvent> pending_;
   std::vector<int> sleeps_;
