@@ -17,6 +17,7 @@ struct Rect {
   int height = 0;
 
   bool Empty() const { return width <= 0 || height <= 0; }
+  bool operator==(const Rect&) const = default;
 };
 
 // Where red, green and blue sit in a 32-bit target pixel (8 bits each), and the alpha bits to set.

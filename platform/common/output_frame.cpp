@@ -1,0 +1,238 @@
+// Output frames: text blocks gathered in the composition's order, pixels scaled, text on top.
+#include "platform/common/output_frame.h"
+
+#include <algorithm>
+
+#include "platform/common/pause_overlay.h"
+
+namespace sorvane {
+namespace {
+
+Rect Intersect(Rect a, Rect b) {
+  const int left = std::max(a.x, b.x);
+  const int top = std::max(a.y, b.y);
+  const int right = std::min(a.x + a.width, b.x + b.width);
+  const int bottom = std::min(a.y + a.height, b.y + b.height);
+  return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+// A label as the composition draws it: where its lines go, what clips them, what it covers.
+struct PlacedLabel {
+  const Label* label;
+  Rect box;
+  Rect clip;
+};
+
+std::vector<PlacedLabel> PlacedLabels(const Form1& form) {
+  const Rect client{0, 0, kClientWidth, kClientHeight};
+  std::vector<PlacedLabel> placed;
+  const auto add = [&](const Label& label, int left, int top, Rect parent) {
+    if (label.visible) {
+      const Rect box{left, top, label.width, label.height};
+      placed.push_back({&label, box, Intersect(box, parent)});
+    }
+  };
+  if (form.Picture1.visible) {
+    const Rect playfield{form.Picture1.left, form.Picture1.top, form.Picture1.width,
+                         form.Picture1.height};
+    add(form.LMsg, form.Picture1.left + form.LMsg.left, form.Picture1.top + form.LMsg.top,
+        playfield);
+  }
+  for (const Label& label : form.Label1) {
+    add(label, label.left, label.top, client);
+  }
+  for (const Label& label : form.LStart) {
+    add(label, label.left, label.top, client);
+  }
+  return placed;
+}
+
+// The one-pixel edges the composition draws for the visible shapes, after every label.
+std::vector<Rect> ShapeEdges(const Form1& form) {
+  const Rect client{0, 0, kClientWidth, kClientHeight};
+  std::vector<Rect> edges;
+  for (const Shape& shape : form.Shape1) {
+    if (!shape.visible || shape.width <= 0 || shape.height <= 0) {
+      continue;
+    }
+    for (const Rect edge : {Rect{shape.left, shape.top, shape.width, 1},
+                            Rect{shape.left, shape.top + shape.height - 1, shape.width, 1},
+                            Rect{shape.left, shape.top, 1, shape.height},
+                            Rect{shape.left + shape.width - 1, shape.top, 1, shape.height}}) {
+      const Rect clipped = Intersect(edge, client);
+      if (!clipped.Empty()) {
+        edges.push_back(clipped);
+      }
+    }
+  }
+  return edges;
+}
+
+void AddAbove(TextBlock& block, Rect cover) {
+  const Rect part = Intersect(cover, block.clip);
+  if (!part.Empty()) {
+    block.above.push_back(part);
+  }
+}
+
+// A rectangle of target pixels; right and bottom exclusive.
+struct PixelBox {
+  int left;
+  int top;
+  int right;
+  int bottom;
+
+  bool Contains(int x, int y) const { return x >= left && y >= top && x < right && y < bottom; }
+};
+
+PixelBox Scaled(Rect r, int scale, Point offset) {
+  return {offset.x + r.x * scale, offset.y + r.y * scale, offset.x + (r.x + r.width) * scale,
+          offset.y + (r.y + r.height) * scale};
+}
+
+uint32_t Blend(uint32_t under, uint32_t ink, uint32_t coverage) {
+  return (under * (255 - coverage) + ink * coverage + 127) / 255;
+}
+
+void DrawBlock(const TextBlock& block, Rect area, int scale, Point offset, PixelLayout layout,
+               PixelTarget target, TextRenderer& text) {
+  const Rect logicalClip = Intersect(block.clip, area);
+  if (logicalClip.Empty()) {
+    return;
+  }
+  PixelBox clip = Scaled(logicalClip, scale, offset);
+  clip.left = std::max(clip.left, 0);
+  clip.top = std::max(clip.top, 0);
+  clip.right = std::min(clip.right, target.size.width);
+  clip.bottom = std::min(clip.bottom, target.size.height);
+  std::vector<PixelBox> above;
+  for (const Rect& r : block.above) {
+    above.push_back(Scaled(r, scale, offset));
+  }
+  const PixelBox box = Scaled(block.box, scale, offset);
+  const auto covered = [&](int x, int y) {
+    return std::any_of(above.begin(), above.end(),
+                       [&](const PixelBox& b) { return b.Contains(x, y); });
+  };
+  const auto channel = [](uint32_t pixel, int shift) { return (pixel >> shift) & 0xFFU; };
+  int lineTop = box.top;
+  bool first = true;
+  for (const std::string& line : CaptionLines(block.caption)) {
+    const TextLine& glyphs = text.RenderLine(line);
+    if (first && block.centredVertically) {
+      lineTop += (box.bottom - box.top - std::max(glyphs.height, text.LineHeight())) / 2;
+    }
+    first = false;
+    int lineLeft = box.left;
+    if (block.alignment == Alignment::kCentre) {
+      lineLeft += (box.right - box.left - glyphs.width) / 2;
+    }
+    for (int gy = 0; gy < glyphs.height; ++gy) {
+      const int y = lineTop + gy;
+      if (y < clip.top || y >= clip.bottom) {
+        continue;
+      }
+      uint32_t* row = target.pixels + static_cast<ptrdiff_t>(y) * target.pitchPixels;
+      const uint8_t* coverage =
+          glyphs.coverage.data() + static_cast<size_t>(gy) * static_cast<size_t>(glyphs.width);
+      for (int gx = 0; gx < glyphs.width; ++gx) {
+        const int x = lineLeft + gx;
+        const uint32_t a = coverage[gx];
+        if (a == 0 || x < clip.left || x >= clip.right || covered(x, y)) {
+          continue;
+        }
+        const uint32_t under = row[x];
+        row[x] =
+            (Blend(channel(under, layout.redShift), RedOf(block.ink), a) << layout.redShift) |
+            (Blend(channel(under, layout.greenShift), GreenOf(block.ink), a) << layout.greenShift) |
+            (Blend(channel(under, layout.blueShift), BlueOf(block.ink), a) << layout.blueShift) |
+            layout.alphaMask;
+      }
+    }
+    lineTop += text.LineHeight();
+  }
+}
+
+}  // namespace
+
+void ComposeOutputFrame(const Form1& form, bool paused, OutputFrame& out) {
+  // Labels still paint their backgrounds; only the glyphs are left for the scaled pass.
+  NullTextRenderer noText;
+  ComposeFrame(form, noText, out.pixels);
+  if (paused) {
+    DrawPauseOverlay(out.pixels, noText);
+  }
+  out.text.clear();
+  const std::vector<PlacedLabel> labels = PlacedLabels(form);
+  const std::vector<Rect> edges = ShapeEdges(form);
+  for (size_t i = 0; i < labels.size(); ++i) {
+    const PlacedLabel& placed = labels[i];
+    if (placed.label->caption.empty() || placed.clip.Empty()) {
+      continue;
+    }
+    TextBlock block{placed.box,
+                    placed.clip,
+                    placed.label->caption,
+                    placed.label->foreColor,
+                    placed.label->alignment,
+                    false,
+                    {}};
+    for (size_t later = i + 1; later < labels.size(); ++later) {
+      if (!labels[later].label->transparent) {
+        AddAbove(block, labels[later].clip);
+      }
+    }
+    for (const Rect& edge : edges) {
+      AddAbove(block, edge);
+    }
+    if (paused) {
+      AddAbove(block, PauseOverlayBox());
+    }
+    out.text.push_back(std::move(block));
+  }
+  if (paused) {
+    const Rect sign = PauseOverlayBox();
+    // Inside the rim, which stays whole however wide the font sets the word.
+    out.text.push_back({sign,
+                        {sign.x + 1, sign.y + 1, sign.width - 2, sign.height - 2},
+                        "PAUSE",
+                        kWhite,
+                        Alignment::kCentre,
+                        true,
+                        {}});
+  }
+}
+
+std::vector<Rect> ChangedOutputAreas(const OutputFrame& shown, const OutputFrame& next) {
+  std::vector<Rect> areas = ChangedAreas(shown.pixels, next.pixels);
+  const bool whole = areas.size() == 1 && areas.front().x == 0 && areas.front().y == 0 &&
+                     areas.front().width == next.pixels.width &&
+                     areas.front().height == next.pixels.height;
+  if (whole) {
+    return areas;
+  }
+  const auto addMissing = [&areas](const std::vector<TextBlock>& from,
+                                   const std::vector<TextBlock>& in) {
+    for (const TextBlock& block : from) {
+      if (std::find(in.begin(), in.end(), block) == in.end()) {
+        areas.push_back(block.clip);
+      }
+    }
+  };
+  addMissing(shown.text, next.text);
+  addMissing(next.text, shown.text);
+  return areas;
+}
+
+void PaintOutputArea(const OutputFrame& frame, Rect area, int scale, Point offset,
+                     PixelLayout layout, PixelTarget target, TextRenderer& scaledText) {
+  if (scale < 1 || target.pixels == nullptr) {
+    return;
+  }
+  UpscaleNearest(frame.pixels, area, scale, offset, layout, target);
+  for (const TextBlock& block : frame.text) {
+    DrawBlock(block, area, scale, offset, layout, target, scaledText);
+  }
+}
+
+}  // namespace sorvane

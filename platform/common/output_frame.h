@@ -1,0 +1,50 @@
+// The frame as a window shows it: the composed form without label text, scaled pixel-exact,
+// with the text drawn afterwards at the output's resolution so it stays sharp at every scale.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/common/scaling.h"
+#include "platform/common/upscale.h"
+#include "toolkit/compose.h"
+#include "toolkit/form1.h"
+
+namespace sorvane {
+
+// One caption to draw over the scaled pixels. All rectangles are in logical pixels.
+struct TextBlock {
+  Rect box;   // the lines are aligned in it: left or centred, from its top or centred in it
+  Rect clip;  // no ink leaves it
+  std::string caption;
+  Color ink = kBlack;
+  Alignment alignment = Alignment::kLeftJustify;
+  bool centredVertically = false;
+  // What the composition paints over this text afterwards (later opaque labels, shape edges,
+  // the pause sign), limited to clip: the text must not show through.
+  std::vector<Rect> above;
+
+  bool operator==(const TextBlock&) const = default;
+};
+
+struct OutputFrame {
+  Frame pixels;                 // ComposeFrame's picture with every caption left out
+  std::vector<TextBlock> text;  // drawn in this order over the scaled pixels
+};
+
+// Composes form for a window: pixels as ComposeFrame draws them, minus the text, plus the pause
+// sign when paused (as DrawPauseOverlay draws it, its word a text block too).
+void ComposeOutputFrame(const Form1& form, bool paused, OutputFrame& out);
+
+// Logical rectangles that cover every difference between what is shown and next: changed
+// pixels and the clips of text blocks that came, went or changed. They may overlap.
+std::vector<Rect> ChangedOutputAreas(const OutputFrame& shown, const OutputFrame& next);
+
+// Paints area of frame into target: each logical pixel a scale x scale block at
+// offset + position x scale, then the text blocks within area, blended at the target's
+// resolution. scaledText renders at the output's size (12 x scale pixels for the labels' 12).
+// Painting an area again, or areas that overlap, gives the same pixels.
+void PaintOutputArea(const OutputFrame& frame, Rect area, int scale, Point offset,
+                     PixelLayout layout, PixelTarget target, TextRenderer& scaledText);
+
+}  // namespace sorvane

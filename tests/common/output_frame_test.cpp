@@ -1,0 +1,246 @@
+// The window's picture: pixel-exact scaling with the labels' text drawn at the output's size.
+#include "platform/common/output_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/common/pause_overlay.h"
+#include "tests/harness/headless_platform.h"
+
+namespace sorvane {
+namespace {
+
+// Glyphs whose coverage varies from pixel to pixel (0 and 255 included) and grows with the
+// scale, as a font opened at 12 x scale pixels does.
+class PatternText final : public TextRenderer {
+ public:
+  explicit PatternText(int scale) : scale_(scale) {}
+  const TextLine& RenderLine(const std::string& utf8) override {
+    line_.width = static_cast<int>(utf8.size()) * 6 * scale_;
+    line_.height = 11 * scale_;
+    line_.coverage.resize(static_cast<size_t>(line_.width) * static_cast<size_t>(line_.height));
+    for (int y = 0; y < line_.height; ++y) {
+      for (int x = 0; x < line_.width; ++x) {
+        const auto c = static_cast<unsigned char>(utf8[static_cast<size_t>(x / (6 * scale_))]);
+        const int v = (x * 7 + y * 13 + c) % 9;
+        line_.coverage[static_cast<size_t>(y) * static_cast<size_t>(line_.width) +
+                       static_cast<size_t>(x)] = static_cast<uint8_t>(v == 0   ? 0
+                                                                      : v == 8 ? 255
+                                                                               : v * 31);
+      }
+    }
+    return line_;
+  }
+  int LineHeight() const override { return 12 * scale_; }
+
+ private:
+  int scale_;
+  TextLine line_;
+};
+
+constexpr PixelLayout kXrgb{16, 8, 0, 0};
+
+struct Canvas {
+  Canvas(int w, int h) : size{w, h}, pixels(static_cast<size_t>(w) * static_cast<size_t>(h)) {}
+  PixelTarget Target() { return {pixels.data(), size.width, size}; }
+  uint32_t At(int x, int y) const {
+    return pixels[static_cast<size_t>(y) * static_cast<size_t>(size.width) +
+                  static_cast<size_t>(x)];
+  }
+  Size size;
+  std::vector<uint32_t> pixels;
+};
+
+uint32_t ToXrgb(Color c) { return (RedOf(c) << 16) | (GreenOf(c) << 8) | BlueOf(c); }
+
+Rect Whole() { return {0, 0, kClientWidth, kClientHeight}; }
+
+// Form states that put text where the composition's order matters.
+struct FormCase {
+  const char* name;
+  std::function<void(Form1&)> change;
+};
+
+std::vector<FormCase> Cases() {
+  return {
+      {"title screen", [](Form1&) {}},
+      {"message over the playfield, clipped by it",
+       [](Form1& f) {
+         f.LMsg.visible = true;
+         f.LMsg.caption = "Frozen\r\nagain and again and again and again and again and again";
+         f.LMsg.alignment = Alignment::kCentre;
+       }},
+      {"a shape's edge across a caption",
+       [](Form1& f) {
+         f.Shape1(0).top = f.LStart(0).top + 4;
+         f.Shape1(0).left = f.LStart(0).left + 10;
+         f.Shape1(0).borderColor = kRed;  // not the caption's own grey
+       }},
+      {"a transparent label over another's text",
+       [](Form1& f) {
+         f.Label1(0).caption = "36.5 degrees";
+         Label& over = f.LStart(0);
+         over.transparent = true;
+         over.top = f.Label1(0).top;
+         over.left = f.Label1(0).left + 3;
+         over.foreColor = kRed;
+       }},
+      {"an opaque label over another's text",
+       [](Form1& f) {
+         f.Label1(0).caption = "36.5 degrees";
+         Label& over = f.LStart(0);
+         over.transparent = false;
+         over.backColor = kBlue;
+         over.top = f.Label1(0).top + 5;
+         over.left = f.Label1(0).left + 20;
+       }},
+  };
+}
+
+TEST(OutputFrame, AtScaleOneItPaintsExactlyTheComposedFrame) {
+  for (const FormCase& c : Cases()) {
+    for (const bool paused : {false, true}) {
+      testing::HeadlessGame h;
+      h.Load();
+      c.change(h.game.form);
+      PatternText text(1);
+      Frame composed;
+      ComposeFrame(h.game.form, text, composed);
+      if (paused) {
+        DrawPauseOverlay(composed, text);
+      }
+      OutputFrame output;
+      ComposeOutputFrame(h.game.form, paused, output);
+      Canvas canvas(kClientWidth, kClientHeight);
+      PaintOutputArea(output, Whole(), 1, {0, 0}, kXrgb, canvas.Target(), text);
+      int wrong = 0;
+      for (int y = 0; y < kClientHeight; ++y) {
+        for (int x = 0; x < kClientWidth; ++x) {
+          wrong += canvas.At(x, y) != ToXrgb(composed.At(x, y)) ? 1 : 0;
+        }
+      }
+      EXPECT_EQ(wrong, 0) << c.name << (paused ? ", paused" : "");
+    }
+  }
+}
+
+// True when the scale x scale block of logical pixel (x, y) holds one colour.
+bool UniformBlock(const Canvas& canvas, int x, int y, int scale) {
+  const uint32_t first = canvas.At(x * scale, y * scale);
+  for (int dy = 0; dy < scale; ++dy) {
+    for (int dx = 0; dx < scale; ++dx) {
+      if (canvas.At(x * scale + dx, y * scale + dy) != first) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+TEST(OutputFrame, AtThreeTimesTextIsFinerThanBlocksWhileThePlayfieldIsExact) {
+  testing::HeadlessGame h;
+  h.Load();
+  Form1& f = h.game.form;
+  for (int y = 0; y < f.Picture1.height; ++y) {
+    for (int x = 0; x < f.Picture1.width; ++x) {
+      f.Picture1.surface.SetPixel(x, y, Rgb(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 9));
+    }
+  }
+  constexpr int kScale = 3;
+  OutputFrame output;
+  ComposeOutputFrame(f, false, output);
+  PatternText text(kScale);
+  Canvas canvas(kClientWidth * kScale, kClientHeight * kScale);
+  PaintOutputArea(output, Whole(), kScale, {0, 0}, kXrgb, canvas.Target(), text);
+
+  // The playfield's own pixels (the title's message lies over part of it) are exact blocks.
+  const auto underText = [&](int x, int y) {
+    return std::any_of(output.text.begin(), output.text.end(), [&](const TextBlock& b) {
+      return x >= b.clip.x && y >= b.clip.y && x < b.clip.x + b.clip.width &&
+             y < b.clip.y + b.clip.height;
+    });
+  };
+  int playfieldPixels = 0;
+  int exactBlocks = 0;
+  for (int y = f.Picture1.top; y < f.Picture1.top + f.Picture1.height; ++y) {
+    for (int x = f.Picture1.left; x < f.Picture1.left + f.Picture1.width; ++x) {
+      if (underText(x, y)) {
+        continue;
+      }
+      ++playfieldPixels;
+      exactBlocks += UniformBlock(canvas, x, y, kScale) &&
+                             canvas.At(x * kScale, y * kScale) == ToXrgb(output.pixels.At(x, y))
+                         ? 1
+                         : 0;
+    }
+  }
+  EXPECT_GT(playfieldPixels, f.Picture1.width * f.Picture1.height / 2);
+  EXPECT_EQ(exactBlocks, playfieldPixels);
+
+  const Label& start = f.LStart(0);
+  int mixedBlocks = 0;
+  for (int y = start.top; y < start.top + start.height; ++y) {
+    for (int x = start.left; x < start.left + start.width; ++x) {
+      mixedBlocks += UniformBlock(canvas, x, y, kScale) ? 0 : 1;
+    }
+  }
+  EXPECT_GT(mixedBlocks, start.width * start.height / 4) << "the caption was not drawn finely";
+  // The logical pixels under the caption carry none of it.
+  EXPECT_EQ(output.pixels.At(start.left + start.width / 2, start.top + start.height / 2),
+            start.backColor);
+}
+
+TEST(OutputFrame, PaintingOnlyTheChangedAreasGivesTheWholePicture) {
+  testing::HeadlessGame h;
+  h.Load();
+  Form1& f = h.game.form;
+  // Each step changes what one present must bring on screen; captions change on unchanged
+  // backgrounds, which only the text blocks can reveal.
+  const std::vector<std::function<void(bool&)>> steps = {
+      [&](bool&) { f.Label1(0).caption = "36.5"; },
+      [&](bool&) { f.Label1(0).caption = "36.4"; },
+      [&](bool& paused) { paused = true; },
+      [&](bool&) { f.LStart(0).caption = "Again"; },
+      [&](bool& paused) { paused = false; },
+      [&](bool&) { f.Shape1(0).visible = false; },
+      [&](bool&) { f.LStart(0).visible = false; },
+      [&](bool&) {
+        f.LMsg.visible = true;
+        f.LMsg.caption = "Frozen";
+        f.Picture1.surface.SetPixel(40, 50, kRed);
+      },
+      [&](bool&) { f.LMsg.caption = ""; },
+  };
+  constexpr int kScale = 2;
+  const Point offset{3, 5};
+  PatternText text(kScale);
+  Canvas incremental(kClientWidth * kScale + 6, kClientHeight * kScale + 10);
+  OutputFrame shown;
+  bool paused = false;
+  ComposeOutputFrame(f, paused, shown);
+  PaintOutputArea(shown, Whole(), kScale, offset, kXrgb, incremental.Target(), text);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    steps[i](paused);
+    OutputFrame next;
+    ComposeOutputFrame(f, paused, next);
+    const std::vector<Rect> areas = ChangedOutputAreas(shown, next);
+    EXPECT_FALSE(areas.empty()) << "step " << i;
+    for (const Rect& area : areas) {
+      PaintOutputArea(next, area, kScale, offset, kXrgb, incremental.Target(), text);
+    }
+    Canvas whole(incremental.size.width, incremental.size.height);
+    PaintOutputArea(next, Whole(), kScale, offset, kXrgb, whole.Target(), text);
+    EXPECT_EQ(incremental.pixels, whole.pixels) << "step " << i;
+    shown = next;
+  }
+  OutputFrame same;
+  ComposeOutputFrame(f, paused, same);
+  EXPECT_TRUE(ChangedOutputAreas(shown, same).empty());
+}
+
+}  // namespace
+}  // namespace sorvane
