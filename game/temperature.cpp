@@ -2,8 +2,11 @@
 #include "game/temperature.h"
 
 #include <array>
-#include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "game/explode.h"
 #include "game/freeze.h"
@@ -43,21 +46,32 @@ void DropTrailingZeros(std::string& text) {
   }
 }
 
+// Text of t as printf writes it in the C locale. Both builds format through here, because the
+// WebAssembly build's C++ library has no floating-point std::to_chars and the labels must read
+// the same everywhere.
+std::string PrintfText(const char* format, int precision, double t) {
+  const int length = std::snprintf(nullptr, 0, format, precision, t);
+  std::string text(static_cast<size_t>(length > 0 ? length : 0), '\0');
+  std::snprintf(text.data(), text.size() + 1, format, precision, t);
+  const std::string_view point = std::localeconv()->decimal_point;
+  if (point != ".") {
+    if (const size_t at = text.find(point); at != std::string::npos) {
+      text.replace(at, point.size(), ".");
+    }
+  }
+  return text;
+}
+
 // General decimal text with at most 15 significant digits, never with an exponent.
 std::string GeneralText(double t) {
-  std::array<char, 512> buf{};
-  auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), t, std::chars_format::general,
-                                 kSignificantDigits);
-  std::string text(buf.data(), end);
-  if (ec == std::errc() && text.find('e') == std::string::npos) {
+  std::string text = PrintfText("%.*g", kSignificantDigits, t);
+  if (text.find('e') == std::string::npos) {
     return text;
   }
   // Only values far outside play get here: write the same digits positionally instead.
   const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(t))));
   const int decimals = exponent < kSignificantDigits - 1 ? kSignificantDigits - 1 - exponent : 0;
-  auto fixed =
-      std::to_chars(buf.data(), buf.data() + buf.size(), t, std::chars_format::fixed, decimals);
-  text.assign(buf.data(), fixed.ptr);
+  text = PrintfText("%.*f", decimals, t);
   DropTrailingZeros(text);
   return text;
 }

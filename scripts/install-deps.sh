@@ -6,7 +6,10 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev fonts-ipafont-gothic
 )
-if [[ "${1:-}" == "--test" ]]; then
+if [[ "${1:-}" == "--web" ]]; then
+  # The browser build and its checks: Emscripten, GoogleTest's sources, headless Chromium.
+  packages=(cmake ninja-build python3 emscripten googletest chromium)
+elif [[ "${1:-}" == "--test" ]]; then
   packages+=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-tidy
     xvfb xdotool x11-utils xfonts-base imagemagick python3 openbox
@@ -26,6 +29,8 @@ done
 sudo=()
 [[ $(id -u) -ne 0 ]] && sudo=(sudo)
 echo "Installing: ${missing[*]}" >&2
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+# Platform stages install beside each other: wait for dpkg's lock instead of failing.
+"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+  --no-install-recommends \
   "${missing[@]}" >/dev/null

@@ -35,6 +35,7 @@ wait_side_by_side() {
   return "$failed"
 }
 # Platform stages (one line each): side_by_side scripts/test-<platform>.sh
+side_by_side scripts/test-web.sh
 
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -65,9 +65,10 @@ constexpr std::array<std::string_view, 32> kLargeGrid = {
 // A typo in a grid is a build error, not a black pixel.
 template <size_t N>
 constexpr bool IsSquareGrid(const std::array<std::string_view, N>& rows) {
-  return std::ranges::all_of(rows, [](std::string_view row) {
-    return row.size() == N &&
-           std::ranges::all_of(row, [](char letter) { return IconPaletteIndex(letter) >= 0; });
+  return std::all_of(rows.begin(), rows.end(), [](std::string_view row) {
+    return row.size() == N && std::all_of(row.begin(), row.end(), [](char letter) {
+             return IconPaletteIndex(letter) >= 0;
+           });
   });
 }
 static_assert(IsSquareGrid(kSmallGrid));

@@ -211,7 +211,7 @@ SessionResult Play(const SessionConfig& config, Player& player, Totals& totals) 
 }
 
 bool Matches(const SessionResult& result, Outcome wanted, int wantedTry) {
-  return std::ranges::any_of(result.runs, [&](const RunResult& run) {
+  return std::any_of(result.runs.begin(), result.runs.end(), [&](const RunResult& run) {
     return run.outcome == wanted && (wantedTry == 0 || run.attempt == wantedTry);
   });
 }

@@ -39,8 +39,9 @@ std::string RowName(const ::testing::TestParamInfo<Row>& info) {
 }
 
 bool Mentions(const Violations& v, const std::string& text) {
-  return std::ranges::any_of(
-      v, [&text](const std::string& line) { return line.find(text) != std::string::npos; });
+  return std::any_of(v.begin(), v.end(), [&text](const std::string& line) {
+    return line.find(text) != std::string::npos;
+  });
 }
 
 std::string Joined(const Violations& v) {

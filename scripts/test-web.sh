@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The browser stage of CI: installs Emscripten and Chromium, builds the web preset and runs the
+# unit and headless suites under Node.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh --web
+
+# The build jobs share the machine with the Linux builds that run beside this stage.
+jobs=$(( $(nproc) > 4 ? $(nproc) / 2 : 2 ))
+
+echo "== web: build" >&2
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$jobs"
+echo "== web: unit and headless suites under Node" >&2
+ctest --preset web -j "$jobs"
