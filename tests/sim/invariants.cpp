@@ -23,6 +23,7 @@ constexpr int16_t kFieldW = 300;
 constexpr int16_t kFieldH = 185;
 constexpr int16_t kExit = 6000;
 constexpr int16_t kScrollX = kFieldW - 20;  // walking right never takes the figure further
+constexpr int16_t kWalkStartX = 50;         // where the escape walk sets it down
 constexpr int16_t kWalkedOutX = 305;        // where the escape walk leaves it
 constexpr int16_t kFloorY = 176;
 // A rise from the top of the field gets one step of at most 2 pixels before the probe, reading
@@ -91,15 +92,24 @@ void CheckFixedFields(const GameState& s, Violations& out) {
   }
 }
 
-void CheckFigure(const GameState& s, Violations& out) {
-  const bool walkedOut = s.Distance >= kExit && s.PlayerX == kWalkedOutX;
-  if (!walkedOut && (s.PlayerX < -1 || s.PlayerX > kScrollX)) {
-    Fail(out, "PlayerX is ", s.PlayerX, ", outside -1 to ", kScrollX,
-         " (or 305 after the escape walk)");
-  }
-  if (s.PlayerY > kFloorY || (s.PlayerY < kHighestY && s.PlayerX != kEdgeX)) {
-    Fail(out, "PlayerY is ", s.PlayerY, " at PlayerX ", s.PlayerX, "; the figure stays from -2 to ",
-         kFloorY, " except when it climbs the left edge");
+void CheckFigure(const GameState& s, Moment moment, Violations& out) {
+  if (moment == Moment::kEscapeWalk) {
+    if (s.Distance < kExit || s.PlayerX < kWalkStartX + 1 || s.PlayerX > kWalkedOutX ||
+        s.PlayerY != kFloorY) {
+      Fail(out, "the escape walk shows the figure at (", s.PlayerX, ", ", s.PlayerY,
+           ") at distance ", s.Distance, "; it walks the floor from x ", kWalkStartX + 1, " to ",
+           kWalkedOutX, " past the exit");
+    }
+  } else {
+    const bool walkedOut = s.Distance >= kExit && s.PlayerX == kWalkedOutX;
+    if (!walkedOut && (s.PlayerX < -1 || s.PlayerX > kScrollX)) {
+      Fail(out, "PlayerX is ", s.PlayerX, ", outside -1 to ", kScrollX,
+           " (or 305 after the escape walk)");
+    }
+    if (s.PlayerY > kFloorY || (s.PlayerY < kHighestY && s.PlayerX != kEdgeX)) {
+      Fail(out, "PlayerY is ", s.PlayerY, " at PlayerX ", s.PlayerX,
+           "; the figure stays from -2 to ", kFloorY, " except when it climbs the left edge");
+    }
   }
   CheckRange(s.AnimFrame, 0, 1, "AnimFrame", out);
   if (s.Facing != -1 && s.Facing != 1) {
@@ -201,7 +211,7 @@ void CheckHazards(const GameState& s, Violations& out) {
 
 }  // namespace
 
-void CheckState(const GameState& s, Violations& out) {
+void CheckState(const GameState& s, Violations& out, Moment moment) {
   CheckFixedFields(s, out);
   CheckFlag(s.RunOver, "RunOver", out);
   CheckFlag(s.WallContact, "WallContact", out);
@@ -225,7 +235,7 @@ void CheckState(const GameState& s, Violations& out) {
   if (!std::isfinite(s.BodyTemp)) {
     Fail(out, "BodyTemp is not finite: ", s.BodyTemp);
   }
-  CheckFigure(s, out);
+  CheckFigure(s, moment, out);
   CheckHazards(s, out);
 }
 

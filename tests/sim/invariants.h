@@ -17,9 +17,13 @@ namespace sorvane::sim {
 
 using Violations = std::vector<std::string>;
 
+// When the state is looked at: a frame of the run loop, or a step of the escape walk, which
+// takes the figure from x 51 to 305.
+enum class Moment { kRunFrame, kEscapeWalk };
+
 // Ranges of the state that hold whenever a run has started: flags, distance, the figure, the
 // icicles, the hand warmer, temperatures and the fixed fields of start-up.
-void CheckState(const GameState& s, Violations& out);
+void CheckState(const GameState& s, Violations& out, Moment moment = Moment::kRunFrame);
 
 // What the session knows about the frame that has just ended.
 struct FrameFacts {

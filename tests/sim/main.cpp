@@ -23,7 +23,7 @@ constexpr const char* kUsage =
     "usage: sorvane_sim [--seed N] [--games N] [--player random|bot|explode-bot] "
     "[--player-seed N]\n"
     "                   [--max-frames N] [--script FILE] [--record FILE] [--refresh FILE]\n"
-    "                   [--find OUTCOME[:TRY]] [--attempts N] [--quiet]\n"
+    "                   [--find OUTCOME[:TRY]] [--attempts N] [--min-runs N] [--quiet]\n"
     "  Plays whole games on the virtual clock and checks the game's invariants after every\n"
     "  frame; exits with status 1 at the first violation.\n"
     "  --seed N         seed of the game's random source (default 1)\n"
@@ -40,6 +40,7 @@ constexpr const char* kUsage =
     "                   O (escaped, frozen-by-cold, frozen-by-icicle, exploded); with --record,\n"
     "                   records that session\n"
     "  --attempts N     seeds --find tries (default 100)\n"
+    "  --min-runs N     fail unless the sessions played at least N runs\n"
     "  --bot-beam N, --bot-depth N\n"
     "                   the bot's search: sequences kept per step (10), steps of 4 frames (10)\n"
     "  --note TEXT      a comment line for the top of a recorded replay\n"
@@ -58,6 +59,7 @@ struct Options {
   std::optional<Outcome> find;
   int findTry = 0;
   int attempts = 100;
+  int minRuns = 0;
   bool quiet = false;
   int botBeam = 10;
   int botDepth = 10;
@@ -121,6 +123,8 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
       o.botDepth = static_cast<int>(*n);
     } else if (a == "--attempts" && (n = number())) {
       o.attempts = static_cast<int>(*n);
+    } else if (a == "--min-runs" && (n = number())) {
+      o.minRuns = static_cast<int>(*n);
     } else if (a == "--player" && (text = value())) {
       o.player = *text;
       if (o.player != "random" && o.player != "bot" && o.player != "explode-bot") {
@@ -196,6 +200,7 @@ void PrintTrace(const Game& g, int64_t frame) {
 struct Totals {
   int games = 0;
   int64_t frames = 0;
+  int64_t runs = 0;
   int violations = 0;
 };
 
@@ -203,6 +208,7 @@ SessionResult Play(const SessionConfig& config, Player& player, Totals& totals) 
   SessionResult result = RunSession(config, player);
   totals.games += result.games;
   totals.frames += result.frames;
+  totals.runs += static_cast<int64_t>(result.runs.size());
   totals.violations += static_cast<int>(result.violations.size());
   for (const std::string& v : result.violations) {
     std::cerr << "violation: " << v << '\n';
@@ -323,6 +329,12 @@ int Run(const Options& o) {
     if (!o.record.empty()) {
       ok = Write(o.record, ReplayOf(o, config, o.player, PlayerSeed(o, o.seed), result));
     }
+  }
+
+  if (totals.runs < o.minRuns) {
+    std::cerr << "sorvane_sim: " << totals.runs << " runs played, fewer than --min-runs "
+              << o.minRuns << '\n';
+    ok = false;
   }
 
   const double seconds =

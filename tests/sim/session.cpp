@@ -101,6 +101,9 @@ class Session final : public Input {
         ++gamesRequested_;
       }
     }
+    if (hook_.when == InputWhen::kIdle && e.kind == FormEvent::Kind::kEntryMouseDown) {
+      clickedAtIdle_ = true;
+    }
     result_.inputs.push_back({hook_.when, hook_.at, e});
     // Due at once: the harness hands it over at its next event processing.
     h_->platform.AtFrame(h_->platform.Frames(), e);
@@ -124,6 +127,14 @@ class Session final : public Input {
     if (config_.checksums) {
       checksums_.OnRefresh(G().form);
     }
+    // The state as the screen shows it: in the frame's refresh and in every step of the walk.
+    Violations v;
+    CheckState(G().state, v, refreshedInFrame_ ? Moment::kEscapeWalk : Moment::kRunFrame);
+    for (const std::string& text : v) {
+      Violation("refresh " + std::to_string(h_->platform.Frames()) + " (in frame " +
+                std::to_string(result_.frames + 1) + "): " + text);
+    }
+    StopIfViolated();
     Hook hook;
     hook.when = InputWhen::kFrame;
     hook.at = h_->platform.Frames();
@@ -144,6 +155,11 @@ class Session final : public Input {
   }
 
   void OnIdle() {
+    if (clickedAtIdle_) {
+      Violation("on the menu after frame " + std::to_string(result_.frames) +
+                ": a click on the menu started no run");
+      StopIfViolated();
+    }
     CheckIdle();
     Hook hook;
     hook.when = InputWhen::kIdle;
@@ -190,8 +206,13 @@ class Session final : public Input {
   void AfterFrame(const FrameCounters& counters) {
     Game& g = G();
     const GameState& s = g.state;
+    if (closeRequested_) {
+      Violation("frame " + std::to_string(result_.frames + 1) +
+                " ran to its end after the window was asked to close");
+    }
     ++result_.frames;
     refreshedInFrame_ = false;
+    clickedAtIdle_ = false;
     if (!runLive_) {
       runLive_ = true;
       frameInRun_ = 0;
@@ -264,8 +285,11 @@ class Session final : public Input {
       }
     }
     StopIfViolated();
-    if (config_.maxFrames > 0 && result_.frames >= config_.maxFrames) {
-      Stop();
+    if (config_.maxFrames > 0 && result_.frames >= config_.maxFrames && !closeRequested_) {
+      // As the user would: the close request waits for the next event processing or ends the
+      // next sleep, and no later frame may run to its end.
+      closeRequested_ = true;
+      h_->platform.CloseAt(h_->platform.NowMs());
     }
   }
 
@@ -324,7 +348,7 @@ class Session final : public Input {
     }
   }
 
-  // As a close request would: the cues are closed and the program ends where it is.
+  // At a violation: the cues are closed and the program ends where it is.
   void Stop() {
     FormUnload(G());
     h_->platform.EndProgram();
@@ -366,6 +390,8 @@ class Session final : public Input {
   Hook hook_;
 
   bool refreshedInFrame_ = false;
+  bool clickedAtIdle_ = false;  // a click on the menu that has not yet started a run
+  bool closeRequested_ = false;
   bool runLive_ = false;
   int64_t frameInRun_ = 0;
   int16_t distanceBefore_ = 0;  // at the end of the frame before

@@ -238,6 +238,39 @@ const StateFault kStateFaults[] = {
 INSTANTIATE_TEST_SUITE_P(Table, StateInvariant, ::testing::ValuesIn(kStateFaults),
                          RowName<StateFault>);
 
+// The escape walk takes the figure along the floor from x 51 to 305, which a run frame never
+// allows; anywhere else, or before the exit, is a fault.
+TEST(StateInvariant, TheEscapeWalkHasItsOwnPlaceForTheFigure) {
+  LiveRun run;
+  GameState& s = run.g.state;
+  s.Distance = 6000;
+  s.PlayerY = 176;
+  for (const int16_t x : {int16_t{51}, int16_t{290}, int16_t{305}}) {
+    s.PlayerX = x;
+    Violations walk;
+    CheckState(s, walk, Moment::kEscapeWalk);
+    EXPECT_TRUE(walk.empty()) << x << Joined(walk);
+  }
+  s.PlayerX = 290;
+  Violations frame;
+  CheckState(s, frame);
+  EXPECT_TRUE(Mentions(frame, "PlayerX is 290")) << Joined(frame);
+
+  struct Place {
+    int16_t distance, x, y;
+  };
+  for (const Place p : {Place{6000, 50, 176}, Place{6000, 306, 176}, Place{6000, 200, 175},
+                        Place{5999, 200, 176}}) {
+    s.Distance = p.distance;
+    s.PlayerX = p.x;
+    s.PlayerY = p.y;
+    Violations walk;
+    CheckState(s, walk, Moment::kEscapeWalk);
+    EXPECT_TRUE(Mentions(walk, "the escape walk shows the figure"))
+        << p.distance << " " << p.x << " " << p.y << Joined(walk);
+  }
+}
+
 struct FrameFault {
   const char* what;
   std::function<void(LiveRun&, FrameCounters&, FrameFacts&)> corrupt;
@@ -491,8 +524,8 @@ TEST(ScriptPlayer, AWrittenScriptPlaysAWholeGameOfTwoTries) {
   EXPECT_EQ(result.games, 1);
 }
 
-// The session's own limits: a frame limit stops the run it falls in, and with the games played
-// the window is closed rather than a new game started.
+// The session's own limits: at a frame limit the window is closed in the run it falls in, and
+// with the games played it is closed rather than a new game started.
 TEST(Session, StopsAtTheFrameLimitAndAfterTheLastGame) {
   SessionConfig limited;
   limited.gameSeed = 4;
