@@ -1,0 +1,33 @@
+// The shell keys' effects: mute toggles, volume steps that stop at their ends, a pause that only
+// a run can have.
+#include "platform/common/shell_keys.h"
+
+namespace sorvane {
+
+ShellKeyEffect ShellControls::Press(ShellKey key, bool runActive) {
+  ShellKeyEffect effect;
+  switch (key) {
+    case ShellKey::kMuteToggle:
+      muted_ = !muted_;
+      effect.soundChanged = true;
+      break;
+    case ShellKey::kVolumeDown:
+    case ShellKey::kVolumeUp: {
+      const int stepped = VolumeStepped(volume_, key == ShellKey::kVolumeUp ? 1 : -1);
+      // A volume step is also a way to hear the sound again: it lifts the mute.
+      effect.soundChanged = stepped != volume_ || muted_;
+      volume_ = stepped;
+      muted_ = false;
+      break;
+    }
+    case ShellKey::kPause:
+      if (paused_ || runActive) {
+        paused_ = !paused_;
+        effect.pauseChanged = true;
+      }
+      break;
+  }
+  return effect;
+}
+
+}  // namespace sorvane

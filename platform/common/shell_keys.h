@@ -1,0 +1,47 @@
+// The shell's own keys (sound off and on, volume, pause) and what a press of each does. They act
+// in the platform layer and never reach the game as input.
+#pragma once
+
+#include "platform/common/shell_settings.h"
+
+namespace sorvane {
+
+// Each platform layer maps its keys to these: M; '-' (and keypad -); '+' ('=' on the same key,
+// and keypad +); P, Esc and a controller's Start. Auto-repeated presses are not passed on.
+enum class ShellKey {
+  kMuteToggle,
+  kVolumeDown,
+  kVolumeUp,
+  kPause,  // pauses a run, or resumes the run it paused
+};
+
+// What one press changed.
+struct ShellKeyEffect {
+  bool soundChanged = false;  // apply VolumeGain(volume, muted) and keep the settings
+  bool pauseChanged = false;  // show or lift the pause sign
+};
+
+class ShellControls {
+ public:
+  explicit ShellControls(const ShellSettings& settings)
+      : volume_(settings.volume), muted_(settings.muted) {}
+
+  // A press of key while a run is (or is not) active. The pause key pauses only a run; every
+  // other key works everywhere, during a pause too.
+  ShellKeyEffect Press(ShellKey key, bool runActive);
+  // The run ended or the program is leaving it: a pause does not outlive its run.
+  void RunEnded() { paused_ = false; }
+
+  int Volume() const { return volume_; }
+  bool Muted() const { return muted_; }
+  double Gain() const { return VolumeGain(volume_, muted_); }
+  // True while a run holds because of the pause key.
+  bool Paused() const { return paused_; }
+
+ private:
+  int volume_;
+  bool muted_;
+  bool paused_ = false;
+};
+
+}  // namespace sorvane

@@ -1,0 +1,222 @@
+// settings.ini: a small INI dialect of our own (sections, key = value, comments), parsed without
+// allocation-heavy machinery so that any bytes at all give a result or one error line.
+#include "platform/common/shell_settings.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace sorvane {
+namespace {
+
+constexpr std::string_view kBlanks = " \t";
+
+std::string_view Trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) {
+    return {};
+  }
+  const size_t last = text.find_last_not_of(kBlanks);
+  return text.substr(first, last - first + 1);
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameWord(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+std::optional<bool> ParseBool(std::string_view value) {
+  for (const std::string_view yes : {"true", "yes", "on", "1"}) {
+    if (SameWord(value, yes)) {
+      return true;
+    }
+  }
+  for (const std::string_view no : {"false", "no", "off", "0"}) {
+    if (SameWord(value, no)) {
+      return false;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<int> ParseInt(std::string_view value, int low, int high) {
+  int number = 0;
+  const char* end = value.data() + value.size();
+  const auto [ptr, ec] = std::from_chars(value.data(), end, number);
+  if (value.empty() || ec != std::errc() || ptr != end || number < low || number > high) {
+    return std::nullopt;
+  }
+  return number;
+}
+
+// Applies one key of a known section; false with why set when the value is not one it takes.
+// Unknown keys are no error.
+bool Apply(std::string_view section, std::string_view key, std::string_view value,
+           ShellSettings& settings, std::string& why) {
+  const auto flag = [&](bool& field, const char* name) {
+    const std::optional<bool> parsed = ParseBool(value);
+    if (!parsed) {
+      why = std::string(name) + " must be true or false";
+      return false;
+    }
+    field = *parsed;
+    return true;
+  };
+  if (SameWord(section, "window")) {
+    if (SameWord(key, "fullscreen")) {
+      return flag(settings.fullscreen, "fullscreen");
+    }
+    if (SameWord(key, "scale")) {
+      if (SameWord(value, "auto")) {
+        settings.scale.reset();
+        return true;
+      }
+      settings.scale = ParseInt(value, kMinScale, kMaxScale);
+      if (!settings.scale) {
+        why = "scale must be auto or a whole number from " + std::to_string(kMinScale) + " to " +
+              std::to_string(kMaxScale);
+        return false;
+      }
+    }
+    return true;
+  }
+  if (SameWord(section, "sound")) {
+    if (SameWord(key, "mute")) {
+      return flag(settings.muted, "mute");
+    }
+    if (SameWord(key, "volume")) {
+      const std::optional<int> volume = ParseInt(value, 0, kMaxVolume);
+      if (!volume) {
+        why = "volume must be a whole number from 0 to " + std::to_string(kMaxVolume);
+        return false;
+      }
+      settings.volume = *volume;
+    }
+    return true;
+  }
+  if (SameWord(section, "game")) {
+    if (SameWord(key, "language")) {
+      if (SameWord(value, "ja")) {
+        settings.language = Language::kJapanese;
+      } else if (SameWord(value, "en")) {
+        settings.language = Language::kEnglish;
+      } else {
+        why = "language must be ja or en";
+        return false;
+      }
+      return true;
+    }
+    if (SameWord(key, "reduced-flashing")) {
+      return flag(settings.reducedFlashing, "reduced-flashing");
+    }
+  }
+  return true;
+}
+
+const char* BoolText(bool value) { return value ? "true" : "false"; }
+
+}  // namespace
+
+SettingsReading ParseSettings(std::string_view text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) {
+    text.remove_prefix(kByteOrderMark.size());
+  }
+  ShellSettings settings;
+  std::string section;
+  int lineNumber = 0;
+  while (!text.empty()) {
+    ++lineNumber;
+    const size_t lineFeed = text.find('\n');
+    std::string_view line = text.substr(0, lineFeed);
+    text.remove_prefix(lineFeed == std::string_view::npos ? text.size() : lineFeed + 1);
+    if (line.ends_with('\r')) {
+      line.remove_suffix(1);
+    }
+    // A value of ours never holds ';' or '#', so either starts a comment anywhere on a line.
+    line = Trimmed(line.substr(0, line.find_first_of(";#")));
+    if (line.empty()) {
+      continue;
+    }
+    std::string why;
+    if (line.front() == '[') {
+      if (line.back() == ']' && line.size() > 2) {
+        section = Trimmed(line.substr(1, line.size() - 2));
+        if (!section.empty()) {
+          continue;
+        }
+      }
+      why = "a section header is [name]";
+    } else if (const size_t equals = line.find('='); equals == std::string_view::npos) {
+      why = "expected key = value";
+    } else {
+      const std::string_view key = Trimmed(line.substr(0, equals));
+      const std::string_view value = Trimmed(line.substr(equals + 1));
+      if (key.empty()) {
+        why = "expected key = value";
+      } else if (Apply(section, key, value, settings, why)) {
+        continue;
+      }
+    }
+    return {ShellSettings{}, "line " + std::to_string(lineNumber) + ": " + why};
+  }
+  return {settings, ""};
+}
+
+std::string FormatSettings(const ShellSettings& settings) {
+  std::string text;
+  text += "; Sorvane's settings, kept by the game. The command line overrides them for one run.\n";
+  text += "\n[window]\n";
+  text += "; true: the whole screen; false: a window\n";
+  text += std::string("fullscreen = ") + BoolText(settings.fullscreen) + "\n";
+  text += "; pixels per game pixel, " + std::to_string(kMinScale) + " to " +
+          std::to_string(kMaxScale) + ", or auto: the largest that fits the screen\n";
+  text += "scale = " + (settings.scale ? std::to_string(*settings.scale) : "auto") + "\n";
+  text += "\n[sound]\n";
+  text += "; 0 to " + std::to_string(kMaxVolume) + " percent\n";
+  text += "volume = " + std::to_string(settings.volume) + "\n";
+  text += std::string("mute = ") + BoolText(settings.muted) + "\n";
+  text += "\n[game]\n";
+  text += "; ja or en\n";
+  text +=
+      std::string("language = ") + (settings.language == Language::kEnglish ? "en" : "ja") + "\n";
+  text += "; true: the explosion fades slowly instead of flashing\n";
+  text += std::string("reduced-flashing = ") + BoolText(settings.reducedFlashing) + "\n";
+  return text;
+}
+
+SettingsReading ReadSettings(const SettingsBytes& found, const std::string& path) {
+  const std::string prefix = "sorvane: settings file " + path + " ignored (";
+  const std::string suffix = "); using the defaults";
+  switch (found.kind) {
+    case SettingsBytes::Kind::kMissing:
+      return {};
+    case SettingsBytes::Kind::kTooLarge:
+      return {ShellSettings{},
+              prefix + "larger than " + std::to_string(kSettingsReadLimit) + " bytes" + suffix};
+    case SettingsBytes::Kind::kUnreadable:
+      return {ShellSettings{}, prefix + "cannot be read" + suffix};
+    case SettingsBytes::Kind::kRead:
+      break;
+  }
+  SettingsReading reading = ParseSettings(found.bytes);
+  if (!reading.error.empty()) {
+    reading.error = prefix + reading.error + suffix;
+  }
+  return reading;
+}
+
+int VolumeStepped(int volume, int steps) {
+  return std::clamp(volume + steps * kVolumeStep, 0, kMaxVolume);
+}
+
+double VolumeGain(int volume, bool muted) {
+  if (muted) {
+    return 0.0;
+  }
+  const double share = std::clamp(volume, 0, kMaxVolume) / static_cast<double>(kMaxVolume);
+  return share * share;
+}
+
+}  // namespace sorvane
