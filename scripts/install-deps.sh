@@ -13,7 +13,7 @@ elif [[ "${1:-}" == "--test" ]]; then
   packages+=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-tidy
     xvfb xdotool x11-utils xfonts-base imagemagick python3 openbox
-    appstream desktop-file-utils dpkg-dev file
+    appstream appstream-util desktop-file-utils dpkg-dev file lintian man-db
     clang libclang-rt-14-dev llvm
   )
 fi

@@ -2,7 +2,7 @@
 # cpack builds the .deb; its control fields, its file list and its unpacked tree are checked.
 # The unpacked tree stays in SCRATCH/root for the start-up check.
 set -euo pipefail
-build=$1 source=$2 scratch=$3
+build=$1 source=$2 scratch=$3 programs_dir=$4 data_dir=$5
 # shellcheck source=SCRIPTDIR/layout.sh
 . "$(dirname "$0")/layout.sh"
 
@@ -23,15 +23,30 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [[ -n "$(field Maintainer)" ]] || fail "no Maintainer"
 [[ -n "$(field Description)" ]] || fail "no Description"
 depends=$(field Depends)
-for needed in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 fonts-ipafont-gothic; do
+for needed in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0; do
   [[ ",$depends," =~ [,\ ]${needed}[,\ \(] ]] || fail "Depends lacks $needed: $depends"
 done
+font_found=no
+IFS=, read -ra entries <<<"$depends"
+for entry in "${entries[@]}"; do
+  entry=${entry#"${entry%%[! ]*}"}
+  [[ "$entry" == "fonts-ipafont-gothic | fonts-japanese-gothic" ]] && font_found=yes
+done
+[[ $font_found == yes ]] || fail "Depends lacks the Japanese font with its alternative: $depends"
 
 listed=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' |
   LC_ALL=C sort)
 if [[ "$listed" != "$(expected_files)" ]]; then
   fail "the package's files differ from the expected layout under /usr (< expected, > packaged):"
   diff <(expected_files) <(echo "$listed") >&2 || true
+fi
+
+# Every tag lintian knows, down to the pedantic ones, counts; its notice about running as root
+# is no tag and goes to stderr.
+if ! lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$deb" \
+  >"$scratch/lintian.log" 2>"$scratch/lintian.err"; then
+  cat "$scratch/lintian.log" "$scratch/lintian.err" >&2
+  fail "lintian has tags for the package"
 fi
 
 dpkg-deb --extract "$deb" "$scratch/root"

@@ -2,7 +2,7 @@
 # `cmake --install` into a scratch prefix lays out the program, sounds, desktop entry, icons,
 # metainfo and licence where desktops and the program itself look for them.
 set -euo pipefail
-build=$1 source=$2 scratch=$3
+build=$1 source=$2 scratch=$3 programs_dir=$4 data_dir=$5
 # shellcheck source=SCRIPTDIR/layout.sh
 . "$(dirname "$0")/layout.sh"
 

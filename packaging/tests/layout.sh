@@ -1,6 +1,7 @@
 # Shared by the packaging checks: the file layout an installed Sorvane must have, and its check.
 # shellcheck shell=bash
-# Source it; the functions report through `fail`, and `finish` ends the script with the verdict.
+# Source it after setting programs_dir and data_dir (the build's install folders, relative to the
+# prefix); the functions report through `fail`, and `finish` ends the script with the verdict.
 
 app_id=io.github.sorvane.Sorvane
 icon_sizes=(16 32 48 64 128 256)
@@ -24,12 +25,15 @@ finish() {
 # Every regular file below an installation prefix, relative to it, sorted.
 expected_files() {
   {
-    echo bin/sorvane
-    for f in "${sound_files[@]}"; do echo "share/sorvane/sound/$f"; done
+    echo "$programs_dir/sorvane"
+    for f in "${sound_files[@]}"; do echo "$data_dir/sound/$f"; done
     echo "share/applications/$app_id.desktop"
     echo "share/metainfo/$app_id.metainfo.xml"
     for n in "${icon_sizes[@]}"; do echo "share/icons/hicolor/${n}x$n/apps/$app_id.png"; done
     echo share/doc/sorvane/copyright
+    echo share/doc/sorvane/changelog.Debian.gz
+    echo share/man/man6/sorvane.6.gz
+    echo share/lintian/overrides/sorvane
   } | LC_ALL=C sort
 }
 
@@ -43,10 +47,10 @@ check_tree() {
     diff <(expected_files) <(echo "$actual") >&2 || true
   fi
 
-  [[ -x "$prefix/bin/sorvane" ]] || fail "bin/sorvane is not executable"
+  [[ -x "$prefix/$programs_dir/sorvane" ]] || fail "$programs_dir/sorvane is not executable"
   for f in "${sound_files[@]}"; do
-    cmp -s "$source/sound/$f" "$prefix/share/sorvane/sound/$f" ||
-      fail "share/sorvane/sound/$f is not the source's sound/$f"
+    cmp -s "$source/sound/$f" "$prefix/$data_dir/sound/$f" ||
+      fail "$data_dir/sound/$f is not the source's sound/$f"
   done
   cmp -s "$source/packaging/$app_id.desktop" "$prefix/share/applications/$app_id.desktop" ||
     fail "the installed desktop entry differs from the source"
@@ -58,8 +62,8 @@ check_tree() {
   local entry="$prefix/share/applications/$app_id.desktop" exec_name icon_name
   exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry" 2>/dev/null) || true
   icon_name=$(sed -n 's/^Icon=//p' "$entry" 2>/dev/null) || true
-  [[ -n "$exec_name" && -x "$prefix/bin/$exec_name" ]] ||
-    fail "the desktop entry's Exec '$exec_name' is not in bin/"
+  [[ -n "$exec_name" && -x "$prefix/$programs_dir/$exec_name" ]] ||
+    fail "the desktop entry's Exec '$exec_name' is not in $programs_dir/"
   for n in "${icon_sizes[@]}"; do
     [[ -f "$prefix/share/icons/hicolor/${n}x$n/apps/$icon_name.png" ]] ||
       fail "the desktop entry's Icon '$icon_name' has no ${n}x$n picture"
@@ -67,6 +71,18 @@ check_tree() {
   # The tree as software centres read it: metainfo beside the desktop entry it launches.
   appstreamcli validate-tree --no-net "$prefix" >"$prefix.validate.log" 2>&1 ||
     { cat "$prefix.validate.log" >&2; fail "appstreamcli validate-tree rejects the tree"; }
+  # The manual page as man shows it: no formatter warning, every option and key section there.
+  local page="$prefix/share/man/man6/sorvane.6.gz" rendered
+  zcmp -s "$page" "$source/packaging/sorvane.6" || fail "the installed manual page differs"
+  if rendered=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>"$prefix.man.log"); then
+    [[ ! -s "$prefix.man.log" ]] || { cat "$prefix.man.log" >&2; fail "man warns on the page"; }
+    local part
+    for part in "SORVANE(6)" OPTIONS KEYS FILES "--data-dir DIR" "--lang ja|en"; do
+      [[ "$rendered" == *"$part"* ]] || fail "the rendered manual page lacks '$part'"
+    done
+  else
+    fail "man cannot render the installed page"
+  fi
   for n in "${icon_sizes[@]}"; do
     local icon="$prefix/share/icons/hicolor/${n}x$n/apps/$app_id.png"
     cmp -s "$source/packaging/icons/sorvane-$n.png" "$icon" ||

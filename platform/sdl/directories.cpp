@@ -3,6 +3,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <iterator>
 #include <system_error>
 
 namespace sorvane {
@@ -25,17 +26,41 @@ std::optional<std::filesystem::path> TakeSdlPath(char* raw) {
   return path;
 }
 
+// The prefix that dir is <prefix>/<programs> of; none when dir does not end in those folders.
+std::optional<std::filesystem::path> PrefixOf(const std::filesystem::path& dir,
+                                              const std::filesystem::path& programs) {
+  const std::filesystem::path tail = WithoutTrailingSeparator(programs);
+  if (tail.empty() || tail.is_absolute()) {
+    return std::nullopt;
+  }
+  std::filesystem::path prefix = dir;
+  for (auto part = std::distance(tail.begin(), tail.end()); part > 0; --part) {
+    auto expected = tail.begin();
+    std::advance(expected, part - 1);
+    if (!prefix.has_relative_path() || prefix.filename() != *expected) {
+      return std::nullopt;
+    }
+    prefix = prefix.parent_path();
+  }
+  return prefix;
+}
+
 }  // namespace
 
+InstallLayout BuiltInstallLayout() {
+  return {SORVANE_INSTALL_PROGRAMS_DIR, SORVANE_INSTALL_DATA_DIR};
+}
+
 Directories ChooseDirectories(
-    const std::filesystem::path& programDir,
+    const std::filesystem::path& programDir, const InstallLayout& layout,
     const std::function<std::optional<std::filesystem::path>()>& userDataDir) {
   const std::filesystem::path dir = WithoutTrailingSeparator(programDir);
   Directories dirs{dir, dir};
-  if (dir.filename() != "bin") {
+  const std::optional<std::filesystem::path> prefix = PrefixOf(dir, layout.programs);
+  if (!prefix || layout.data.empty() || layout.data.is_absolute()) {
     return dirs;
   }
-  const std::filesystem::path shared = dir.parent_path() / "share" / "sorvane";
+  const std::filesystem::path shared = WithoutTrailingSeparator(*prefix / layout.data);
   std::error_code ec;
   if (!std::filesystem::is_directory(shared / "sound", ec)) {
     return dirs;
@@ -60,6 +85,8 @@ std::optional<std::filesystem::path> UserDataDir() {
   return TakeSdlPath(SDL_GetPrefPath("", "sorvane"));
 }
 
-Directories ProgramDirectories() { return ChooseDirectories(ProgramDir(), UserDataDir); }
+Directories ProgramDirectories() {
+  return ChooseDirectories(ProgramDir(), BuiltInstallLayout(), UserDataDir);
+}
 
 }  // namespace sorvane

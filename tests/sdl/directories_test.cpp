@@ -1,5 +1,5 @@
-// Where sounds and the high score live: beside the program, or, installed, under the prefix and
-// in the user's data folder.
+// Where sounds and the high score live: beside the program, or, installed, in the layout's data
+// folder under the prefix and in the user's data folder.
 #include "platform/sdl/directories.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The two layouts an installation takes: the generic one and Debian's for games.
+const InstallLayout kGeneric{"bin", "share/sorvane"};
+const InstallLayout kDebian{"games", "share/games/sorvane"};
+
 class DirectoryChoice : public ::testing::Test {
  protected:
   fs::path Root() const { return scratch.Folder(); }
@@ -26,8 +30,8 @@ class DirectoryChoice : public ::testing::Test {
     return Root() / "home" / ".local" / "share" / "sorvane/";
   }
 
-  Directories Choose(const fs::path& programDir) {
-    return ChooseDirectories(programDir, [this] { return UserData(); });
+  Directories Choose(const fs::path& programDir, const InstallLayout& layout = kGeneric) {
+    return ChooseDirectories(programDir, layout, [this] { return UserData(); });
   }
 
   testing::HeadlessPlatform scratch;  // only for its scratch folder
@@ -48,21 +52,64 @@ TEST_F(DirectoryChoice, BuildTreeAndUnpackedFolderKeepEverythingBesideTheProgram
   EXPECT_EQ(userDataAsked, 0);
 }
 
-TEST_F(DirectoryChoice, InstalledPrefixUsesShareAndTheUserDataFolder) {
-  MakeDir("usr/bin");
-  MakeDir("usr/share/sorvane/sound");
-  const Directories installed = Choose(Root() / "usr/bin/");
-  EXPECT_EQ(installed.resources, Root() / "usr/share/sorvane");
-  EXPECT_EQ(installed.data, Root() / "home/.local/share/sorvane");
-  EXPECT_EQ(userDataAsked, 1);
+struct InstalledCase {
+  const char* name = "";
+  InstallLayout layout;
+  const char* programDir = "";  // relative to the scratch root, as SDL reports it
+  const char* soundDir = "";    // the folder made to hold the sounds
+  const char* resources = "";   // expected; empty: not an installation, all beside the program
+};
+
+// Each row lays out one tree and names the folder the sounds must be taken from.
+TEST_F(DirectoryChoice, InstalledTreesAreFoundByTheLayoutTheProgramWasBuiltFor) {
+  const InstallLayout nested{"lib/sorvane/bin", "lib/sorvane/data"};
+  const InstallLayout slashes{"games/", "share/games/sorvane/"};
+  const InstalledCase table[] = {
+      {"generic", kGeneric, "usr/bin/", "usr/share/sorvane/sound", "usr/share/sorvane"},
+      {"debian", kDebian, "usr/games", "usr/share/games/sorvane/sound", "usr/share/games/sorvane"},
+      {"debian, moved", kDebian, "opt/x/games", "opt/x/share/games/sorvane/sound",
+       "opt/x/share/games/sorvane"},
+      {"nested programs folder", nested, "p/lib/sorvane/bin", "p/lib/sorvane/data/sound",
+       "p/lib/sorvane/data"},
+      {"layout with trailing slashes", slashes, "usr/games", "usr/share/games/sorvane/sound",
+       "usr/share/games/sorvane"},
+      // The program sits in a folder of the other layout's name: not installed.
+      {"debian build in bin", kDebian, "usr/bin", "usr/share/games/sorvane/sound", ""},
+      {"generic build in games", kGeneric, "usr/games", "usr/share/sorvane/sound", ""},
+      // The right programs folder, but the sounds are where the other layout keeps them.
+      {"debian without its data", kDebian, "usr/games", "usr/share/sorvane/sound", ""},
+      {"nested, only its last folder", nested, "p/bin", "p/lib/sorvane/data/sound", ""},
+  };
+  for (const InstalledCase& row : table) {
+    SCOPED_TRACE(row.name);
+    fs::remove_all(Root() / "usr");
+    fs::remove_all(Root() / "opt");
+    fs::remove_all(Root() / "p");
+    MakeDir(row.programDir);
+    MakeDir(row.soundDir);
+    const int askedBefore = userDataAsked;
+    const Directories d = Choose(Root() / row.programDir, row.layout);
+    const fs::path program = (Root() / row.programDir).lexically_normal();
+    const fs::path programFolder = program.filename().empty() ? program.parent_path() : program;
+    if (std::string(row.resources).empty()) {
+      EXPECT_EQ(d.resources, programFolder);
+      EXPECT_EQ(d.data, programFolder);
+      EXPECT_EQ(userDataAsked, askedBefore);
+    } else {
+      EXPECT_EQ(d.resources, Root() / row.resources);
+      EXPECT_EQ(d.data, Root() / "home/.local/share/sorvane");
+      EXPECT_EQ(userDataAsked, askedBefore + 1);
+    }
+  }
 }
 
 TEST_F(DirectoryChoice, InstalledWithoutAUserDataFolderKeepsTheProgramFolderForData) {
-  MakeDir("opt/bin");
-  MakeDir("opt/share/sorvane/sound");
-  const Directories d = ChooseDirectories(Root() / "opt/bin", [] { return std::nullopt; });
-  EXPECT_EQ(d.resources, Root() / "opt/share/sorvane");
-  EXPECT_EQ(d.data, Root() / "opt/bin");
+  MakeDir("opt/games");
+  MakeDir("opt/share/games/sorvane/sound");
+  const Directories d =
+      ChooseDirectories(Root() / "opt/games", kDebian, [] { return std::nullopt; });
+  EXPECT_EQ(d.resources, Root() / "opt/share/games/sorvane");
+  EXPECT_EQ(d.data, Root() / "opt/games");
 }
 
 TEST_F(DirectoryChoice, UserDataFolderIsTheXdgDataHomeWithNoOrganisationLevel) {
