@@ -55,11 +55,10 @@ void RunFrames(sorvane::SdlPlatform& window, int frames) {
   std::vector<double> refresh;
   std::vector<double> pump;
   std::vector<double> compose;
-  sorvane::TtfTextRenderer text(sorvane::FindJapaneseFont(nullptr).font);
-  sorvane::Frame scratch;
+  sorvane::OutputFrame scratch;
   game.platform.onRefresh = [&] {
     // Composition alone, into a frame of its own, to tell it apart from the present.
-    compose.push_back(Time([&] { sorvane::ComposeFrame(game.game.form, text, scratch); }));
+    compose.push_back(Time([&] { sorvane::ComposeOutputFrame(game.game.form, false, scratch); }));
     refresh.push_back(Time([&] { window.Refresh(); }));
   };
   game.platform.onPump = [&] {
@@ -72,7 +71,7 @@ void RunFrames(sorvane::SdlPlatform& window, int frames) {
     game.platform.CloseAtFrame(frames);
     game.RunUntilExit([&] { sorvane::LStartMouseDown(game.game, 0); });
   }
-  Print("run frames: ComposeFrame alone", compose);
+  Print("run frames: composition alone", compose);
   Print("run frames: Refresh", refresh);
   Print("run frames: PumpEvents (repaint)", pump);
 }

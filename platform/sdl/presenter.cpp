@@ -16,7 +16,8 @@ PixelLayout LayoutOf(const SDL_PixelFormat& format) {
 
 }  // namespace
 
-WindowPresenter::WindowPresenter(SDL_Window* window) : window_(window) {}
+WindowPresenter::WindowPresenter(SDL_Window* window, ScaledLabelText& text)
+    : window_(window), text_(text) {}
 
 void WindowPresenter::Reset() { valid_ = false; }
 
@@ -50,12 +51,12 @@ bool WindowPresenter::Acquire() {
   }
   SDL_Surface* target = staging_ ? staging_.get() : surface_;
   SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));  // the letterbox border
-  shown_.pixels.clear();  // nothing of the frame is in the new surface yet
+  shown_.pixels.pixels.clear();  // nothing of the frame is in the new surface yet
   valid_ = true;
   return true;
 }
 
-bool WindowPresenter::Present(const Frame& frame) {
+bool WindowPresenter::Present(const OutputFrame& frame) {
   bool whole = false;
   if (!valid_) {
     if (!Acquire()) {
@@ -63,7 +64,7 @@ bool WindowPresenter::Present(const Frame& frame) {
     }
     whole = true;
   }
-  const std::vector<Rect> areas = ChangedAreas(shown_, frame);
+  const std::vector<Rect> areas = ChangedOutputAreas(shown_, frame);
   if (areas.empty()) {
     return false;
   }
@@ -74,9 +75,10 @@ bool WindowPresenter::Present(const Frame& frame) {
   const PixelTarget pixels{
       static_cast<uint32_t*>(target->pixels), target->pitch / 4, {target->w, target->h}};
   const int s = placement_.scale;
+  TextRenderer& text = text_.AtScale(s);
   rects_.clear();
   for (const Rect& area : areas) {
-    UpscaleNearest(frame, area, s, placement_.offset, layout_, pixels);
+    PaintOutputArea(frame, area, s, placement_.offset, layout_, pixels, text);
     rects_.push_back({placement_.offset.x + area.x * s, placement_.offset.y + area.y * s,
                       area.width * s, area.height * s});
   }
@@ -105,9 +107,12 @@ bool WindowPresenter::Repaint() {
   return valid_;
 }
 
-void WindowPresenter::Remember(const Frame& frame, std::span<const Rect> areas) {
-  if (areas.empty() || shown_.width != frame.width || shown_.pixels.size() != frame.pixels.size()) {
-    shown_ = frame;
+void WindowPresenter::Remember(const OutputFrame& output, std::span<const Rect> areas) {
+  shown_.text = output.text;
+  const Frame& frame = output.pixels;
+  Frame& shown = shown_.pixels;
+  if (areas.empty() || shown.width != frame.width || shown.pixels.size() != frame.pixels.size()) {
+    shown = frame;
     return;
   }
   // The rest already equals frame: copying the whole of it at every present cost more than
@@ -117,7 +122,7 @@ void WindowPresenter::Remember(const Frame& frame, std::span<const Rect> areas) 
     for (int y = area.y; y < area.y + area.height; ++y) {
       const size_t first = static_cast<size_t>(y) * width + static_cast<size_t>(area.x);
       std::copy_n(frame.pixels.begin() + static_cast<ptrdiff_t>(first), area.width,
-                  shown_.pixels.begin() + static_cast<ptrdiff_t>(first));
+                  shown.pixels.begin() + static_cast<ptrdiff_t>(first));
     }
   }
 }

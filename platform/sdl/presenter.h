@@ -1,5 +1,6 @@
-// Shows composed frames in the window through its software surface, at an integer scale,
-// centred with black borders when the drawable is larger than the scaled frame.
+// Shows output frames in the window through its software surface, at an integer scale,
+// centred with black borders when the drawable is larger than the scaled frame, the labels'
+// text drawn at the window's resolution.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -8,19 +9,21 @@
 #include <span>
 #include <vector>
 
+#include "platform/common/output_frame.h"
 #include "platform/common/scaling.h"
 #include "platform/common/upscale.h"
-#include "toolkit/compose.h"
+#include "platform/sdl/ttf_text_renderer.h"
 
 namespace sorvane {
 
 class WindowPresenter {
  public:
-  explicit WindowPresenter(SDL_Window* window);
+  // text must outlive the presenter.
+  WindowPresenter(SDL_Window* window, ScaledLabelText& text);
 
   // Shows frame: only the pixels that changed since the last present, or everything after the
   // window surface was reset. Returns true when pixels were sent to the screen.
-  bool Present(const Frame& frame);
+  bool Present(const OutputFrame& frame);
   // Sends what is already in the window surface again (the window was uncovered). False when
   // the surface is gone and the caller must present a whole frame instead.
   bool Repaint();
@@ -40,17 +43,18 @@ class WindowPresenter {
 
   bool Acquire();
   // Records frame as shown, given the areas in which it differs from what was (none: all).
-  void Remember(const Frame& frame, std::span<const Rect> areas);
+  void Remember(const OutputFrame& frame, std::span<const Rect> areas);
   // An empty span sends the whole window.
   void Send(std::span<const SDL_Rect> rects);
 
   SDL_Window* window_;
+  ScaledLabelText& text_;
   SDL_Surface* surface_ = nullptr;  // owned by the window
   // Used only when the window surface is not 32-bit RGB: upscaled here, then converted by a blit.
   std::unique_ptr<SDL_Surface, SurfaceFreer> staging_;
   PixelLayout layout_;
   Placement placement_;
-  Frame shown_;
+  OutputFrame shown_;
   std::vector<SDL_Rect> rects_;
   bool valid_ = false;
 };

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/common/pause_overlay.h"
 #include "platform/common/window_icon.h"
 #include "platform/sdl/font_lookup.h"
 
@@ -101,17 +100,18 @@ SdlPlatform::SdlPlatform() {
   if (!window_) {
     throw ShellError(std::string("sorvane: could not create the window: ") + SDL_GetError());
   }
-  presenter_ = std::make_unique<WindowPresenter>(window_.get());
   SetIcon();
 
   const FontLookup font = FindJapaneseFont(nullptr);
   if (!font.error.empty()) {
     std::fprintf(stderr, "%s\n", font.error.c_str());
   }
-  text_ = std::make_unique<TtfTextRenderer>(font.font);
-  if (!text_->Error().empty()) {
-    std::fprintf(stderr, "%s\n", text_->Error().c_str());
+  text_ = std::make_unique<ScaledLabelText>(font.font);
+  // Opened now at the window's scale, so a font that fails says so at start.
+  if (const std::string& error = text_->AtScale(scale_).Error(); !error.empty()) {
+    std::fprintf(stderr, "%s\n", error.c_str());
   }
+  presenter_ = std::make_unique<WindowPresenter>(window_.get(), *text_);
   directories_ = ProgramDirectories();
 
   // Pads are a comfort, not a need: without the subsystem the game runs on the keyboard. SDL
@@ -134,10 +134,10 @@ SdlPlatform::~SdlPlatform() {
   if (padsReady_) {
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   }
+  presenter_.reset();
   text_.reset();
   // Fontconfig keeps its configuration until told; nothing else in the program uses it.
   FcFini();
-  presenter_.reset();
   window_.reset();
   if (videoReady_) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -417,18 +417,13 @@ void SdlPlatform::Repaint() {
   if (signature == shownSignature_ && paused_ == shownPaused_) {
     return;
   }
-  if (signature != composedSignature_) {
-    ComposeFrame(*form_, *text_, frame_);
+  if (signature != composedSignature_ || paused_ != composedPaused_) {
+    ComposeOutputFrame(*form_, paused_, frame_);
     ++compositions_;
     composedSignature_ = signature;
+    composedPaused_ = paused_;
   }
-  const Frame* picture = &frame_;
-  if (paused_) {
-    pauseFrame_ = frame_;
-    DrawPauseOverlay(pauseFrame_, *text_);
-    picture = &pauseFrame_;
-  }
-  const bool presented = presenter_->Present(*picture);
+  const bool presented = presenter_->Present(frame_);
   if (presenter_->Valid()) {
     shownSignature_ = std::move(signature);
     shownPaused_ = paused_;

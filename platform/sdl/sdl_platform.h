@@ -112,14 +112,14 @@ class SdlPlatform final : public Platform {
   bool videoReady_ = false;
   std::unique_ptr<SDL_Window, WindowDestroyer> window_;
   std::unique_ptr<WindowPresenter> presenter_;
-  std::unique_ptr<TtfTextRenderer> text_;
+  std::unique_ptr<ScaledLabelText> text_;
   Directories directories_;
   const Form1* form_ = nullptr;
-  Frame frame_;
-  Frame pauseFrame_;  // frame_ with the pause sign over it
+  OutputFrame frame_;
   std::optional<FormSignature> composedSignature_;
   std::optional<FormSignature> shownSignature_;
   bool shownPaused_ = false;
+  bool composedPaused_ = false;
   int compositions_ = 0;
   std::string shownCaption_;
   std::deque<RawInput> inputs_;

@@ -5,8 +5,9 @@
 
 namespace sorvane {
 
-TtfTextRenderer::TtfTextRenderer(const std::optional<FontChoice>& font, size_t cacheLines)
-    : capacity_(std::max<size_t>(1, cacheLines)) {
+TtfTextRenderer::TtfTextRenderer(const std::optional<FontChoice>& font, size_t cacheLines,
+                                 int pixelSize)
+    : lineHeight_(pixelSize), capacity_(std::max<size_t>(1, cacheLines)) {
   if (!font) {
     return;
   }
@@ -15,7 +16,7 @@ TtfTextRenderer::TtfTextRenderer(const std::optional<FontChoice>& font, size_t c
     return;
   }
   ttfReady_ = true;
-  font_.reset(TTF_OpenFontIndex(font->file.c_str(), kPixelSize, font->faceIndex));
+  font_.reset(TTF_OpenFontIndex(font->file.c_str(), pixelSize, font->faceIndex));
   if (!font_) {
     error_ = "sorvane: could not open the font " + font->file.string() + ": " + TTF_GetError();
     return;
@@ -78,6 +79,17 @@ TextLine TtfTextRenderer::Rasterise(const std::string& utf8) {
   }
   SDL_FreeSurface(surface);
   return line;
+}
+
+TtfTextRenderer& ScaledLabelText::AtScale(int scale) {
+  scale = std::max(1, scale);
+  if (!text_ || scale != scale_) {
+    text_.reset();  // one font open at a time
+    text_ = std::make_unique<TtfTextRenderer>(font_, TtfTextRenderer::kCachedLines,
+                                              TtfTextRenderer::kPixelSize * scale);
+    scale_ = scale;
+  }
+  return *text_;
 }
 
 }  // namespace sorvane

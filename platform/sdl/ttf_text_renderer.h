@@ -22,7 +22,8 @@ class TtfTextRenderer final : public TextRenderer {
   static constexpr size_t kCachedLines = 128;
 
   // With no font, or one that does not open, every line is blank; error() then says why.
-  explicit TtfTextRenderer(const std::optional<FontChoice>& font, size_t cacheLines = kCachedLines);
+  explicit TtfTextRenderer(const std::optional<FontChoice>& font, size_t cacheLines = kCachedLines,
+                           int pixelSize = kPixelSize);
   ~TtfTextRenderer() override;
   TtfTextRenderer(const TtfTextRenderer&) = delete;
   TtfTextRenderer& operator=(const TtfTextRenderer&) = delete;
@@ -53,6 +54,20 @@ class TtfTextRenderer final : public TextRenderer {
   std::list<Entry> lines_;
   std::unordered_map<std::string, std::list<Entry>::iterator> index_;
   TextLine blank_;
+};
+
+// The labels' font at the output's size, 12 px times the frame's scale, so text drawn over the
+// scaled frame stays sharp; the font is opened again only when the scale changes.
+class ScaledLabelText {
+ public:
+  explicit ScaledLabelText(std::optional<FontChoice> font) : font_(std::move(font)) {}
+
+  TtfTextRenderer& AtScale(int scale);
+
+ private:
+  std::optional<FontChoice> font_;
+  int scale_ = 0;
+  std::unique_ptr<TtfTextRenderer> text_;
 };
 
 }  // namespace sorvane

@@ -39,7 +39,7 @@ class DummyPresenter : public ::testing::Test {
     window = SDL_CreateWindow("presenter", 0, 0, kClientWidth * kScale, kClientHeight * kScale,
                               SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
-    presenter = std::make_unique<WindowPresenter>(window);
+    presenter = std::make_unique<WindowPresenter>(window, text);
   }
 
   void TearDown() override {
@@ -71,6 +71,10 @@ class DummyPresenter : public ::testing::Test {
     return wrong;
   }
 
+  // Shows the frame with no text over it.
+  bool Present(const Frame& frame) { return presenter->Present(OutputFrame{frame, {}}); }
+
+  ScaledLabelText text{std::nullopt};
   SDL_Window* window = nullptr;
   std::unique_ptr<WindowPresenter> presenter;
 };
@@ -99,21 +103,21 @@ TEST_F(DummyPresenter, EveryFrameOfASequenceIsShownExactlyAChangeTakenBackInclud
   for (const Step& step : steps) {
     Frame frame = black;
     step.change(frame);
-    presenter->Present(frame);
+    Present(frame);
     ASSERT_EQ(WrongPixels(frame), 0) << step.what;
     // Presenting it again finds nothing left to send.
-    EXPECT_FALSE(presenter->Present(frame)) << step.what;
+    EXPECT_FALSE(Present(frame)) << step.what;
   }
 }
 
 TEST_F(DummyPresenter, AfterAResetTheWholeFrameIsSentAgain) {
   Frame frame = Black();
   Paint(frame, 100, 100, 10, 10, kWhite);
-  ASSERT_TRUE(presenter->Present(frame));
+  ASSERT_TRUE(Present(frame));
   presenter->Reset();
   SDL_Surface* s = SDL_GetWindowSurface(window);
   SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 255, 0, 0));  // what a new surface may hold
-  EXPECT_TRUE(presenter->Present(frame));
+  EXPECT_TRUE(Present(frame));
   EXPECT_EQ(WrongPixels(frame), 0);
 }
 
