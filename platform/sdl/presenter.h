@@ -43,7 +43,7 @@ class WindowPresenter {
 
   bool Acquire();
   // Records frame as shown, given the areas in which it differs from what was (none: all).
-  void Remember(const OutputFrame& frame, std::span<const Rect> areas);
+  void Remember(const OutputFrame& output, std::span<const Rect> areas);
   // An empty span sends the whole window.
   void Send(std::span<const SDL_Rect> rects);
 
