@@ -1,6 +1,7 @@
-# cmake -DLAYER=name -DALLOWS=a,b -DDIR=folder -P check_layer.cmake
+# cmake -DLAYER=name -DALLOWS=a,b -DPOSIX=OFF -DDIR=folder -P check_layer.cmake
 # Fails when a source in DIR includes a project header outside the folders in ALLOWS, or a header
-# of SDL, a window system, an audio or input API of an OS, or the browser runtime.
+# of SDL, a window system, an audio or input API of an OS, or the browser runtime; unless POSIX
+# is ON, also a POSIX or C runtime header of an OS (files, processes, signals, users).
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" allows "${ALLOWS}")
 file(GLOB sources ${DIR}/*.cpp ${DIR}/*.h)
@@ -8,6 +9,14 @@ set(platformHeaders
     "SDL[^/]*\\.h|SDL2/.*|windows\\.h|winuser\\.h|mmsystem\\.h|xinput\\.h|xaudio2\\.h|dwrite.*\\.h"
     "|shellapi\\.h|shlobj\\.h|emscripten.*|X11/.*|wayland-.*|fontconfig/.*|GL/.*|alsa/.*")
 string(JOIN "" platformHeaders ${platformHeaders})
+if(NOT POSIX)
+  string(APPEND platformHeaders
+         "|unistd\\.h|fcntl\\.h|sys/.*|pwd\\.h|grp\\.h|signal\\.h|dirent\\.h|dlfcn\\.h"
+         "|pthread\\.h|poll\\.h|spawn\\.h|termios\\.h|syslog\\.h|semaphore\\.h|sched\\.h"
+         "|libgen\\.h|glob\\.h|fnmatch\\.h|wordexp\\.h|utime\\.h|mqueue\\.h|aio\\.h|err\\.h"
+         "|error\\.h|langinfo\\.h|netdb\\.h|netinet/.*|arpa/.*|linux/.*|asm/.*"
+         "|io\\.h|direct\\.h|process\\.h|winsock2\\.h|ws2tcpip\\.h|shlwapi\\.h")
+endif()
 set(faults "")
 foreach(source ${sources})
   file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include")

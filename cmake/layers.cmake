@@ -1,6 +1,7 @@
 # Keeps the arrows one way: platform -> game -> toolkit. sorvane_check_layer(target layer) makes
 # the target's build scan its folder first; an include of a higher layer, or of an SDL, window
-# system or browser header below the platform folders, fails the build with the offending line.
+# system, browser or OS header below the platform folders, fails the build with the offending
+# line. platform/posix alone may include POSIX headers.
 
 set(SORVANE_LAYER_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/check_layer.cmake)
 
@@ -8,18 +9,27 @@ set(SORVANE_LAYER_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/check_layer.cmake)
 set(SORVANE_LAYER_toolkit_ALLOWS toolkit)
 set(SORVANE_LAYER_game_ALLOWS game toolkit)
 set(SORVANE_LAYER_platform_common_ALLOWS platform/common toolkit)
+set(SORVANE_LAYER_platform_posix_ALLOWS platform/posix toolkit)
 set(SORVANE_LAYER_toolkit_DIR toolkit)
 set(SORVANE_LAYER_game_DIR game)
 set(SORVANE_LAYER_platform_common_DIR platform/common)
+set(SORVANE_LAYER_platform_posix_DIR platform/posix)
+# The one layer below the platform folders that may use the POSIX headers (files, locks).
+set(SORVANE_LAYER_platform_posix_POSIX ON)
 
 function(sorvane_check_layer target layer)
   set(dir ${PROJECT_SOURCE_DIR}/${SORVANE_LAYER_${layer}_DIR})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.layer-checked)
   string(REPLACE ";" "," allows "${SORVANE_LAYER_${layer}_ALLOWS}")
+  if(SORVANE_LAYER_${layer}_POSIX)
+    set(posix ON)
+  else()
+    set(posix OFF)
+  endif()
   add_custom_command(OUTPUT ${stamp}
                      COMMAND ${CMAKE_COMMAND} -DLAYER=${layer} -DALLOWS=${allows}
-                             -DDIR=${dir} -P ${SORVANE_LAYER_SCRIPT}
+                             -DPOSIX=${posix} -DDIR=${dir} -P ${SORVANE_LAYER_SCRIPT}
                      COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
                      DEPENDS ${sources} ${SORVANE_LAYER_SCRIPT}
                      COMMENT "Checking the includes of ${layer}"

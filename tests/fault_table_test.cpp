@@ -161,6 +161,7 @@ struct FaultRow {
   Messages atGameOver;  // the try's distance beats every stored best below 5999
   FileAfter afterGameOver;
   const char* folder = "game";  // the program's folder, inside a scratch folder
+  bool playerOwns = true;       // what arrange laid down belongs to the player
 };
 
 constexpr fs::perms kWritable = fs::perms::all;
@@ -335,21 +336,23 @@ TEST(FaultTable, EveryHostilePlaceForTheScoreGivesItsMessagesAndNeverLosesAReada
       // Only a regular file is read; anything else in its place is replaced by a new file.
       {"a named pipe in the file's place", [](const fs::path& d) { MakePipe(d / "sorvane.ini"); },
        kWritable, kNone, 0, Holds(0), kNone, Holds(kReached)},
-      {"a named pipe where a save is written first, no score file",
-       [](const fs::path& d) { MakePipe(d / "sorvane.ini.tmp"); }, kWritable,
-       kSaveThenReadAtStartUp, 0, kUnchanged, kSaveAtGameOver, kUnchanged},
-      {"a named pipe where a save is written first, a stored best",
+      // A save writes a new file of its own: nothing at another name beside the score matters.
+      {"a named pipe at the name of an older program's temporary file, no score file",
+       [](const fs::path& d) { MakePipe(d / "sorvane.ini.tmp"); }, kWritable, kNone, 0, Holds(0),
+       kNone, Holds(kReached)},
+      {"a named pipe at the name of an older program's temporary file, a stored best",
        [](const fs::path& d) {
          StoreBest(d, "20");
          MakePipe(d / "sorvane.ini.tmp");
        },
-       kWritable, kNone, 20, kUnchanged, kSaveAtGameOver, kUnchanged},
+       kWritable, kNone, 20, kUnchanged, kNone, Holds(kReached)},
+      // Not readable is not writable either: the file is kept as it is.
       {"a score file the player may not read",
        [](const fs::path& d) {
          StoreBest(d, "20");
          fs::permissions(d / "sorvane.ini", fs::perms::none);
        },
-       kWritable, kReadAtStartUp, 0, kUnchanged, kNone, Holds(kReached)},
+       kWritable, kReadAtStartUp, 0, kUnchanged, kSaveAtGameOver, kUnchanged},
       {"a folder named with blanks, quotes and non-ASCII, no score file", nothing, kWritable, kNone,
        0, Holds(0), kNone, Holds(kReached), kAwkwardFolder},
   };
@@ -360,6 +363,11 @@ TEST(FaultTable, EveryHostilePlaceForTheScoreGivesItsMessagesAndNeverLosesAReada
     const fs::path dir = scratch.Folder() / fs::u8path(row.folder);
     fs::create_directory(dir);
     row.arrange(dir);
+    if (::geteuid() == 0 && row.playerOwns) {
+      for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+        ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNoGroup), 0) << entry.path();
+      }
+    }
     const DiskEntry before = Look(dir / "sorvane.ini");
     fs::permissions(dir, row.folderMode);
     EXPECT_EXIT(RunAsPlayer(row, dir, before, reached), ::testing::ExitedWithCode(0), "");

@@ -2,7 +2,9 @@
 #include "game/high_score.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -35,6 +37,14 @@ std::string HeaderBytes() {
 
 using testing::ReadBytes;
 using testing::WriteBytes;
+
+std::vector<std::string> FolderNames(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
 
 // The second line of a saved file, without its line end.
 std::string ScoreLine(const std::string& file) {
@@ -127,10 +137,15 @@ TEST(HighScoreFile, BadFilesReadAsZeroWithTheRightMessages) {
   ScoreFile probe;
   const std::string header = HeaderBytes();
   // Codes taken from a saved file, so the cases hold whatever the offset is.
-  const std::string nine = probe.SavedLine("9").substr(3, 2);
+  const std::string digits = probe.SavedLine("0123456789");
+  const auto code = [&digits](int digit) {
+    return digits.substr(3 + 2 * static_cast<size_t>(digit), 2);
+  };
+  const std::string nine = code(9);
   const std::string pastNine = std::to_string(std::stoi(nine) + 1);
-  const std::string five = probe.SavedLine("5").substr(3, 2);
-  const std::string zero = probe.SavedLine("0").substr(3, 2);
+  const std::string five = code(5);
+  const std::string zero = code(0);
+  const std::string over32767 = code(3) + code(2) + code(7) + code(6) + code(8);
 
   const Messages none;
   const Messages readFailed = {{kLoadFailed, "Sorvane"}};
@@ -152,8 +167,7 @@ TEST(HighScoreFile, BadFilesReadAsZeroWithTheRightMessages) {
       {"blank in a pair", K::kBytes, header + "\r\n123 " + five.substr(1) + "456\r\n", 0,
        readFailed},
       {"pair past the digits", K::kBytes, header + "\r\n123" + pastNine + "456\r\n", 0, readFailed},
-      {"over 32767", K::kBytes,
-       header + "\r\n123" + probe.SavedLine("32768").substr(3, 10) + "456\r\n", 0, readFailed},
+      {"over 32767", K::kBytes, header + "\r\n123" + over32767 + "456\r\n", 0, readFailed},
       {"LF line ends", K::kBytes, header + "\n123" + five + zero + "456\n", 50, none},
       {"CR LF, then LF", K::kBytes, header + "\r\n123" + five + "456\n", 5, none},
       {"no line end after the score", K::kBytes, header + "\r\n123" + nine + "456", 9, none},
@@ -178,7 +192,8 @@ TEST(HighScoreFile, BadFilesReadAsZeroWithTheRightMessages) {
     }
     if (c.kind == K::kDirectory) {
       EXPECT_TRUE(fs::is_directory(f.Path())) << c.name;
-      EXPECT_FALSE(fs::exists(f.h.platform.dataDir / "sorvane.ini.tmp")) << c.name;
+      EXPECT_EQ(FolderNames(f.h.platform.dataDir), std::vector<std::string>{"sorvane.ini"})
+          << c.name;
     }
     if (c.kind == K::kBytes) {
       EXPECT_EQ(ReadBytes(f.Path()), c.bytes) << c.name << ": a failed read leaves the file";
@@ -235,47 +250,51 @@ TEST(HighScoreFile, AReadOnlyFolderGivesTheSaveThenTheReadMessage) {
   EXPECT_EQ(f.Boxes(), (Messages{{kSaveFailed, "Sorvane"}, {kLoadFailed, "Sorvane"}}));
 }
 
-// Ways for a save to fail after the old file exists; each must leave the old file whole.
-TEST(HighScoreFile, AFailedSaveLeavesTheOldFileWhole) {
-  struct FailCase {
-    std::string name;
-    void (*arrange)(const fs::path& temp);
-    bool tempRemains;  // what was there before the save stays there
-  };
-  const std::vector<FailCase> cases = {
-      {"temp name taken by a folder", [](const fs::path& temp) { fs::create_directory(temp); },
-       true},
-      {"the disk fills while writing",
-       [](const fs::path& temp) { fs::create_symlink("/dev/full", temp); }, false},
-  };
-  for (const FailCase& c : cases) {
-    if (c.name == "the disk fills while writing" && !fs::exists("/dev/full")) {
-      continue;
-    }
-    ScoreFile f;
-    SaveHighScore(f.g, "5999");
-    const std::string before = ReadBytes(f.Path());
-    const fs::path temp = f.h.platform.dataDir / "sorvane.ini.tmp";
-    c.arrange(temp);
+// A write that fails half-way (here the file size limit cuts it, as a full disk would) leaves the
+// old file whole and nothing beside it.
+TEST(HighScoreFile, AFailedWriteLeavesTheOldFileWhole) {
+  ScoreFile f;
+  SaveHighScore(f.g, "5999");
+  const std::string before = ReadBytes(f.Path());
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit cut = saved;
+  cut.rlim_cur = 10;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &cut), 0);
+  SaveHighScore(f.g, "6000");
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
 
-    SaveHighScore(f.g, "6000");
-    EXPECT_EQ(f.Boxes(), (Messages{{kSaveFailed, "Sorvane"}})) << c.name;
-    EXPECT_EQ(ReadBytes(f.Path()), before) << c.name;
-    EXPECT_EQ(fs::exists(fs::symlink_status(temp)), c.tempRemains) << c.name;
-    EXPECT_EQ(LoadHighScore(f.g), 5999) << c.name;
-  }
+  EXPECT_EQ(f.Boxes(), (Messages{{kSaveFailed, "Sorvane"}}));
+  EXPECT_EQ(ReadBytes(f.Path()), before);
+  EXPECT_EQ(FolderNames(f.h.platform.dataDir), std::vector<std::string>{"sorvane.ini"});
+  EXPECT_EQ(LoadHighScore(f.g), 5999);
 }
 
 TEST(HighScoreFile, ASaveReplacesTheFileAndLeavesNothingBesideIt) {
   ScoreFile f;
-  SaveHighScore(f.g, "5999");
   SaveHighScore(f.g, "12");
-  EXPECT_EQ(LoadHighScore(f.g), 12);
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(f.h.platform.dataDir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  EXPECT_EQ(names, std::vector<std::string>{"sorvane.ini"});
+  SaveHighScore(f.g, "5999");
+  EXPECT_EQ(LoadHighScore(f.g), 5999);
+  EXPECT_EQ(FolderNames(f.h.platform.dataDir), std::vector<std::string>{"sorvane.ini"});
+}
+
+// Two windows on one folder: B stores 415 while A, which loaded 0, plays on; A's 23 must not
+// replace it, and A's best in memory becomes the stored one.
+TEST(HighScoreFile, ALowerSaveNeverReplacesAHigherStoredBest) {
+  ScoreFile a;
+  a.h.Load();
+  ASSERT_EQ(a.g.state.HighScore, 0);
+  HeadlessGame b;
+  b.platform.dataDir = a.h.platform.dataDir;
+  SaveHighScore(b.game, "415");
+
+  a.g.state.HighScore = 23;
+  SaveHighScore(a.g, "23");
+  EXPECT_EQ(a.g.state.HighScore, 415);
+  EXPECT_TRUE(a.Boxes().empty());
+  EXPECT_EQ(LoadHighScore(b.game), 415);
 }
 
 }  // namespace

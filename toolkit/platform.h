@@ -6,6 +6,7 @@
 #include <string>
 
 #include "toolkit/form_event.h"
+#include "toolkit/score_store.h"
 
 namespace sorvane {
 
@@ -39,6 +40,8 @@ class Platform {
   virtual std::filesystem::path ResourceDir() = 0;
   // Where the high-score file lives.
   virtual std::filesystem::path DataDir() = 0;
+  // Reads and replaces the high-score file.
+  virtual ScoreStore& Scores() = 0;
 
   // Ends the program at once; never returns.
   [[noreturn]] virtual void EndProgram() = 0;

@@ -16,6 +16,7 @@
 #include "platform/common/form_signature.h"
 #include "platform/common/frame_trace.h"
 #include "platform/common/menu_navigation.h"
+#include "platform/posix/posix_score_store.h"
 #include "platform/sdl/directories.h"
 #include "platform/sdl/input_map.h"
 #include "platform/sdl/pad_input.h"
@@ -71,6 +72,7 @@ class SdlPlatform final : public Platform {
   void MessageBox(const std::string& text, const std::string& title) override;
   std::filesystem::path ResourceDir() override { return directories_.resources; }
   std::filesystem::path DataDir() override { return directories_.data; }
+  ScoreStore& Scores() override { return scores_; }
   [[noreturn]] void EndProgram() override;
 
   int Scale() const { return scale_; }
@@ -114,6 +116,7 @@ class SdlPlatform final : public Platform {
   std::unique_ptr<WindowPresenter> presenter_;
   std::unique_ptr<ScaledLabelText> text_;
   Directories directories_;
+  PosixScoreStore scores_;
   const Form1* form_ = nullptr;
   OutputFrame frame_;
   std::optional<FormSignature> composedSignature_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "platform/posix/posix_score_store.h"
 #include "toolkit/compose.h"
 #include "toolkit/cue_interface.h"
 #include "toolkit/platform.h"
@@ -51,6 +52,8 @@ class HeadlessPlatform final : public Platform {
   const std::filesystem::path& Folder() const { return folder_; }
   std::filesystem::path resourceDir;
   std::filesystem::path dataDir;
+  // The real file calls, with the hook a test uses to hold a save between its steps.
+  PosixScoreStore scores;
 
   bool Sleep(int ms) override;
   void PumpEvents() override;
@@ -60,6 +63,7 @@ class HeadlessPlatform final : public Platform {
   void MessageBox(const std::string& text, const std::string& title) override;
   std::filesystem::path ResourceDir() override { return resourceDir; }
   std::filesystem::path DataDir() override { return dataDir; }
+  ScoreStore& Scores() override { return scores; }
   [[noreturn]] void EndProgram() override;
 
  private:
