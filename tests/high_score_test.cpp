@@ -262,6 +262,15 @@ TEST(HighScoreFile, AFailedWriteLeavesTheOldFileWhole) {
   rlimit cut = saved;
   cut.rlim_cur = 10;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &cut), 0);
+  const fs::path probe = f.h.platform.Folder() / "probe";
+  WriteBytes(probe, "more than ten bytes");
+  const bool limited = ReadBytes(probe).size() <= 10;
+  fs::remove(probe);
+  if (!limited) {
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    GTEST_SKIP() << "this system does not enforce a file size limit";
+  }
   SaveHighScore(f.g, "6000");
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previousHandler);

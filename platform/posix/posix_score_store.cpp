@@ -135,11 +135,13 @@ std::string TempName(const std::string& target, std::random_device& random) {
 // Gives the new file what the old one had; the owner only where this user may give it.
 void CopyModeAndOwner(int fd, const struct stat& old) {
   if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-      (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-    }
+    // Where neither is allowed the new file is this user's, as every file it creates.
+    const bool given = ::fchown(fd, old.st_uid, old.st_gid) == 0 ||
+                       ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+    (void)given;
   }
-  (void)::fchmod(fd, old.st_mode & 0777U);
+  const bool modeCopied = ::fchmod(fd, old.st_mode & 0777U) == 0;
+  (void)modeCopied;  // the new file is then 0600: private, never more open than the old one
 }
 
 }  // namespace
