@@ -11,51 +11,11 @@
 namespace sorvane {
 namespace {
 
-// Every character is a solid 6 x 10 block, so text positions can be read back exactly.
-class BlockText final : public TextRenderer {
- public:
-  const TextLine& RenderLine(const std::string& utf8) override {
-    line_.width = static_cast<int>(utf8.size()) * 6;
-    line_.height = 10;
-    line_.coverage.assign(static_cast<size_t>(line_.width) * 10U, 255);
-    return line_;
-  }
-  int LineHeight() const override { return 12; }
-
- private:
-  TextLine line_;
-};
-
 Frame ComposeTitle(Form1& form) {
-  BlockText text;
+  testing::BlockTextRenderer text;
   Frame frame;
   ComposeFrame(form, text, frame);
   return frame;
-}
-
-TEST(Compose, TitleScreenLayout) {
-  testing::HeadlessGame h;
-  h.Load();
-  Form1& f = h.game.form;
-  f.Picture1.surface.SetPixel(0, 0, kBlue);
-  f.Picture2.surface.SetPixel(299, 15, kRed);
-  const Frame frame = ComposeTitle(f);
-
-  EXPECT_EQ(frame.At(8, 8), kBlue);     // playfield origin
-  EXPECT_EQ(frame.At(307, 208), kRed);  // progress bar's last pixel
-  EXPECT_EQ(frame.At(3, 3), kBlack);    // form background
-  // The Start frame's outline is grey, its inside is not painted by the shape.
-  EXPECT_EQ(frame.At(328, 158), kGrey);
-  EXPECT_EQ(frame.At(400, 173), kGrey);
-  EXPECT_EQ(frame.At(364, 158), kGrey);
-  // Hidden controls leave nothing: no Continue frame, no sprite images at the bottom edge.
-  EXPECT_EQ(frame.At(328, 178), kBlack);
-  EXPECT_EQ(frame.At(8 + 2, 216), kBlack);
-  // "Start" is five 6-pixel blocks centred in the 57-pixel label at x 336: 336 + (57 - 30) / 2.
-  EXPECT_EQ(frame.At(348, 165), kBlack);
-  EXPECT_EQ(frame.At(349, 165), kGrey);
-  EXPECT_EQ(frame.At(378, 165), kGrey);
-  EXPECT_EQ(frame.At(379, 165), kBlack);
 }
 
 TEST(Compose, MessageLabelIsClippedToThePlayfield) {

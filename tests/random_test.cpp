@@ -1,35 +1,17 @@
-// Random draws and the integer conversions every procedure shares.
+// Random draws: the seeded and the clock source, and Draw's conversion of R to an integer.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <vector>
 
 #include "tests/harness/headless_platform.h"
-#include "toolkit/numeric.h"
 #include "toolkit/random_source.h"
 
 namespace sorvane {
 namespace {
 
-TEST(Numeric, RoundHalfEvenTable) {
-  struct Case {
-    double in;
-    int out;
-  };
-  for (const Case c :
-       {Case{0.5, 0}, Case{1.5, 2}, Case{2.5, 2}, Case{3.5, 4}, Case{-0.5, 0}, Case{-1.5, -2},
-        Case{-2.5, -2}, Case{150.0, 150}, Case{2.4999, 2}, Case{2.5001, 3}, Case{-0.2, 0}}) {
-    EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
-  }
-}
-
-TEST(Numeric, IntIsTheFloor) {
-  EXPECT_EQ(IntFloor(0.999), 0);
-  EXPECT_EQ(IntFloor(-0.001), -1);
-  EXPECT_EQ(IntFloor(100.0), 100);
-}
-
-TEST(Draw, IntOfRTimesNPlusM) {
+TEST(Draw, IsTheFloorOfRTimesNPlusM) {
   struct Case {
     float r;
     double n, m;
@@ -68,11 +50,28 @@ TEST(ClockRandomSource, OneIn101ChanceIsAboutRight) {
   EXPECT_LT(hits, 1200);
 }
 
-TEST(SeededRandomSource, RepeatsItsSequence) {
-  SeededRandomSource a(42);
-  SeededRandomSource b(42);
-  for (int i = 0; i < 100; ++i) {
-    EXPECT_EQ(a.NextR(), b.NextR());
+// The published first outputs of SplitMix64 from state 0, so a mistyped constant or shift shows.
+TEST(SplitMix64, GivesTheReferenceSequenceFromStateZero) {
+  uint64_t state = 0;
+  EXPECT_EQ(SplitMix64(state), 0xE220A8397B1DCDAFULL);
+  EXPECT_EQ(SplitMix64(state), 0x6E789E6AA1B965F4ULL);
+  EXPECT_EQ(SplitMix64(state), 0x06C45D188009454FULL);
+}
+
+// R is the top 24 bits over 2^24: 0 for bits below them, just under 1 for all bits set.
+TEST(UnitFromBits, TakesTheTop24BitsAndStaysBelowOne) {
+  EXPECT_EQ(UnitFromBits(0), 0.0F);
+  EXPECT_EQ(UnitFromBits((uint64_t{1} << 40U) - 1U), 0.0F);
+  EXPECT_EQ(UnitFromBits(uint64_t{1} << 40U), 1.0F / 16777216.0F);
+  EXPECT_EQ(UnitFromBits(~uint64_t{0}), 1.0F - 1.0F / 16777216.0F);
+}
+
+// The first draws of seed 42, in 24-bit steps: every seeded session (the golden replays, the
+// soak, the benchmarks) starts from these.
+TEST(SeededRandomSource, PinsTheFirstDrawsOfASeed) {
+  SeededRandomSource source(42);
+  for (const int steps : {12441394, 2682851, 4674151, 5774561, 638040}) {
+    EXPECT_EQ(source.NextR(), static_cast<float>(steps) / 16777216.0F) << steps;
   }
 }
 

@@ -1,56 +1,204 @@
-// The title screen that start-up leaves: every control, the fixed state, the sprite images.
+// The title screen that start-up leaves: its golden image, its texts, the fixed state, the
+// sprite images' rules and where the mouse finds the menu.
 #include "game/startup.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "game/high_score.h"
 #include "tests/harness/headless_platform.h"
+#include "toolkit/compose.h"
 
 namespace sorvane {
 namespace {
 
+using testing::BlockTextRenderer;
 using testing::HeadlessGame;
 
-struct Placement {
-  const char* name;
-  const Control* control;
-  int left, top, width, height;
-  bool visible;
+// The golden title screen, as text: a legend of the colours, the composed client area with one
+// solid 6 x 10 block per character, the hidden sprite images and every control's box. One character
+// per pixel, so a diff of the file shows what moved.
+class GoldenText {
+ public:
+  void Image(const std::string& name, int width, int height,
+             const std::function<Color(int, int)>& at) {
+    body_ += "image " + name + " " + std::to_string(width) + "x" + std::to_string(height) + "\n";
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        body_ += Symbol(at(x, y));
+      }
+      body_ += "\n";
+    }
+  }
+  void Box(const std::string& name, const Control& c) {
+    body_ += "control " + name + " " + std::to_string(c.left) + " " + std::to_string(c.top) + " " +
+             std::to_string(c.width) + " " + std::to_string(c.height) +
+             (c.visible ? " shown\n" : " hidden\n");
+  }
+  std::string Text() const {
+    std::string legend;
+    for (size_t i = 0; i < colours_.size(); ++i) {
+      std::array<char, 16> hex{};
+      std::snprintf(hex.data(), hex.size(), "%06X", colours_[i]);
+      legend += std::string("colour ") + kSymbols[i] + " " + hex.data() + "\n";
+    }
+    return kHeader + legend + body_;
+  }
+
+ private:
+  static constexpr const char* kHeader =
+      "# The title screen as start-up leaves it, written by startup_test. After a deliberate\n"
+      "# change of the title screen: cmake --build <build folder> --target refresh-title-image\n"
+      "# (review the diff). Colours are 0xBBGGRR.\n";
+  static constexpr std::string_view kSymbols = ".#+o*=x%@&$~^-:;";
+
+  char Symbol(Color c) {
+    for (size_t i = 0; i < colours_.size(); ++i) {
+      if (colours_[i] == c) {
+        return kSymbols[i];
+      }
+    }
+    colours_.push_back(c);
+    return colours_.size() <= kSymbols.size() ? kSymbols[colours_.size() - 1] : '?';
+  }
+
+  std::vector<Color> colours_;
+  std::string body_;
 };
 
-TEST(Startup, TitleScreenControlsAreInPlace) {
+std::string TitleScreenText(const Form1& f) {
+  BlockTextRenderer text;
+  Frame frame;
+  ComposeFrame(f, text, frame);
+  GoldenText golden;
+  golden.Image("frame", frame.width, frame.height, [&](int x, int y) { return frame.At(x, y); });
+  const auto picture = [&](const std::string& name, const PictureBox& p) {
+    golden.Image(name, p.surface.Width(), p.surface.Height(),
+                 [&](int x, int y) { return p.surface.GetPixel(x, y); });
+  };
+  picture("PKairo", f.PKairo);
+  for (size_t i = 0; i < 2; ++i) {
+    picture("PLeft(" + std::to_string(i) + ")", f.PLeft(i));
+    picture("PRight(" + std::to_string(i) + ")", f.PRight(i));
+  }
+  golden.Box("Picture1", f.Picture1);
+  golden.Box("Picture2", f.Picture2);
+  golden.Box("PKairo", f.PKairo);
+  for (size_t i = 0; i < f.PLeft.Count(); ++i) {
+    golden.Box("PLeft(" + std::to_string(i) + ")", f.PLeft(i));
+  }
+  for (size_t i = 0; i < f.PRight.Count(); ++i) {
+    golden.Box("PRight(" + std::to_string(i) + ")", f.PRight(i));
+  }
+  golden.Box("LMsg", f.LMsg);
+  for (size_t i = 0; i < f.Shape1.Count(); ++i) {
+    golden.Box("Shape1(" + std::to_string(i) + ")", f.Shape1(i));
+  }
+  for (size_t i = 0; i < f.LStart.Count(); ++i) {
+    golden.Box("LStart(" + std::to_string(i) + ")", f.LStart(i));
+  }
+  for (size_t i = 0; i < f.Label1.Count(); ++i) {
+    golden.Box("Label1(" + std::to_string(i) + ")", f.Label1(i));
+  }
+  return golden.Text();
+}
+
+// The first line where two texts differ, numbered from 1, with the image it belongs to and both
+// versions.
+std::string FirstDifference(const std::string& want, const std::string& got) {
+  std::istringstream a(want);
+  std::istringstream b(got);
+  std::string lineA;
+  std::string lineB;
+  std::string image;
+  for (int n = 1;; ++n) {
+    const bool moreA = static_cast<bool>(std::getline(a, lineA));
+    const bool moreB = static_cast<bool>(std::getline(b, lineB));
+    if (!moreA && !moreB) {
+      return "";
+    }
+    if (lineA != lineB || moreA != moreB) {
+      return "line " + std::to_string(n) + (image.empty() ? "" : " (" + image + ")") +
+             "\n  golden: " + (moreA ? lineA : "(end)") +
+             "\n  now:    " + (moreB ? lineB : "(end)");
+    }
+    if (lineA.starts_with("image ")) {
+      image = lineA;
+    }
+  }
+}
+
+// The composed title screen, the sprite images and the control boxes, against the golden file.
+// SORVANE_REFRESH_TITLE_IMAGE=1 rewrites the file instead (the refresh-title-image target).
+TEST(Startup, TitleScreenMatchesItsGoldenImage) {
   HeadlessGame h;
   h.Load();
-  const Form1& f = h.game.form;
-  const std::vector<Placement> table = {
-      {"Picture1", &f.Picture1, 8, 8, 300, 185, true},
-      {"Picture2", &f.Picture2, 8, 193, 300, 16, true},
-      {"PKairo", &f.PKairo, 72, 216, 16, 10, false},
-      {"PLeft(0)", &f.PLeft(0), 8, 216, 5, 8, false},
-      {"PLeft(1)", &f.PLeft(1), 24, 216, 5, 8, false},
-      {"PRight(0)", &f.PRight(0), 40, 216, 5, 8, false},
-      {"PRight(1)", &f.PRight(1), 56, 216, 5, 8, false},
-      {"LMsg", &f.LMsg, 0, 88, 305, 41, true},
-      {"Shape1(0)", &f.Shape1(0), 328, 158, 73, 16, true},
-      {"Shape1(1)", &f.Shape1(1), 328, 178, 73, 16, false},
-      {"LStart(0)", &f.LStart(0), 336, 160, 57, 17, true},
-      {"LStart(1)", &f.LStart(1), 336, 180, 57, 17, false},
-      {"Label1(0)", &f.Label1(0), 320, 24, 97, 17, true},
-      {"Label1(1)", &f.Label1(1), 320, 44, 97, 17, true},
-      {"Label1(2)", &f.Label1(2), 320, 64, 97, 17, true},
-  };
-  for (const Placement& p : table) {
-    EXPECT_EQ(p.control->left, p.left) << p.name;
-    EXPECT_EQ(p.control->top, p.top) << p.name;
-    EXPECT_EQ(p.control->width, p.width) << p.name;
-    EXPECT_EQ(p.control->height, p.height) << p.name;
-    EXPECT_EQ(p.control->visible, p.visible) << p.name;
+  const std::string now = TitleScreenText(h.game.form);
+  const std::filesystem::path file = std::filesystem::path(SORVANE_GOLDEN_DIR) / "title_screen.txt";
+  const char* refresh = std::getenv("SORVANE_REFRESH_TITLE_IMAGE");
+  if (refresh != nullptr && std::string(refresh) == "1") {
+    std::ofstream(file, std::ios::binary) << now;
+    GTEST_SKIP() << "rewrote " << file;
   }
-  EXPECT_EQ(f.Label1.Count(), 3U);
-  EXPECT_EQ(f.LStart.Count(), 2U);
-  EXPECT_EQ(f.Shape1.Count(), 2U);
+  std::ifstream in(file, std::ios::binary);
+  ASSERT_TRUE(in) << "missing " << file;
+  const std::string golden{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_TRUE(golden == now) << file << " differs at " << FirstDifference(golden, now);
+}
+
+// What a player sees at once: the playfield at the top left with the progress bar under it, the
+// title centred in the playfield, Start in its grey frame at the lower right.
+TEST(Startup, TheTitleScreenAsAPlayerSeesIt) {
+  HeadlessGame h;
+  h.Load();
+  Form1& f = h.game.form;
+  f.Picture1.surface.SetPixel(0, 0, kBlue);
+  f.Picture2.surface.SetPixel(299, 15, kRed);
+  BlockTextRenderer text;
+  Frame frame;
+  ComposeFrame(f, text, frame);
+
+  EXPECT_EQ(frame.At(8, 8), kBlue);     // playfield origin
+  EXPECT_EQ(frame.At(307, 208), kRed);  // progress bar's last pixel
+  EXPECT_EQ(frame.At(3, 3), kBlack);    // form background
+  // The Start frame's outline is grey, its inside is not painted by the shape.
+  EXPECT_EQ(frame.At(328, 158), kGrey);
+  EXPECT_EQ(frame.At(400, 173), kGrey);
+  EXPECT_EQ(frame.At(364, 158), kGrey);
+  // Hidden controls leave nothing: no Continue frame, no sprite images at the bottom edge.
+  EXPECT_EQ(frame.At(328, 178), kBlack);
+  EXPECT_EQ(frame.At(8 + 2, 216), kBlack);
+  // "Start" is five 6-pixel blocks centred in the 57-pixel label at x 336: 336 + (57 - 30) / 2.
+  EXPECT_EQ(frame.At(348, 165), kBlack);
+  EXPECT_EQ(frame.At(349, 165), kGrey);
+  EXPECT_EQ(frame.At(378, 165), kGrey);
+  EXPECT_EQ(frame.At(379, 165), kBlack);
+  // The title's first line, white, centred across the 300-pixel playfield (its label is 305
+  // wide, so it sits up to 3 pixels right of the middle).
+  int left = kClientWidth;
+  int right = -1;
+  for (int x = 0; x < kClientWidth; ++x) {
+    if (frame.At(x, 100) == kWhite) {
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+  }
+  ASSERT_LT(left, right);
+  EXPECT_GE(left, 8);
+  EXPECT_LE(right, 307);
+  EXPECT_LE(std::abs((left - 8) - (307 - right)), 6) << left << " " << right;
 }
 
 TEST(Startup, TitleScreenTextsAndColours) {
@@ -87,6 +235,26 @@ TEST(Startup, TitleScreenTextsAndColours) {
   EXPECT_EQ(f.Picture2.surface.BackColor(), kBlack);
 }
 
+// The title names the stored best, and marks exactly the escape's 6000 as an escape.
+TEST(Startup, TheTitleMarksAStoredEscapeAndNothingElse) {
+  struct Case {
+    const char* stored;
+    const char* title;
+  };
+  for (const Case c : {Case{"5999", "Sorvane 1.05\r\n\r\nHighScore : 5999"},
+                       Case{"6000", "Sorvane 1.05\r\n\r\nHighScore : 6000 ( 脱出成功 )"},
+                       Case{"6001", "Sorvane 1.05\r\n\r\nHighScore : 6001"}}) {
+    HeadlessGame writer;
+    SaveHighScore(writer.game, c.stored);
+    HeadlessGame h;
+    h.platform.dataDir = writer.platform.dataDir;
+    h.Load();
+    EXPECT_EQ(h.game.state.HighScore, std::stoi(c.stored)) << c.stored;
+    EXPECT_EQ(h.game.form.LMsg.caption, c.title) << c.stored;
+    EXPECT_TRUE(h.platform.MessageBoxes().empty()) << c.stored;
+  }
+}
+
 TEST(Startup, FillsTheFixedFieldsAndLeavesTheRestAtZero) {
   HeadlessGame h;
   h.Load();
@@ -108,49 +276,30 @@ TEST(Startup, FillsTheFixedFieldsAndLeavesTheRestAtZero) {
   }
 }
 
-// The sprite frames, read back pixel by pixel: # white, . black.
-TEST(Startup, SpriteImagesMatchTheirGrids) {
+// Each right-facing frame mirrors the left-facing frame of the same index, and the hand warmer's
+// image is framed in the key colour the probe looks for.
+TEST(Startup, RightFramesMirrorTheLeftAndTheKairoIsFramedInItsKeyColour) {
   HeadlessGame h;
+  h.Load();
   const Form1& f = h.game.form;
-  struct Frame {
-    const PictureBox* picture;
-    std::vector<std::string> rows;
-  };
-  const std::vector<Frame> frames = {
-      {&f.PLeft(0), {"..#..", "#....", ".###.", "..#.#", "..#..", ".##..", "#..#.", "#...#"}},
-      {&f.PLeft(1), {"..#..", ".....", ".####", "#.#..", "..#..", "..#.#", ".#.#.", ".#..."}},
-      {&f.PRight(0), {"..#..", "....#", ".###.", "#.#..", "..#..", "..##.", ".#..#", "#...#"}},
-      {&f.PRight(1), {"..#..", ".....", "####.", "..#.#", "..#..", "#.#..", ".#.#.", "...#."}},
-  };
-  for (size_t k = 0; k < frames.size(); ++k) {
-    for (int y = 0; y < 8; ++y) {
-      for (int x = 0; x < 5; ++x) {
-        const bool ink = frames[k].rows[static_cast<size_t>(y)][static_cast<size_t>(x)] == '#';
-        EXPECT_EQ(frames[k].picture->surface.GetPixel(x, y), ink ? kWhite : kBlack)
-            << "frame " << k << " at " << x << "," << y;
-      }
-    }
-  }
-  // Each right-facing frame mirrors the left-facing frame of the same index.
   for (size_t i = 0; i < 2; ++i) {
-    for (int y = 0; y < 8; ++y) {
-      for (int x = 0; x < 5; ++x) {
-        EXPECT_EQ(f.PRight(i).surface.GetPixel(x, y), f.PLeft(i).surface.GetPixel(4 - x, y));
+    for (int y = 0; y < h.game.state.CharH; ++y) {
+      for (int x = 0; x < h.game.state.CharW; ++x) {
+        EXPECT_EQ(f.PRight(i).surface.GetPixel(x, y), f.PLeft(i).surface.GetPixel(4 - x, y))
+            << i << " at " << x << "," << y;
       }
     }
   }
-  // The hand warmer: orange frame all round, black inside its border.
   const Surface& kairo = f.PKairo.surface;
-  for (int x = 0; x < 16; ++x) {
-    EXPECT_EQ(kairo.GetPixel(x, 0), Rgb(255, 128, 64));
-    EXPECT_EQ(kairo.GetPixel(x, 9), Rgb(255, 128, 64));
+  const Color key = h.game.state.KairoKeyColor;
+  for (int x = 0; x < h.game.state.KairoW; ++x) {
+    EXPECT_EQ(kairo.GetPixel(x, 0), key);
+    EXPECT_EQ(kairo.GetPixel(x, h.game.state.KairoH - 1), key);
   }
-  for (int y = 0; y < 10; ++y) {
-    EXPECT_EQ(kairo.GetPixel(0, y), Rgb(255, 128, 64));
-    EXPECT_EQ(kairo.GetPixel(15, y), Rgb(255, 128, 64));
+  for (int y = 0; y < h.game.state.KairoH; ++y) {
+    EXPECT_EQ(kairo.GetPixel(0, y), key);
+    EXPECT_EQ(kairo.GetPixel(h.game.state.KairoW - 1, y), key);
   }
-  EXPECT_EQ(kairo.GetPixel(1, 1), kBlack);
-  EXPECT_EQ(kairo.GetPixel(2, 4), Rgb(255, 128, 64));
 }
 
 TEST(Startup, MouseHitTestingFollowsVisibility) {

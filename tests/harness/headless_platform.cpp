@@ -179,6 +179,13 @@ Frame HeadlessGame::Compose() const {
   return frame;
 }
 
+const TextLine& BlockTextRenderer::RenderLine(const std::string& utf8) {
+  line_.width = static_cast<int>(utf8.size()) * 6;
+  line_.height = 10;
+  line_.coverage.assign(static_cast<size_t>(line_.width) * 10U, 255);
+  return line_;
+}
+
 float ScriptedRandomSource::NextR() {
   if (values_.empty()) {
     return 0.0F;

@@ -113,6 +113,16 @@ struct HeadlessGame {
   Frame Compose() const;
 };
 
+// Every character is a solid 6 x 10 block, so text positions can be read back exactly.
+class BlockTextRenderer final : public TextRenderer {
+ public:
+  const TextLine& RenderLine(const std::string& utf8) override;
+  int LineHeight() const override { return 12; }
+
+ private:
+  TextLine line_;
+};
+
 // Replays a fixed list of R values, then repeats the last one.
 class ScriptedRandomSource final : public RandomSource {
  public:
