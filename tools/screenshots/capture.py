@@ -1,0 +1,51 @@
+#!/usr/bin/env python3
+"""Takes the software-centre screenshots of the real program under Xvfb: the menu as it opens,
+and a run some way into the cave. The PNGs carry no time stamps, so only a change in what the
+window shows changes their bytes.
+
+usage: capture.py <program> <output folder>
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "tests", "e2e"))
+import sorvane_e2e as e2e  # noqa: E402
+
+# How long the figure walks before the second picture: far enough for icicles to hang.
+WALK_S = 4.0
+
+
+def save_window(game, path):
+    subprocess.run(["import", "-window", str(game.window), "-strip",
+                    "-define", "png:exclude-chunks=date,time", "png24:" + path],
+                   env=game.server.env(), check=True, timeout=30)
+
+
+def main(program, folder):
+    os.makedirs(folder, exist_ok=True)
+    with e2e.XServer() as server, e2e.Game(server, program) as game:
+        game.find_window()
+        _, offered = game.wait_for(e2e.menu_shown)
+        e2e.check(offered, "no menu on the title screen")
+        save_window(game, os.path.join(folder, "menu.png"))
+
+        game.walk_until_scrolling()
+        deadline = time.monotonic() + WALK_S
+        while time.monotonic() < deadline:
+            game.key("key", "space")
+            time.sleep(0.5)
+        shot = game.screenshot()
+        e2e.check(not e2e.menu_shown(shot), "the run ended before the picture")
+        save_window(game, os.path.join(folder, "run.png"))
+        game.key("keyup", "Right")
+    print(f"wrote menu.png and run.png in {folder}")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    main(sys.argv[1], sys.argv[2])
