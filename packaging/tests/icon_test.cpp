@@ -1,6 +1,8 @@
-// The window icon's pixel format, and the PNG encoder read back by an independent small decoder.
+// The window icon's pixel format, and the PNG encoder read back by a small decoder of our own.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <stdexcept>
@@ -46,7 +48,7 @@ TEST(WindowIcon, EveryPixelIsOpaqueAndFromThePalette) {
   }
 }
 
-// --- an independent reader: bitwise CRC, stored-only inflate, 4-bit palette unpacking ---
+// --- a reader: bitwise CRC, zlib's inflate, 4-bit palette unpacking ---
 
 uint32_t BitwiseCrc32(const Bytes& data) {
   uint32_t crc = 0xFFFFFFFFU;
@@ -69,7 +71,8 @@ struct DecodedPng {
   uint32_t height = 0;
   std::vector<uint32_t> palette;
   std::vector<uint8_t> indices;
-  int storedBlocks = 0;
+  size_t compressedBytes = 0;  // the IDAT stream
+  size_t rawBytes = 0;         // the scanlines it inflates to
 };
 
 // Fails the current test (and returns what it has) at the first malformed byte.
@@ -106,31 +109,18 @@ DecodedPng Decode(const Bytes& png) {
   EXPECT_EQ(at, png.size());
   EXPECT_EQ(order, (std::vector<std::string>{"IHDR", "PLTE", "IDAT", "IEND"}));
 
+  // CMF 0x78 (deflate, 32 KiB window) and FLEVEL 3, the strongest setting; check bits hold.
+  EXPECT_EQ(zlib.at(0), 0x78);
+  EXPECT_EQ(zlib.at(1) >> 6U, 3);
   EXPECT_EQ(((zlib.at(0) << 8U) | zlib.at(1)) % 31, 0) << "zlib header check";
-  Bytes raw;
-  size_t z = 2;
-  bool final = false;
-  while (!final) {
-    final = (zlib.at(z) & 1U) != 0;
-    EXPECT_EQ(zlib.at(z) >> 1U, 0) << "only stored blocks";
-    const uint32_t len = zlib.at(z + 1) | (uint32_t{zlib.at(z + 2)} << 8U);
-    const uint32_t nlen = zlib.at(z + 3) | (uint32_t{zlib.at(z + 4)} << 8U);
-    EXPECT_EQ(len ^ nlen, 0xFFFFU);
-    raw.insert(raw.end(), zlib.begin() + static_cast<std::ptrdiff_t>(z + 5),
-               zlib.begin() + static_cast<std::ptrdiff_t>(z + 5 + len));
-    z += 5 + len;
-    ++out.storedBlocks;
-  }
-  uint32_t a = 1;
-  uint32_t b = 0;
-  for (const uint8_t byte : raw) {
-    a = (a + byte) % 65521;
-    b = (b + a) % 65521;
-  }
-  EXPECT_EQ(ReadBe32(zlib, z), (b << 16U) | a) << "Adler-32";
-  EXPECT_EQ(z + 4, zlib.size());
-
   const size_t rowBytes = 1 + (out.width + 1) / 2;
+  Bytes raw(rowBytes * out.height + 1);  // one spare byte shows a stream that is too long
+  uLongf rawLength = raw.size();
+  EXPECT_EQ(uncompress(raw.data(), &rawLength, zlib.data(), static_cast<uLong>(zlib.size())), Z_OK);
+  raw.resize(rawLength);
+  out.compressedBytes = zlib.size();
+  out.rawBytes = raw.size();
+
   EXPECT_EQ(raw.size(), rowBytes * out.height);
   for (size_t row = 0; row < out.height && (row + 1) * rowBytes <= raw.size(); ++row) {
     EXPECT_EQ(raw.at(row * rowBytes), 0) << "filter type";
@@ -145,14 +135,13 @@ DecodedPng Decode(const Bytes& png) {
 struct EncodeCase {
   int width;
   int height;
-  int blocks;
 };
 
 class PaletteRoundTrip : public testing::TestWithParam<EncodeCase> {};
 
-// Odd widths pad the last nibble; 508 x 257 fills exactly one stored block, 510 x 257 needs two.
+// Odd widths pad the last nibble; the large ones need more than one deflate block.
 TEST_P(PaletteRoundTrip, DecodesToTheSameIndices) {
-  const auto [width, height, blocks] = GetParam();
+  const auto [width, height] = GetParam();
   icongen::IndexedImage image{width, height, {}};
   for (int i = 0; i < width * height; ++i) {
     image.indices.push_back(static_cast<uint8_t>((i * 7 + i / width) % 16));
@@ -163,13 +152,29 @@ TEST_P(PaletteRoundTrip, DecodesToTheSameIndices) {
   EXPECT_EQ(decoded.height, static_cast<uint32_t>(height));
   EXPECT_EQ(decoded.palette, std::vector<uint32_t>(palette.begin(), palette.end()));
   EXPECT_EQ(decoded.indices, image.indices);
-  EXPECT_EQ(decoded.storedBlocks, blocks);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PaletteRoundTrip,
-                         testing::Values(EncodeCase{1, 1, 1}, EncodeCase{3, 2, 1},
-                                         EncodeCase{32, 32, 1}, EncodeCase{508, 257, 1},
-                                         EncodeCase{510, 257, 2}));
+                         testing::Values(EncodeCase{1, 1}, EncodeCase{3, 2}, EncodeCase{32, 32},
+                                         EncodeCase{509, 257}, EncodeCase{2048, 600}));
+
+// The icons are large blocks of few colours: compressed, the biggest takes a small part of its
+// scanlines, and a second encoding gives the same bytes.
+TEST(PalettePng, IconsAreCompressedAndReproducible) {
+  const auto& palette = sorvane::IconPalette();
+  icongen::IndexedImage icon{sorvane::kWindowIconSize, sorvane::kWindowIconSize, {}};
+  for (const uint32_t rgba : sorvane::WindowIconPixels()) {
+    const auto index = std::find(palette.begin(), palette.end(), rgba >> 8U) - palette.begin();
+    icon.indices.push_back(static_cast<uint8_t>(index));
+  }
+  const icongen::IndexedImage big = icongen::Upscale(icon, 8);
+  const Bytes png = icongen::EncodePalettePng(big, palette);
+  const DecodedPng decoded = Decode(png);
+  EXPECT_EQ(decoded.indices, big.indices);
+  EXPECT_LT(decoded.compressedBytes * 10, decoded.rawBytes)
+      << decoded.compressedBytes << " of " << decoded.rawBytes;
+  EXPECT_EQ(icongen::EncodePalettePng(big, palette), png);
+}
 
 TEST(PalettePng, RefusesWhatFourBitsCannotHold) {
   const std::vector<uint32_t> seventeen(17, 0);

@@ -1,5 +1,7 @@
-// PNG chunks, CRC-32, Adler-32 and a stored-block zlib stream for 4-bit palette images.
+// PNG chunks, their CRC-32 and the zlib-compressed pixel stream of 4-bit palette images.
 #include "png_writer.h"
+
+#include <zlib.h>
 
 #include <array>
 #include <stdexcept>
@@ -31,17 +33,6 @@ uint32_t Crc32(std::span<const uint8_t> data) {
   return c ^ 0xFFFFFFFFU;
 }
 
-uint32_t Adler32(std::span<const uint8_t> data) {
-  constexpr uint32_t kModulus = 65521;
-  uint32_t a = 1;
-  uint32_t b = 0;
-  for (const uint8_t byte : data) {
-    a = (a + byte) % kModulus;
-    b = (b + a) % kModulus;
-  }
-  return (b << 16U) | a;
-}
-
 void PutBigEndian32(Bytes& out, uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) {
     out.push_back(static_cast<uint8_t>(value >> static_cast<uint32_t>(shift)));
@@ -56,26 +47,29 @@ void PutChunk(Bytes& out, std::string_view type, const Bytes& body) {
   PutBigEndian32(out, Crc32(typed));
 }
 
-// zlib header, stored deflate blocks of at most 65535 bytes, Adler-32 trailer.
-Bytes StoredZlib(const Bytes& raw) {
-  constexpr size_t kMaxBlock = 65535;
-  Bytes out = {0x78, 0x01};
-  size_t offset = 0;
-  do {
-    const size_t length = std::min(kMaxBlock, raw.size() - offset);
-    const bool last = offset + length == raw.size();
-    out.push_back(last ? 1 : 0);
-    const auto len16 = static_cast<uint16_t>(length);
-    const auto nlen16 = static_cast<uint16_t>(~len16);
-    out.push_back(static_cast<uint8_t>(len16 & 0xFFU));
-    out.push_back(static_cast<uint8_t>(len16 >> 8U));
-    out.push_back(static_cast<uint8_t>(nlen16 & 0xFFU));
-    out.push_back(static_cast<uint8_t>(nlen16 >> 8U));
-    const auto first = raw.begin() + static_cast<std::ptrdiff_t>(offset);
-    out.insert(out.end(), first, first + static_cast<std::ptrdiff_t>(length));
-    offset += length;
-  } while (offset < raw.size());
-  PutBigEndian32(out, Adler32(raw));
+// The strongest deflate setting with every parameter spelled out, so that the stream does not
+// depend on a library default: the same input gives the same bytes on every run and machine.
+Bytes Compressed(const Bytes& raw) {
+  z_stream stream{};
+  constexpr int kWindowBits = 15;
+  constexpr int kMemoryLevel = 9;
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, kWindowBits, kMemoryLevel,
+                   Z_DEFAULT_STRATEGY) != Z_OK) {
+    throw std::runtime_error("zlib cannot start a deflate stream");
+  }
+  Bytes out(deflateBound(&stream, static_cast<uLong>(raw.size())));
+  // zlib's interface takes a non-const input pointer but only reads through it.
+  stream.next_in = const_cast<Bytef*>(raw.data());  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+  stream.avail_in = static_cast<uInt>(raw.size());
+  stream.next_out = out.data();
+  stream.avail_out = static_cast<uInt>(out.size());
+  const int status = deflate(&stream, Z_FINISH);
+  const uLong written = stream.total_out;
+  deflateEnd(&stream);
+  if (status != Z_STREAM_END) {
+    throw std::runtime_error("zlib could not finish the pixel stream");
+  }
+  out.resize(written);
   return out;
 }
 
@@ -136,7 +130,7 @@ std::vector<uint8_t> EncodePalettePng(const IndexedImage& image,
   Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   PutChunk(png, "IHDR", header);
   PutChunk(png, "PLTE", colours);
-  PutChunk(png, "IDAT", StoredZlib(raw));
+  PutChunk(png, "IDAT", Compressed(raw));
   PutChunk(png, "IEND", {});
   return png;
 }

@@ -1,4 +1,4 @@
-// A minimal PNG encoder for palette images, with no compression library.
+// A small PNG encoder for palette images; zlib compresses the pixels.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +18,8 @@ struct IndexedImage {
 IndexedImage Upscale(const IndexedImage& image, int factor);
 
 // A PNG of colour type 3 (palette, 0xRRGGBB entries, at most 16 so 4 bits per pixel).
-// The deflate stream uses stored blocks only: icons are small, and the output is byte-for-byte
-// reproducible on every machine, so committed files can be checked against a fresh run.
+// The output is byte-for-byte reproducible, so committed files can be checked against a fresh
+// run.
 std::vector<uint8_t> EncodePalettePng(const IndexedImage& image, std::span<const uint32_t> palette);
 
 }  // namespace icongen
