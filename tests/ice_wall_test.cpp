@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -200,9 +201,14 @@ TEST(ShowWallHint, ShowsFor4000MsOnlyAt5974) {
     bool shownAtPump = false;
     h.platform.onPump = [&] { shownAtPump = g.form.LMsg.visible && g.form.LMsg.caption == kHint; };
     g.form.LMsg.visible = false;
+    h.platform.traceCalls = true;
     ShowWallHint(g);
     const bool expected = distance == 5974;
     EXPECT_EQ(shownAtPump, expected) << distance;
+    // Shown at an event processing first, then the wait.
+    const std::vector<std::string> calls =
+        expected ? std::vector<std::string>{"events", "sleep 4000"} : std::vector<std::string>{};
+    EXPECT_EQ(h.platform.Calls(), calls) << distance;
     EXPECT_EQ(h.platform.Sleeps(), expected ? std::vector<int>{4000} : std::vector<int>{});
     EXPECT_EQ(g.state.HintShown, expected ? kTrue : kFalse);
     EXPECT_FALSE(g.form.LMsg.visible);
@@ -254,7 +260,17 @@ TEST(IceWallInTheLoop, TheHintComesInTheFrameThatFirstReaches5974AndTheWallStops
   };
   q.h.platform.At(0, KeyDown(kRightArrow));
   q.h.platform.CloseAtFrame(220);
+  q.h.platform.traceCalls = true;
   EXPECT_TRUE(q.h.RunUntilExit([&] { LStartMouseDown(q.g, 1); }));
+  // The hint comes after the frame's refresh and before its events and pause: its own events,
+  // its wait, then the frame's.
+  const std::vector<std::string>& calls = q.h.platform.Calls();
+  const auto hintWait = std::find(calls.begin() + 2, calls.end(), "sleep 4000");
+  ASSERT_NE(hintWait, calls.end());
+  ASSERT_GE(hintWait - calls.begin(), 2);
+  ASSERT_GE(calls.end() - hintWait, 3);
+  EXPECT_EQ(std::vector<std::string>(hintWait - 2, hintWait + 3),
+            (std::vector<std::string>{"refresh", "events", "sleep 4000", "events", "sleep 20"}));
 
   ASSERT_TRUE(hintFrame.has_value());
   ASSERT_GE(*hintFrame, 1U);

@@ -136,6 +136,19 @@ TEST(RunLoop, FramesRefreshOnceAndSleep20MsEach) {
   EXPECT_EQ(q.h.platform.NowMs(), 4000 + 29 * 20);
 }
 
+// Events are taken after the intro is shown and before its wait, and in every frame after the
+// refresh and before the pause; the close at the 4th refresh ends the run at that frame's events.
+TEST(RunLoop, EachFrameRefreshesThenTakesItsEventsThenPauses) {
+  QuietGame q;
+  q.h.platform.traceCalls = true;
+  q.h.platform.CloseAtFrame(4);
+  EXPECT_TRUE(q.h.RunUntilExit([&] { LStartMouseDown(q.g, 0); }));
+  const std::vector<std::string> expected = {
+      "events",   "sleep 4000", "refresh", "events",   "sleep 20", "refresh", "events",
+      "sleep 20", "refresh",    "events",  "sleep 20", "refresh",  "events"};
+  EXPECT_EQ(q.h.platform.Calls(), expected);
+}
+
 TEST(RunLoop, TheFirstTickComesInFrame50AndThenEvery50Frames) {
   QuietGame q;
   std::vector<double> temps;
@@ -201,9 +214,12 @@ TEST(Close, EndsTheProgramAtOnceWhereverTheRunIs) {
 
 TEST(Close, OnTheTitleScreenEndsTheIdleLoop) {
   QuietGame q;
+  q.h.platform.traceCalls = true;
   q.h.platform.CloseAt(10000);
   EXPECT_TRUE(q.h.RunUntilExit([&] { RunIdle(q.g); }));
   EXPECT_EQ(q.h.platform.Frames(), 0);
+  // The idle loop waits, then takes what the wait brought: here the close.
+  EXPECT_EQ(q.h.platform.Calls(), (std::vector<std::string>{"wait", "events"}));
 }
 
 TEST(Idle, AClickOnStartRunsAGameFromTheMenu) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 #include "game/events.h"
@@ -56,6 +57,9 @@ bool HeadlessPlatform::Due(const Scripted& s) const {
 
 bool HeadlessPlatform::Sleep(int ms) {
   sleeps_.push_back(ms);
+  if (traceCalls) {
+    calls_.push_back("sleep " + std::to_string(ms));
+  }
   const int64_t end = nowMs_ + ms;
   for (const Scripted& s : script_) {
     if (s.atFrame < 0 && s.event.kind == FormEvent::Kind::kUnload && s.atMs < end) {
@@ -70,6 +74,9 @@ bool HeadlessPlatform::Sleep(int ms) {
 void HeadlessPlatform::PumpEvents() {
   ++pumps_;
   waitedSincePump_ = false;
+  if (traceCalls) {
+    calls_.emplace_back("events");
+  }
   // Scripted events are due in the order they were scripted, stable among equal times.
   auto due = std::stable_partition(script_.begin(), script_.end(),
                                    [this](const Scripted& s) { return Due(s); });
@@ -98,6 +105,9 @@ void HeadlessPlatform::WaitForEvents() {
     throw std::logic_error("the idle loop waits again without processing the pending events");
   }
   waitedSincePump_ = true;
+  if (traceCalls) {
+    calls_.emplace_back("wait");
+  }
   if (onIdle) {
     onIdle();
   }
@@ -131,6 +141,9 @@ void HeadlessPlatform::WaitForEvents() {
 
 void HeadlessPlatform::Refresh() {
   ++refreshes_;
+  if (traceCalls) {
+    calls_.emplace_back("refresh");
+  }
   if (onRefresh) {
     onRefresh();
   }

@@ -48,6 +48,11 @@ class HeadlessPlatform final : public Platform {
   // Called when the program waits idle on the menu, before the script is looked at.
   std::function<void()> onIdle;
 
+  // Every call the game makes on the platform, in order: "refresh", "events" (an event
+  // processing), "sleep <ms>" and "wait" (idle on the menu). Kept only while traceCalls is set.
+  bool traceCalls = false;
+  const std::vector<std::string>& Calls() const { return calls_; }
+
   // A fresh folder of its own, removed with the platform; both directories point at it.
   const std::filesystem::path& Folder() const { return folder_; }
   std::filesystem::path resourceDir;
@@ -81,6 +86,7 @@ class HeadlessPlatform final : public Platform {
   std::vector<Scripted> script_;
   std::vector<FormEvent> pending_;
   std::vector<int> sleeps_;
+  std::vector<std::string> calls_;
   std::vector<std::pair<std::string, std::string>> messageBoxes_;
   std::filesystem::path folder_;
 };
