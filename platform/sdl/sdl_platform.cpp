@@ -21,6 +21,13 @@ bool IsSet(const EnvLookup& getEnv, const char* name) {
 
 }  // namespace
 
+bool TextureFramebufferNeeded(std::string_view videoDriver) {
+  // X11 hands out a shared-memory image; a GL texture would cost about 90 MB under Mesa and a
+  // millisecond per present, for a frame we scale ourselves anyway. SDL 2's Wayland driver has
+  // no window surface of its own: without the texture it gives none and the window never shows.
+  return videoDriver == "wayland";
+}
+
 bool DisplayAvailable(const EnvLookup& getEnv) {
   return IsSet(getEnv, "DISPLAY") || IsSet(getEnv, "WAYLAND_DISPLAY") ||
          IsSet(getEnv, "SDL_VIDEODRIVER");
@@ -81,25 +88,35 @@ SdlPlatform::SdlPlatform() {
   }
   // A click that activates the window also reaches the menu, as players expect.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  // SDL would otherwise back the window surface with a GL texture: under Mesa that costs about
-  // 90 MB and a millisecond per present, for a frame we scale ourselves anyway.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The window's class (X11) and app id (Wayland) name the desktop file, so docks and
+  // compositors find its launcher and icon. SDL 2.26 reads them from the environment only, when
+  // the video driver starts; a value the user set is kept. No other thread runs yet.
+  for (const char* name : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"}) {
+    setenv(name, kDesktopAppId, 0);  // NOLINT(concurrency-mt-unsafe)
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     throw ShellError(std::string("sorvane: could not start the display: ") + SDL_GetError());
   }
   videoReady_ = true;
-  if (FellBackToInvisibleDriver(SDL_GetCurrentVideoDriver(), GetEnv)) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (FellBackToInvisibleDriver(driver, GetEnv)) {
     const char* display = GetEnv("DISPLAY");
     throw ShellError(std::string("sorvane: could not open the display ") +
                      (display != nullptr ? display : "") + "; the game needs a graphical session");
   }
+  driver_ = driver != nullptr ? driver : "";
+  // Read at the first SDL_GetWindowSurface.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, TextureFramebufferNeeded(driver_) ? "1" : "0");
   scale_ = InitialScale();
-  window_.reset(SDL_CreateWindow("Sorvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 kClientWidth * scale_, kClientHeight * scale_,
-                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI));
+  window_.reset(SDL_CreateWindow(
+      "Sorvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kClientWidth * scale_,
+      kClientHeight * scale_, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE));
   if (!window_) {
     throw ShellError(std::string("sorvane: could not create the window: ") + SDL_GetError());
   }
+  // Below the frame at 1x the picture would be cut; larger sizes show it at the largest whole
+  // scale that fits, centred on black.
+  SDL_SetWindowMinimumSize(window_.get(), kClientWidth, kClientHeight);
   SetIcon();
 
   const FontLookup font = FindJapaneseFont(nullptr);
@@ -166,6 +183,12 @@ void SdlPlatform::ShowWindow() {
   shown_ = true;
   ResetPicture();
   Repaint();
+  if (SDL_GetWindowSurface(window_.get()) == nullptr) {
+    // Running on with nothing on screen would leave the player a program they cannot see.
+    throw ShellError("sorvane: the " + driver_ +
+                     " video driver gives the window nothing to draw in (" + SDL_GetError() +
+                     "); try SDL_VIDEODRIVER=x11 or wayland");
+  }
 }
 
 bool SdlPlatform::Sleep(int ms) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/common/form_signature.h"
 #include "platform/common/frame_trace.h"
@@ -29,6 +30,13 @@
 namespace sorvane {
 
 using EnvLookup = std::function<const char*(const char*)>;
+
+// The desktop file's id: the window's class on X11 and its app id on Wayland.
+inline constexpr const char* kDesktopAppId = "io.github.sorvane.Sorvane";
+
+// True for the video drivers whose windows get a surface only through SDL's texture
+// framebuffer (SDL_HINT_FRAMEBUFFER_ACCELERATION); the others present through their own.
+bool TextureFramebufferNeeded(std::string_view videoDriver);
 
 // True when DISPLAY or WAYLAND_DISPLAY is set, or a video driver was asked for by name
 // (SDL_VIDEODRIVER, e.g. dummy or offscreen for tests). Empty values count as unset.
@@ -140,6 +148,7 @@ class SdlPlatform final : public Platform {
   bool closeRequested_ = false;
   bool shown_ = false;
   int scale_ = 1;
+  std::string driver_;
   std::optional<std::chrono::steady_clock::time_point> traceSince_;
 };
 

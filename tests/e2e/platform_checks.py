@@ -28,6 +28,22 @@ def frame_outline(shot):
     return [shot.pixel(x, y) for x, y in points]
 
 
+def assert_sharp_text_on_exact_pixels(test, shot):
+    """At a scale of 2 or more: the title's text is drawn at the screen's resolution (its
+    blocks are not one colour each) while the rest of the playfield, the Start frame and the
+    form are exact blocks."""
+    test.assertGreaterEqual(shot.game.scale, 2)
+    left, top, right, bottom = TITLE_AREA
+    test.assertGreater(shot.uneven_blocks(left, top, right, bottom), 100,
+                       "the title's text is scaled up, not drawn at the screen's resolution")
+    test.assertEqual(shot.uneven_blocks(8, 8, 308, top), 0)
+    test.assertEqual(shot.uneven_blocks(8, bottom, 308, 193), 0)
+    frame_left, frame_top, width, _ = START_FRAME
+    test.assertEqual(shot.uneven_blocks(frame_left, frame_top, frame_left + width,
+                                        frame_top + 1), 0)
+    test.assertEqual(shot.uneven_blocks(310, 40, 422, 150), 0)  # the form's own background
+
+
 class SameOnEveryPlatform:
     """The shared checks; see the module's description for what session() must yield."""
 

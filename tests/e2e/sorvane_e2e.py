@@ -179,6 +179,20 @@ class Screenshot:
         """The colour at the centre of the block that shows logical pixel (lx, ly)."""
         return self.screen_pixel(*self.game.to_screen(lx, ly))
 
+    def block(self, lx, ly):
+        """Every screen pixel of the scale x scale block that shows logical pixel (lx, ly)."""
+        left = self.game.origin[0] + lx * self.game.scale
+        top = self.game.origin[1] + ly * self.game.scale
+        return [self.screen_pixel(left + dx, top + dy)
+                for dy in range(self.game.scale) for dx in range(self.game.scale)]
+
+    def uneven_blocks(self, left, top, right, bottom):
+        """How many logical pixels in [left, right) x [top, bottom) show as more than one
+        colour: none where the frame is scaled pixel-exact, many where text is drawn at the
+        screen's resolution."""
+        return sum(1 for y in range(top, bottom) for x in range(left, right)
+                   if len(set(self.block(x, y))) > 1)
+
     def count(self, colour, left, top, right, bottom):
         """How many logical pixels in [left, right) x [top, bottom) show exactly colour."""
         return sum(1 for y in range(top, bottom) for x in range(left, right)
@@ -237,16 +251,20 @@ class Game:
     def _read_geometry(self):
         shell = self.server.tool("xdotool", "getwindowgeometry", "--shell", str(self.window))
         values = dict(line.split("=", 1) for line in shell.split())
-        self.origin = (int(values["X"]), int(values["Y"]))
-        self.scale = int(values["WIDTH"]) // LOGICAL_WIDTH
         self.size = (int(values["WIDTH"]), int(values["HEIGHT"]))
+        # The largest whole scale that fits, centred: where the shell puts the frame.
+        self.scale = max(1, min(self.size[0] // LOGICAL_WIDTH, self.size[1] // LOGICAL_HEIGHT))
+        self.window_origin = (int(values["X"]), int(values["Y"]))
+        self.origin = (self.window_origin[0] + (self.size[0] - LOGICAL_WIDTH * self.scale) // 2,
+                       self.window_origin[1] + (self.size[1] - LOGICAL_HEIGHT * self.scale) // 2)
 
     def wait_geometry(self, predicate, timeout=WAIT_S):
-        """Re-reads the window's place until predicate(origin, size) holds; returns whether."""
+        """Re-reads the window's place until predicate(window origin, size) holds; returns
+        whether. The frame's origin and scale follow the window's size."""
         deadline = time.monotonic() + timeout
         while True:
             self._read_geometry()
-            if predicate(self.origin, self.size):
+            if predicate(self.window_origin, self.size):
                 return True
             if time.monotonic() >= deadline:
                 return False

@@ -91,7 +91,11 @@ TEST_F(DummyWindow, ShowsTheTitleScreenAtItsScaleUnderTheFormsCaption) {
   SDL_GetWindowSize(platform->Window(), &w, &h);
   EXPECT_EQ(w, kClientWidth * platform->Scale());
   EXPECT_EQ(h, kClientHeight * platform->Scale());
-  EXPECT_FALSE(SDL_GetWindowFlags(platform->Window()) & SDL_WINDOW_RESIZABLE);
+  // The player may resize it, down to the frame at 1x.
+  EXPECT_TRUE(SDL_GetWindowFlags(platform->Window()) & SDL_WINDOW_RESIZABLE);
+  SDL_GetWindowMinimumSize(platform->Window(), &w, &h);
+  EXPECT_EQ(w, kClientWidth);
+  EXPECT_EQ(h, kClientHeight);
 
   const Rgb8 grey{192, 192, 192};
   const Rgb8 black{0, 0, 0};
