@@ -6,7 +6,6 @@
 #include <optional>
 #include <vector>
 
-#include "platform/sdl/input_map.h"
 #include "tests/harness/headless_platform.h"
 
 namespace sorvane {
