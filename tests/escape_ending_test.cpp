@@ -16,7 +16,6 @@ namespace {
 
 using testing::HeadlessGame;
 using testing::KeyDown;
-using testing::ScriptedRandomSource;
 
 const char* const kThanks = "[ 脱出成功 !! ]\r\nScore : 6000\r\n*** Thank You For Playing !! ***";
 constexpr int kLeftArrow = 0x25;
@@ -35,15 +34,14 @@ struct WalkFrame {
   bool messageShown;
 };
 
-// R = 0.9 spawns neither icicles nor hand warmers.
+// The harness's quiet game: no icicles, no hand warmers.
 struct EndingGame {
-  ScriptedRandomSource random{{0.9F}};
-  HeadlessGame h{random};
-  Game& g = h.game;
+  testing::QuietGame q;
+  HeadlessGame& h = q.h;
+  Game& g = q.g;
   std::vector<WalkFrame> walk;
 
   EndingGame() {
-    h.Load();
     GameState& s = g.state;
     s.Distance = 6000;
     s.Facing = 1;

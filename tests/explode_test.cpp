@@ -15,7 +15,6 @@ namespace sorvane {
 namespace {
 
 using testing::HeadlessGame;
-using testing::ScriptedRandomSource;
 
 // One look at the game at an event processing.
 struct Snapshot {
@@ -190,10 +189,9 @@ TEST(Explode, TheMenuComesOnlyAtTheEndAndRunOverIsLeftAlone) {
 }
 
 TEST(ExplodeInTheLoop, LeavesTheLoopBeforeTheMovementOfThatFrame) {
-  ScriptedRandomSource random{{0.9F}};  // no icicles, no hand warmers
-  HeadlessGame h(random);
-  h.Load();
-  Game& g = h.game;
+  testing::QuietGame q;  // no icicles, no hand warmers
+  HeadlessGame& h = q.h;
+  Game& g = q.g;
   GameState& s = g.state;
   s.TriesLeft = 1;
   s.Distance = 1000;

@@ -18,7 +18,6 @@ namespace {
 
 using testing::Click;
 using testing::HeadlessGame;
-using testing::ScriptedRandomSource;
 
 struct MenuState {
   bool start;
@@ -46,14 +45,13 @@ MenuState Menu(const Game& g) {
           g.state.TriesLeft};
 }
 
-// R = 0.9 spawns neither icicles nor hand warmers, so a run ends only by cold.
+// The harness's quiet game spawns neither icicles nor hand warmers, so a run ends only by cold.
 struct MenuGame {
-  MenuGame() { h.Load(); }
   std::filesystem::path ScoreFile() const { return h.platform.dataDir / "sorvane.ini"; }
 
-  ScriptedRandomSource random{{0.9F}};
-  HeadlessGame h{random};
-  Game& g = h.game;
+  testing::QuietGame q;
+  HeadlessGame& h = q.h;
+  Game& g = q.g;
 };
 
 TEST(GameOverMenu, AWholeGameOfTwoTriesThroughTheRunLoop) {
@@ -153,23 +151,6 @@ TEST(GameOverMenu, WithNoTriesLeftOnlyShowsTheMenu) {
   PrepareRun(m.g, 1);
   EXPECT_EQ(s.TriesLeft, 2);
   EXPECT_EQ(s.Distance, 0);
-}
-
-TEST(Continue, TemperatureKeptInsideThirtyToFortyFive) {
-  struct Case {
-    double before;
-    double after;
-  };
-  for (const Case c :
-       {Case{29.9, 36.5}, Case{30.0, 30.0}, Case{33.2, 33.2}, Case{45.0, 45.0}, Case{45.1, 36.5}}) {
-    MenuGame m;
-    m.g.state.TriesLeft = 1;
-    m.g.state.BodyTemp = c.before;
-    m.g.state.Distance = 1500;
-    PrepareRun(m.g, 1);
-    EXPECT_EQ(m.g.state.BodyTemp, c.after) << c.before;
-    EXPECT_EQ(m.g.state.Distance, 1500) << c.before;
-  }
 }
 
 TEST(MenuHighlight, EntryTurnsWhiteAndTheFormBackgroundResetsBoth) {

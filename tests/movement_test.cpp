@@ -20,7 +20,6 @@ namespace {
 using testing::HeadlessGame;
 using testing::KeyDown;
 using testing::KeyUp;
-using testing::ScriptedRandomSource;
 
 struct BlueBox {
   int x1, y1, x2, y2;
@@ -343,9 +342,8 @@ TEST(Keys, SetAndClearTheirFlagsAndIgnoreOtherKeys) {
 
 // The whole loop: the first run's figure falls from the top, then walks and jumps on the floor.
 TEST(MovementInTheRunLoop, FallsFromTheTopThenWalksAndJumps) {
-  ScriptedRandomSource random{{0.9F}};  // no icicle and no hand warmer ever spawns
-  HeadlessGame h{random};
-  h.Load();
+  testing::QuietGame q;  // no icicle and no hand warmer ever spawns
+  HeadlessGame& h = q.h;
   std::vector<int> ys{0};  // index = frame
   std::vector<int> xs{0};
   h.platform.onRefresh = [&] {

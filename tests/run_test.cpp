@@ -1,4 +1,5 @@
-// The run start, the intro on the virtual clock, the frame rhythm, and closing at any moment.
+// The run start, the intro on the virtual clock, a Continue's temperature, the frame rhythm and
+// the order of its refresh, events and pause.
 #include "game/run.h"
 
 #include <gtest/gtest.h>
@@ -6,15 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "game/draw_player.h"
-#include "game/events.h"
 #include "tests/harness/headless_platform.h"
 
 namespace sorvane {
 namespace {
 
 using testing::Click;
-using testing::HeadlessGame;
 
 const char* const kIntro =
     "ある人が氷の洞窟に迷い込んでしまった。\r\nカイロで体温を保持しながら、脱出せよ!!";
@@ -121,6 +119,23 @@ TEST(RunStart, FieldsOfThePreviousRunCarryOver) {
   EXPECT_EQ(s.KairoY, 128);
 }
 
+TEST(Continue, TemperatureKeptInsideThirtyToFortyFive) {
+  struct Case {
+    double before;
+    double after;
+  };
+  for (const Case c :
+       {Case{29.9, 36.5}, Case{30.0, 30.0}, Case{33.2, 33.2}, Case{45.0, 45.0}, Case{45.1, 36.5}}) {
+    QuietGame m;
+    m.g.state.TriesLeft = 1;
+    m.g.state.BodyTemp = c.before;
+    m.g.state.Distance = 1500;
+    PrepareRun(m.g, 1);
+    EXPECT_EQ(m.g.state.BodyTemp, c.after) << c.before;
+    EXPECT_EQ(m.g.state.Distance, 1500) << c.before;
+  }
+}
+
 TEST(RunLoop, FramesRefreshOnceAndSleep20MsEach) {
   QuietGame q;
   q.h.platform.CloseAtFrame(30);
@@ -177,60 +192,6 @@ TEST(RunLoop, TheFigureIsErasedAndDrawnAtItsPlaceEveryFrame) {
   }
 }
 
-struct CloseCase {
-  const char* name;
-  bool byFrame;
-  int at;  // virtual ms or frame number
-  int64_t expectedNow;
-  int expectedFrames;
-};
-
-TEST(Close, EndsTheProgramAtOnceWhereverTheRunIs) {
-  const std::vector<CloseCase> cases = {
-      {"during the intro", false, 1500, 1500, 0},
-      {"in the running loop", true, 12, 4000 + 11 * 20, 12},
-      {"during a frame pause", false, 4000 + 5 * 20 + 7, 4000 + 5 * 20 + 7, 6},
-  };
-  for (const CloseCase& c : cases) {
-    QuietGame q;
-    if (c.byFrame) {
-      q.h.platform.CloseAtFrame(c.at);
-    } else {
-      q.h.platform.CloseAt(c.at);
-    }
-    const bool closed = q.h.RunUntilExit([&] { LStartMouseDown(q.g, 0); });
-    EXPECT_TRUE(closed) << c.name;
-    EXPECT_EQ(q.h.platform.NowMs(), c.expectedNow) << c.name;
-    EXPECT_EQ(q.h.platform.Frames(), c.expectedFrames) << c.name;
-    // Unload closes the five cues last.
-    const std::vector<std::string>& cmds = q.h.sound.commands;
-    ASSERT_GE(cmds.size(), 5U) << c.name;
-    EXPECT_EQ(std::vector<std::string>(cmds.end() - 5, cmds.end()),
-              (std::vector<std::string>{"close ice", "close hot", "close freeze", "close bomb",
-                                        "close ju-"}))
-        << c.name;
-  }
-}
-
-TEST(Close, OnTheTitleScreenEndsTheIdleLoop) {
-  QuietGame q;
-  q.h.platform.traceCalls = true;
-  q.h.platform.CloseAt(10000);
-  EXPECT_TRUE(q.h.RunUntilExit([&] { RunIdle(q.g); }));
-  EXPECT_EQ(q.h.platform.Frames(), 0);
-  // The idle loop waits, then takes what the wait brought: here the close.
-  EXPECT_EQ(q.h.platform.Calls(), (std::vector<std::string>{"wait", "events"}));
-}
-
-TEST(Idle, AClickOnStartRunsAGameFromTheMenu) {
-  QuietGame q;
-  q.h.platform.At(500, Click(0));
-  q.h.platform.CloseAtFrame(3);
-  EXPECT_TRUE(q.h.RunUntilExit([&] { RunIdle(q.g); }));
-  EXPECT_EQ(q.h.platform.Frames(), 3);
-  EXPECT_EQ(q.g.state.TriesLeft, 2);
-}
-
 // A freeze shows the menu in the middle of a frame, and the same frame processes events: a
 // click then must not start a second run inside the first. It is kept until the loop returns.
 TEST(RunStart, AClickWhileTheFrozenRunEndsIsHonouredAfterTheLoop) {
@@ -258,70 +219,6 @@ TEST(RunStart, AClickWhileTheFrozenRunEndsIsHonouredAfterTheLoop) {
   EXPECT_EQ(s.TriesLeft, 1);
   EXPECT_EQ(s.BodyTemp, 36.5);  // 29.85 is outside 30..45
   EXPECT_FALSE(q.g.runActive);
-}
-
-struct DrawCase {
-  int16_t mode;
-  int16_t facing;
-  int16_t animFrame;
-  const char* expectedSource;  // "left", "right", "black" or "none"
-};
-
-TEST(DrawPlayer, ModeAndFacingChooseTheFrame) {
-  const std::vector<DrawCase> cases = {
-      {0, -1, 0, "left"},   {0, -1, 1, "left"},  {0, 1, 0, "right"}, {0, 1, 1, "right"},
-      {0, 0, 0, "none"},    {1, 1, 0, "none"},   {-2, 1, 0, "none"}, {-1, 1, 1, "black"},
-      {-1, -1, 0, "black"}, {-1, 0, 0, "black"},
-  };
-  for (const DrawCase& c : cases) {
-    HeadlessGame h;
-    h.Load();
-    Game& g = h.game;
-    Surface& field = g.form.Picture1.surface;
-    g.state.PlayerX = 40;
-    g.state.PlayerY = 50;
-    g.state.Facing = c.facing;
-    g.state.AnimFrame = c.animFrame;
-    // A grey background shows both the OR and the blackening.
-    for (int y = 48; y < 60; ++y) {
-      for (int x = 38; x < 47; ++x) {
-        field.SetPixel(x, y, Rgb(0, 0, 64));
-      }
-    }
-    DrawPlayer(g, c.mode);
-    const std::string kind = c.expectedSource;
-    const auto frame = static_cast<size_t>(c.animFrame);
-    for (int y = 48; y < 60; ++y) {
-      for (int x = 38; x < 47; ++x) {
-        const bool inside = x >= 40 && x < 45 && y >= 50 && y < 58;
-        Color expected = Rgb(0, 0, 64);
-        if (inside && kind == "black") {
-          expected = kBlack;
-        } else if (inside && (kind == "left" || kind == "right")) {
-          const Surface& sprite =
-              kind == "left" ? g.form.PLeft(frame).surface : g.form.PRight(frame).surface;
-          expected = Rgb(0, 0, 64) | sprite.GetPixel(x - 40, y - 50);
-        }
-        ASSERT_EQ(field.GetPixel(x, y), expected)
-            << "mode " << c.mode << " facing " << c.facing << " at " << x << "," << y;
-      }
-    }
-  }
-}
-
-TEST(DrawPlayer, IsClippedAtTheLeftEdge) {
-  HeadlessGame h;
-  h.Load();
-  Game& g = h.game;
-  g.state.PlayerX = -1;
-  g.state.PlayerY = 176;
-  g.state.Facing = 1;
-  DrawPlayer(g, 0);
-  // PRight(0) shifted one column left: its column 1 lands in column 0.
-  for (int y = 0; y < 8; ++y) {
-    EXPECT_EQ(g.form.Picture1.surface.GetPixel(0, 176 + y),
-              g.form.PRight(0).surface.GetPixel(1, y));
-  }
 }
 
 }  // namespace

@@ -1,30 +1,27 @@
-// Body temperature and the status display: the text, the colour bands, the tick, the progress bar.
+// Body temperature and the status labels: the text, the colour bands, the distance, the tick.
+#include "game/temperature.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "game/progress_bar.h"
-#include "game/temperature.h"
 #include "tests/harness/headless_platform.h"
 
 namespace sorvane {
 namespace {
 
 using testing::HeadlessGame;
-using testing::ScriptedRandomSource;
 
+// The harness's quiet game, with a game's two tries in hand.
 struct StatusGame {
-  StatusGame() {
-    h.Load();
-    g.state.TriesLeft = 2;
-  }
+  StatusGame() { g.state.TriesLeft = 2; }
   const std::string& TempLabel() const { return g.form.Label1(0).caption; }
 
-  ScriptedRandomSource random{{0.9F}};
-  HeadlessGame h{random};
-  Game& g = h.game;
+  testing::QuietGame q;
+  HeadlessGame& h = q.h;
+  Game& g = q.g;
 };
 
 // A start value from which the tick's own subtraction lands on target exactly.
@@ -168,105 +165,6 @@ TEST(TemperatureTick, LabelShowsTheDropBeforeTheWallsShare) {
   EXPECT_EQ(s.TempLabel(), "体温 : 36.1 C");
   EXPECT_DOUBLE_EQ(s.g.state.BodyTemp, 36.5 - 0.35 - 0.2);
   EXPECT_EQ(s.g.form.Label1(1).caption, "距離 : 5974m 99%");
-}
-
-// The progress bar as a picture: which columns of its inside are blue, and whether the outline
-// is whole.
-struct BarPicture {
-  std::vector<int> blueInsideColumns;
-  bool outlineWhole = true;
-};
-
-BarPicture ReadBar(const Surface& bar) {
-  BarPicture p;
-  const int w = bar.Width();
-  const int h = bar.Height();
-  for (int x = 0; x < w; ++x) {
-    p.outlineWhole =
-        p.outlineWhole && bar.GetPixel(x, 0) == kBlue && bar.GetPixel(x, h - 1) == kBlue;
-  }
-  for (int y = 0; y < h; ++y) {
-    p.outlineWhole =
-        p.outlineWhole && bar.GetPixel(0, y) == kBlue && bar.GetPixel(w - 1, y) == kBlue;
-  }
-  for (int x = 1; x < w - 1; ++x) {
-    int blue = 0;
-    for (int y = 1; y < h - 1; ++y) {
-      blue += bar.GetPixel(x, y) == kBlue ? 1 : 0;
-    }
-    EXPECT_TRUE(blue == 0 || blue == h - 2) << "column " << x << " is partly blue";
-    if (blue == h - 2) {
-      p.blueInsideColumns.push_back(x);
-    }
-  }
-  return p;
-}
-
-TEST(ProgressBar, FrameIsTheOutlineOfTheEdgePixels) {
-  StatusGame s;
-  Surface& bar = s.g.form.Picture2.surface;
-  ASSERT_EQ(bar.Width(), 300);
-  ASSERT_EQ(bar.Height(), 16);
-  bar.Clear();
-  DrawProgressFrame(s.g);
-  const BarPicture p = ReadBar(bar);
-  EXPECT_TRUE(p.outlineWhole);
-  EXPECT_TRUE(p.blueInsideColumns.empty());
-}
-
-TEST(ProgressBar, MarkerFollowsTheDistanceBothWaysAndNeverCutsTheOutline) {
-  StatusGame s;
-  Surface& bar = s.g.form.Picture2.surface;
-  bar.Clear();
-  DrawProgressFrame(s.g);
-  s.g.state.Distance = 0;
-  DrawProgressMarker(s.g);
-
-  // Walk to the exit and back, one metre a frame, erasing before and drawing after the step.
-  std::vector<int16_t> path;
-  for (int d = 1; d <= 6000; ++d) {
-    path.push_back(static_cast<int16_t>(d));
-  }
-  for (int d = 5999; d >= 5900; --d) {
-    path.push_back(static_cast<int16_t>(d));
-  }
-  for (const int16_t d : path) {
-    EraseProgressMarker(s.g);
-    s.g.state.Distance = d;
-    DrawProgressMarker(s.g);
-    const BarPicture p = ReadBar(bar);
-    ASSERT_TRUE(p.outlineWhole) << d;
-    const int column = d / 20;
-    if (column >= 1 && column <= 298) {
-      ASSERT_EQ(p.blueInsideColumns, std::vector<int>{column}) << d;
-    } else {
-      ASSERT_TRUE(p.blueInsideColumns.empty()) << d << ": 0 and 299 merge with the outline";
-    }
-  }
-}
-
-TEST(ProgressBar, ExitDistanceDrawsOutsideTheBar) {
-  StatusGame s;
-  Surface& bar = s.g.form.Picture2.surface;
-  bar.Clear();
-  DrawProgressFrame(s.g);
-  const std::vector<Color> before = bar.Pixels();
-  s.g.state.Distance = 6000;
-  DrawProgressMarker(s.g);
-  EraseProgressMarker(s.g);
-  EXPECT_EQ(bar.Pixels(), before);
-}
-
-TEST(ProgressBar, OutlineColumnsAreNeverBlackened) {
-  for (const int16_t d : {int16_t{0}, int16_t{19}, int16_t{5980}, int16_t{5999}}) {
-    StatusGame s;
-    Surface& bar = s.g.form.Picture2.surface;
-    bar.Clear();
-    DrawProgressFrame(s.g);
-    s.g.state.Distance = d;
-    EraseProgressMarker(s.g);
-    EXPECT_TRUE(ReadBar(bar).outlineWhole) << d;
-  }
 }
 
 }  // namespace
