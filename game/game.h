@@ -34,7 +34,7 @@ struct Game {
   std::function<void(const FrameCounters&)> afterFrame;
 };
 
-// Int(R x n + m) with a fresh draw from the game's source.
+// Draw: IntFloor(R * n + m) with a fresh R from the game's source.
 inline int16_t Rnd(Game& g, double n, double m) { return Draw(g.random, n, m); }
 
 // Sends a sound command whose reply is not wanted; like every sound result, it is ignored.

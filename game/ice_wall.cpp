@@ -23,7 +23,7 @@ void DrawWall(Game& g, Color colour) {
   // The right edge keeps the fraction of WallTemp, so the wall narrows with every melting step.
   const double x2 = s.FieldW - (s.Distance - (kWallStart - s.WallTemp));
   const auto bottom = static_cast<int16_t>(s.FieldH - 1);
-  // The box takes single-precision corners, as the toolkit's drawing call does.
+  // Surface::Box takes float corners: the fractional right edge is narrowed to float first.
   g.form.Picture1.surface.Box(static_cast<float>(x1), 0.0F, static_cast<float>(x2),
                               static_cast<float>(bottom), colour);
 }

@@ -111,7 +111,7 @@ void DrawIcicles(Game& g, Color colour) {
 }
 
 void UpdateIcicles(Game& g, int16_t scrollShift) {
-  // More slots may spawn the deeper the cave: slots 1 to Distance \ 100 + 9.
+  // More slots may spawn the deeper the cave: slots 1 to Distance / 100 + 9.
   const int spawnLimit = g.state.Distance / 100 + 10;
   for (int i = 1; i <= kIcicleSlots; ++i) {
     Icicle& icicle = g.state.Icicles[static_cast<size_t>(i)];

@@ -1,4 +1,4 @@
-// The progress bar: a blue outline of the bar's edge pixels and one marker column at Distance \ 20.
+// The progress bar: a blue outline of the bar's edge pixels and one marker column at Distance / 20.
 #include "game/progress_bar.h"
 
 namespace sorvane {

@@ -1,4 +1,4 @@
-// The progress bar under the playfield: a blue outline and one marker column at Distance \ 20.
+// The progress bar under the playfield: a blue outline and one marker column at Distance / 20.
 #pragma once
 
 #include "game/game.h"

@@ -14,7 +14,10 @@ constexpr int16_t kExitDistance = 6000;
 // Returns when the run has ended.
 void LStartMouseDown(Game& g, int index);
 
-// Steps 1 to 12 of a run start: menu hidden, state prepared, the intro shown for 4000 ms.
+// The start of a run: hides the menu, clears the playfield, places the figure at the top middle,
+// resets the state for a new game (a Continue keeps it, its temperature back at 36.5 only when
+// outside 30 to 45), frees every icicle and the hand warmer, redraws the labels and the progress
+// bar, and shows the intro for 4000 ms.
 void PrepareRun(Game& g, int index);
 
 // The loop's own locals, kept from one frame to the next.

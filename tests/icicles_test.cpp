@@ -14,9 +14,10 @@ namespace {
 using testing::HeadlessGame;
 using testing::StartUpThenScript;
 
-// R = 0.9 spawns nothing (Int(90.9) != 50) and makes a growing icicle grow by one pixel.
+// R = 0.9 spawns nothing (IntFloor(0.9 * 101) = 90, not 50) and makes a growing icicle grow by
+// one pixel.
 constexpr float kNoSpawn = 0.9F;
-// Int(R x 101) = 50: every free slot inside the limit spawns.
+// IntFloor(R * 101) = 50: every free slot inside the limit spawns.
 constexpr float kAlwaysSpawn = 50.5F / 101.0F;
 
 // A loaded game with the figure standing on the floor at the left, away from every test icicle.
@@ -204,8 +205,8 @@ TEST(IcicleSpawn, SlotSeventyNeverReceivesAnIcicle) {
 }
 
 TEST(IcicleSpawn, DrawsPositionLengthAndWidthInThisOrder) {
-  // Spawn; X = Int(0.75 x 201) - 100 = 50; TargetLength = Int(0.5 x 56 + 15) = 43;
-  // HalfWidth = Int(0.9 x 3 + 2) = 4; then no spawn for slots 2 to 9.
+  // Spawn; X = IntFloor(0.75 * 201) - 100 = 50; TargetLength = IntFloor(0.5 * 56 + 15) = 43;
+  // HalfWidth = IntFloor(0.9 * 3 + 2) = 4; then no spawn for slots 2 to 9.
   IcicleField f({kAlwaysSpawn, 0.75F, 0.5F, 0.9F, kNoSpawn});
   f.g.state.PlayerX = 120;
   f.Slot(1) = MakeIcicle(7, 9, 11, 13, 2);

@@ -12,7 +12,8 @@ namespace sorvane {
 constexpr int kClientWidth = 422;
 constexpr int kClientHeight = 217;
 
-// The toolkit's system colours, used until start-up sets the game's own.
+// The stock system colours of a window (black text and frames on a grey face), used until
+// start-up sets the game's own.
 constexpr Color kDefaultTextColor = kBlack;
 constexpr Color kDefaultFrameColor = kBlack;
 constexpr Color kDefaultFaceColor = kGrey;

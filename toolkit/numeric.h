@@ -1,4 +1,4 @@
-// The game's integer conversions: nearest with ties to even, and floor (Int).
+// The game's integer conversions: nearest with ties to even, and floor (IntFloor).
 #pragma once
 
 #include <cmath>
@@ -17,7 +17,7 @@ inline int RoundHalfEven(double v) {
   return static_cast<int>(result);
 }
 
-// Int(v): the largest integer not greater than v, stored in 16 bits.
+// IntFloor(v): the largest integer not greater than v, stored in 16 bits.
 inline int16_t IntFloor(double v) { return static_cast<int16_t>(std::floor(v)); }
 
 }  // namespace sorvane

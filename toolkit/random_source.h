@@ -12,7 +12,7 @@ class RandomSource {
   virtual float NextR() = 0;
 };
 
-// Int(R x n + m), with R x n + m computed in double precision.
+// IntFloor(R * n + m), with R * n + m computed in double precision.
 int16_t Draw(RandomSource& source, double n, double m);
 
 // Re-seeds from a high-resolution clock before every draw. The clock reading is mixed with a

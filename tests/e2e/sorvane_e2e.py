@@ -149,7 +149,7 @@ WHITE = (255, 255, 255)
 
 
 def progress_marker(shot):
-    """The column of the blue marker inside the progress bar (Distance \\ 20); 0 while it
+    """The column of the blue marker inside the progress bar (Distance // 20); 0 while it
     sits on the bar's left edge."""
     left, top, right, _ = PROGRESS_BAR
     row = top + 8

@@ -141,8 +141,9 @@ class ScriptedRandomSource final : public RandomSource {
   int next_ = 0;
 };
 
-// A loaded game whose every draw is R = 0.9, which spawns neither an icicle (Int(90.9) != 50)
-// nor a hand warmer (Int(64.9) != 1): the cave stays empty whatever a test plays.
+// A loaded game whose every draw is R = 0.9, which spawns neither an icicle
+// (IntFloor(0.9 * 101) = 90, not 50) nor a hand warmer (IntFloor(0.9 * 71 + 1) = 64, not 1): the
+// cave stays empty whatever a test plays.
 struct QuietGame {
   QuietGame() { h.Load(); }
 

@@ -33,7 +33,7 @@ constexpr int16_t kFloorY = 176;
 // above it the Left and Right passes are blocked too, so it stays in that column.
 constexpr int16_t kHighestY = -2;
 constexpr int16_t kEdgeX = -1;
-constexpr int kLastSlotUsed = 69;  // slots spawn below Distance \ 100 + 10, at most 70
+constexpr int kLastSlotUsed = 69;  // slots spawn below Distance / 100 + 10, at most 70
 constexpr int kCullMargin = 50;
 constexpr int kSpawnReach = 100;
 constexpr double kFreezeBelow = 30.0;
@@ -43,10 +43,10 @@ constexpr double kWallStart = -5.0;
 // The wall melts in steps of 0.2 and is gone once WallTemp >= 0: the 25th step leaves 2e-15.
 constexpr double kWallGone = 0.1;
 
-template <class... Parts>
-void Fail(Violations& out, const Parts&... parts) {
+template <class... Pieces>
+void Fail(Violations& out, const Pieces&... pieces) {
   std::ostringstream text;
-  (text << ... << parts);
+  (text << ... << pieces);
   out.push_back(text.str());
 }
 
