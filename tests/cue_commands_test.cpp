@@ -123,7 +123,9 @@ TEST(ShippedWaves, AreShortCleanMonoPcm) {
       peak = std::max(peak, std::abs(samples[i]));
     }
     EXPECT_LT(peak, 32000) << name << ": below full scale";
-    EXPECT_GT(peak, 8000) << name << ": audible";
+    // The cues are levelled by loudness (the generator's own suite checks it), so a dense one
+    // peaks low: the pickup's tone reaches about 6700. This only catches a near-silent file.
+    EXPECT_GT(peak, 4000) << name << ": audible";
     EXPECT_LT(std::abs(samples.front()), 200) << name << ": fades in";
     EXPECT_LT(std::abs(samples.back()), 200) << name << ": fades out";
   }

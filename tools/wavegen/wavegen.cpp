@@ -1,4 +1,5 @@
-// Synthesises the game's five sound effects into wave files, the same bytes on every run.
+// Synthesises the game's five sound effects into wave files levelled to one loudness, the same
+// bytes on every run.
 //
 // Usage: sorvane_wavegen <output folder>
 #include <algorithm>
@@ -9,15 +10,22 @@
 #include <fstream>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "loudness.h"
+#include "wave_file.h"
 
 namespace {
 
 constexpr int kRate = 22050;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-// Peak after normalising: well below full scale, so nothing clips on the way out.
-constexpr double kPeak = 0.8;
+// Every cue is levelled to this integrated loudness, so that none stands out over another.
+constexpr double kLoudnessLufs = -20.0;
+// No cue may peak above this after levelling: headroom for the peaks between samples that a
+// resampling mixer makes, so nothing clips on the way out.
+constexpr double kPeakCeiling = 0.9;
 constexpr double kFadeInSeconds = 0.004;
 constexpr double kFadeOutSeconds = 0.03;
 
@@ -64,15 +72,12 @@ Samples Render(double seconds, const std::function<double(double t)>& voice) {
   return out;
 }
 
-// Scales to the common peak and ramps both ends so that no cue starts or stops with a click.
-void Finish(Samples& s) {
-  double peak = 0.0;
-  for (const double v : s) {
-    peak = std::max(peak, std::abs(v));
-  }
-  const double gain = peak > 0.0 ? kPeak / peak : 0.0;
+// Ramps both ends so that no cue starts or stops with a click, then scales it to the common
+// loudness. False, with the reason, when that would take its peak above the ceiling.
+bool Finish(Samples& s, std::string& error) {
   const auto fadeIn = static_cast<size_t>(kFadeInSeconds * kRate);
   const auto fadeOut = static_cast<size_t>(kFadeOutSeconds * kRate);
+  double peak = 0.0;
   for (size_t i = 0; i < s.size(); ++i) {
     double ramp = 1.0;
     if (i < fadeIn) {
@@ -82,8 +87,24 @@ void Finish(Samples& s) {
     if (fromEnd < fadeOut) {
       ramp = std::min(ramp, static_cast<double>(fromEnd) / static_cast<double>(fadeOut));
     }
-    s[i] *= gain * ramp;
+    s[i] *= ramp;
+    peak = std::max(peak, std::abs(s[i]));
   }
+  const std::optional<double> loudness = wavegen::IntegratedLoudness(s, kRate);
+  if (!loudness) {
+    error = "it is silent";
+    return false;
+  }
+  const double gain = std::pow(10.0, (kLoudnessLufs - *loudness) / 20.0);
+  if (peak * gain > kPeakCeiling) {
+    error = "at " + std::to_string(kLoudnessLufs) + " LUFS it would peak at " +
+            std::to_string(peak * gain) + ", above " + std::to_string(kPeakCeiling);
+    return false;
+  }
+  for (double& v : s) {
+    v *= gain;
+  }
+  return true;
 }
 
 // Icicle: a glassy bell whose inharmonic partials glide downward as it falls.
@@ -135,11 +156,17 @@ Samples Freeze() {
   });
 }
 
-// Explosion: a sharp noise burst, then a low rumble that dies away.
+// Explosion: a sharp noise burst, then a low rumble that dies away. Laptop and phone speakers
+// play little below 150 Hz, so the blast also has a body there: a band of the same noise from
+// about 180 Hz to 1 kHz, and the overtones of the boom (a soft clip of it), which the ear hears
+// as the boom itself when its fundamental is missing.
 Samples Explosion() {
   Noise noise(0x5EED0004ULL);
   LowPass rumble(0.02);
   LowPass thud(0.004);
+  LowPass bandTop(0.25);
+  LowPass bandBottom(0.05);
+  LowPass overtoneFloor(0.043);
   double phase = 0.0;
   return Render(1.4, [&](double t) {
     const double white = noise.Next();
@@ -147,7 +174,10 @@ Samples Explosion() {
     const double low = rumble.Step(white) * 6.0 * std::exp(-t * 2.5);
     phase += kTwoPi * (55.0 - 15.0 * t) / kRate;
     const double boom = std::sin(phase) * 0.6 * std::exp(-t * 3.0) + thud.Step(white) * 10.0;
-    return burst + low + boom * std::exp(-t * 1.5);
+    const double band = (bandTop.Step(white) - bandBottom.Step(white)) * 5.0 * std::exp(-t * 2.5);
+    const double driven = std::tanh(4.0 * boom);
+    const double overtones = (driven - overtoneFloor.Step(driven)) * 0.8;
+    return burst + low + (boom + band + overtones) * std::exp(-t * 1.5);
   });
 }
 
@@ -164,47 +194,6 @@ Samples CoolOff() {
     const double attack = std::min(1.0, t * 25.0);
     return hiss * flutter * attack * std::exp(-t * 2.2);
   });
-}
-
-bool WriteWave(const std::filesystem::path& file, const Samples& s) {
-  std::vector<uint8_t> bytes;
-  const auto put16 = [&](uint32_t v) {
-    bytes.push_back(static_cast<uint8_t>(v & 0xFFU));
-    bytes.push_back(static_cast<uint8_t>((v >> 8U) & 0xFFU));
-  };
-  const auto put32 = [&](uint32_t v) {
-    put16(v & 0xFFFFU);
-    put16(v >> 16U);
-  };
-  // Byte by byte: gcc 12 misreads a ranged insert here as an overflow.
-  const auto putTag = [&](const char* tag) {
-    for (int i = 0; i < 4; ++i) {
-      bytes.push_back(static_cast<uint8_t>(tag[i]));
-    }
-  };
-  const auto dataBytes = static_cast<uint32_t>(s.size() * 2);
-  putTag("RIFF");
-  put32(36 + dataBytes);
-  putTag("WAVE");
-  putTag("fmt ");
-  put32(16);
-  put16(1);  // PCM
-  put16(1);  // mono
-  put32(kRate);
-  put32(kRate * 2);
-  put16(2);
-  put16(16);
-  putTag("data");
-  put32(dataBytes);
-  for (const double v : s) {
-    const auto sample = static_cast<int16_t>(std::lround(v * 32767.0));
-    put16(static_cast<uint16_t>(sample));
-  }
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return !out.fail();
 }
 
 }  // namespace
@@ -225,8 +214,12 @@ int main(int argc, char** argv) {
   };
   for (const Effect& effect : effects) {
     Samples s = effect.make();
-    Finish(s);
-    if (!WriteWave(folder / effect.file, s)) {
+    std::string error;
+    if (!Finish(s, error)) {
+      std::fprintf(stderr, "sorvane_wavegen: cannot level %s: %s\n", effect.file, error.c_str());
+      return 1;
+    }
+    if (!wavegen::WriteWave(folder / effect.file, {kRate, s})) {
       std::fprintf(stderr, "sorvane_wavegen: cannot write %s\n",
                    (folder / effect.file).string().c_str());
       return 1;
