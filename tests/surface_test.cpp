@@ -33,7 +33,7 @@ struct LineCase {
   Points expected;
 };
 
-TEST(SurfaceLine, PaintsUpToButNotIncludingTheEndPoint) {
+TEST(SurfaceLine, PaintsUpToButNotIncludingTheEndPointAndClipsAtTheEdges) {
   const std::vector<LineCase> cases = {
       {"vertical", 5, 1, 5, 15,
        [] {
@@ -48,6 +48,14 @@ TEST(SurfaceLine, PaintsUpToButNotIncludingTheEndPoint) {
       {"zero length", 4, 4, 4, 4, {}},
       {"one step", 4, 4, 5, 4, {{4, 4}}},
       {"fractional ends round to even", 2.5, 0.5, 5.5, 0.5, {{2, 0}, {3, 0}, {4, 0}, {5, 0}}},
+      {"clipped at both edges", -5, 3, 25, 3,
+       [] {
+         Points p;
+         for (int x = 0; x < 20; ++x) {
+           p.insert({x, 3});
+         }
+         return p;
+       }()},
   };
   for (const LineCase& c : cases) {
     Surface s(20, 20);
@@ -63,12 +71,6 @@ TEST(SurfaceLine, LineToUsesThePenColourAndMovesThePen) {
   LineTo(s.Hdc(), 4, 1);
   LineTo(s.Hdc(), 4, 3);
   EXPECT_EQ(PaintedPoints(s, kRed), (Points{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {4, 2}}));
-}
-
-TEST(SurfaceLine, ClipsOutsideTheBitmap) {
-  Surface s(10, 10);
-  s.Line(-5, 3, 15, 3, kWhite);
-  EXPECT_EQ(PaintedPoints(s, kWhite).size(), 10U);
 }
 
 TEST(SurfacePixels, GetPixelOutsideIsInvalidAndReadsBackInside) {
