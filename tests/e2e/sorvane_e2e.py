@@ -298,6 +298,13 @@ class Game:
                 return shot, predicate(shot)
             time.sleep(0.05)
 
+    def save_png(self, path):
+        """Writes the window's client area as a PNG with no time stamps in it, so that the same
+        picture always gives the same bytes."""
+        subprocess.run(["import", "-window", str(self.window), "-strip",
+                        "-define", "png:exclude-chunks=date,time", "png24:" + path],
+                       env=self.server.env(), check=True, timeout=30)
+
     def click(self, lx, ly, button=1):
         x, y = self.to_screen(lx, ly)
         self.server.tool("xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button))

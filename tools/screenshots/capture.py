@@ -7,7 +7,6 @@ usage: capture.py <program> <output folder>
 """
 
 import os
-import subprocess
 import sys
 import time
 
@@ -19,19 +18,13 @@ import sorvane_e2e as e2e  # noqa: E402
 WALK_S = 4.0
 
 
-def save_window(game, path):
-    subprocess.run(["import", "-window", str(game.window), "-strip",
-                    "-define", "png:exclude-chunks=date,time", "png24:" + path],
-                   env=game.server.env(), check=True, timeout=30)
-
-
 def main(program, folder):
     os.makedirs(folder, exist_ok=True)
     with e2e.XServer() as server, e2e.Game(server, program) as game:
         game.find_window()
         _, offered = game.wait_for(e2e.menu_shown)
         e2e.check(offered, "no menu on the title screen")
-        save_window(game, os.path.join(folder, "menu.png"))
+        game.save_png(os.path.join(folder, "menu.png"))
 
         game.walk_until_scrolling()
         deadline = time.monotonic() + WALK_S
@@ -40,7 +33,7 @@ def main(program, folder):
             time.sleep(0.5)
         shot = game.screenshot()
         e2e.check(not e2e.menu_shown(shot), "the run ended before the picture")
-        save_window(game, os.path.join(folder, "run.png"))
+        game.save_png(os.path.join(folder, "run.png"))
         game.key("keyup", "Right")
     print(f"wrote menu.png and run.png in {folder}")
 
