@@ -33,7 +33,7 @@ void OpenSoundCues(Game& g) {
   for (const CueFile& cue : kCueFiles) {
     // Quoted, so that no directory name (blanks, quotes, words like "alias") changes the command.
     const std::filesystem::path path = g.platform.ResourceDir() / "sound" / cue.file;
-    SendSound(g, "open " + QuoteMediaPath(path.string()) + " alias " + cue.alias);
+    SendSound(g, "open " + QuoteMediaPath(MediaPathText(path)) + " alias " + cue.alias);
   }
 }
 

@@ -54,7 +54,7 @@ TEST(SoundCommands, StartUpOpensAndShutdownClosesTheFiveCuesInOrder) {
     h.platform.resourceDir = dir;
     h.Load();
     const auto quoted = [&](const char* file) {
-      return QuoteMediaPath((fs::path(dir) / "sound" / file).string());
+      return QuoteMediaPath(MediaPathText(fs::path(dir) / "sound" / file));
     };
     const std::vector<std::string> opens = {
         "open " + quoted("sorvane.wav") + " alias ice",
@@ -79,16 +79,24 @@ TEST(SoundCommands, StartUpOpensAndShutdownClosesTheFiveCuesInOrder) {
   }
 }
 
-TEST(SoundCommands, ThePathWithABlankIsExactlyQuoted) {
-  HeadlessGame h;
-  h.platform.resourceDir = "/home/a user";
-  OpenSoundCues(h.game);
-  ASSERT_FALSE(h.sound.commands.empty());
-  EXPECT_EQ(h.sound.commands.front(), "open \"/home/a user/sound/sorvane.wav\" alias ice");
-  h.platform.resourceDir = "/tmp/a\"b";
-  h.sound.commands.clear();
-  OpenSoundCues(h.game);
-  EXPECT_EQ(h.sound.commands.back(), "open \"/tmp/a\"\"b/sound/cooloff.wav\" alias ju-");
+// The same text on every system: UTF-8 whatever the code page, '/' whatever the separator.
+TEST(SoundCommands, TheFolderIsExactlyQuotedUtf8Text) {
+  struct Case {
+    std::u8string dir;
+    std::string firstOpen;
+  };
+  const std::vector<Case> cases = {
+      {u8"/home/a user", R"(open "/home/a user/sound/sorvane.wav" alias ice)"},
+      {u8"/tmp/a\"b", R"(open "/tmp/a""b/sound/sorvane.wav" alias ice)"},
+      {u8"/home/氷の洞窟/ゲーム", R"(open "/home/氷の洞窟/ゲーム/sound/sorvane.wav" alias ice)"},
+  };
+  for (const Case& c : cases) {
+    HeadlessGame h;
+    h.platform.resourceDir = fs::path(c.dir);
+    OpenSoundCues(h.game);
+    ASSERT_FALSE(h.sound.commands.empty());
+    EXPECT_EQ(h.sound.commands.front(), c.firstOpen);
+  }
 }
 
 // The committed effects: short mono 16-bit PCM that neither clips nor clicks.

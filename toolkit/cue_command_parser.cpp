@@ -109,4 +109,9 @@ std::string QuoteMediaPath(const std::string& path) {
   return quoted;
 }
 
+std::string MediaPathText(const std::filesystem::path& path) {
+  const std::u8string text = path.generic_u8string();
+  return {text.begin(), text.end()};
+}
+
 }  // namespace sorvane

@@ -1,6 +1,7 @@
 // The media-command vocabulary of the sound cues, parsed into a small record.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,5 +32,9 @@ std::optional<MediaCommand> ParseMediaCommand(const std::string& command);
 
 // A path as one token of a command: in double quotes, with each quote inside it doubled.
 std::string QuoteMediaPath(const std::string& path);
+
+// A path as the text of a command: UTF-8 with '/' between its parts on every system, so that a
+// folder of any name opens and the pinned commands read the same everywhere.
+std::string MediaPathText(const std::filesystem::path& path);
 
 }  // namespace sorvane

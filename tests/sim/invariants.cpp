@@ -366,7 +366,7 @@ void SoundCommandCheck::CheckOne(size_t index, const std::string& command, Viola
   const std::string alias = parsed->alias;
   switch (parsed->verb) {
     case Verb::kOpen: {
-      const std::string file = (resourceDir_ / "sound" / kCues[cue].file).string();
+      const std::string file = MediaPathText(resourceDir_ / "sound" / kCues[cue].file);
       if (index >= kCues.size() || cue != index || parsed->path != file) {
         Fail(out, "sound command ", index, " opens out of turn or the wrong file: ", command);
       }

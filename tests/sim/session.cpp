@@ -13,6 +13,7 @@
 #include "game/startup.h"
 #include "tests/harness/headless_platform.h"
 #include "tests/sim/checksum.h"
+#include "toolkit/cue_command_parser.h"
 
 namespace sorvane::sim {
 namespace {
@@ -364,7 +365,7 @@ class Session final : public Input {
     r.state = PinnedState(h.game.state);
     r.soundCommands = static_cast<int64_t>(h.sound.commands.size());
     // The resource folder differs from session to session; the rest of each command is pinned.
-    const std::string folder = h.platform.resourceDir.string();
+    const std::string folder = MediaPathText(h.platform.resourceDir);
     Hasher hash;
     for (std::string command : h.sound.commands) {
       for (size_t at = command.find(folder); !folder.empty() && at != std::string::npos;
