@@ -1,6 +1,17 @@
 #!/usr/bin/env bash
-# Runs clang-tidy over the project's own sources with the build's compile commands.
+# Runs clang-tidy over the project's own sources with the build's compile commands. The Win32
+# layer compiles only in the Windows cross build: `scripts/tidy.sh build/windows` checks it there,
+# with MinGW's target and C++ headers; every other build checks the rest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/ci}
-git ls-files -- '*.cpp' | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null
+if [[ $(basename "$build") == windows ]]; then
+  gcc_include=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")/include/c++
+  git ls-files -- 'platform/win32/*.cpp' |
+    xargs -r -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet \
+      --extra-arg=--target=x86_64-w64-mingw32 --extra-arg=-isystem"$gcc_include" \
+      --extra-arg=-isystem"$gcc_include/x86_64-w64-mingw32" 2>/dev/null
+else
+  git ls-files -- '*.cpp' ':!:platform/win32/*' |
+    xargs -r -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null
+fi

@@ -2,7 +2,9 @@
 #include "game/high_score.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <csignal>
 #include <filesystem>
@@ -250,6 +252,7 @@ TEST(HighScoreFile, AReadOnlyFolderGivesTheSaveThenTheReadMessage) {
   EXPECT_EQ(f.Boxes(), (Messages{{kSaveFailed, "Sorvane"}, {kLoadFailed, "Sorvane"}}));
 }
 
+#ifndef _WIN32  // Windows has no per-process file size limit to cut a write with
 // A write that fails half-way (here the file size limit cuts it, as a full disk would) leaves the
 // old file whole and nothing beside it.
 TEST(HighScoreFile, AFailedWriteLeavesTheOldFileWhole) {
@@ -280,6 +283,7 @@ TEST(HighScoreFile, AFailedWriteLeavesTheOldFileWhole) {
   EXPECT_EQ(FolderNames(f.h.platform.dataDir), std::vector<std::string>{"sorvane.ini"});
   EXPECT_EQ(LoadHighScore(f.g), 5999);
 }
+#endif
 
 TEST(HighScoreFile, ASaveReplacesTheFileAndLeavesNothingBesideIt) {
   ScoreFile f;

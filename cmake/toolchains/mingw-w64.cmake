@@ -21,3 +21,6 @@ find_program(SORVANE_WINE NAMES wine64 wine)
 if(SORVANE_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${SORVANE_WINE})
 endif()
+
+# -O2 rather than -O3: at -O3 this GCC 12 reports a false -Wrestrict inside std::string::replace.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "Flags of the Release build")

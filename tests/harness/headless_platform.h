@@ -10,13 +10,24 @@
 #include <vector>
 
 #include "game/game.h"
+#ifdef _WIN32
+#include "platform/win32/win32_score_store.h"
+#else
 #include "platform/posix/posix_score_store.h"
+#endif
 #include "toolkit/compose.h"
 #include "toolkit/cue_interface.h"
 #include "toolkit/platform.h"
 #include "toolkit/random_source.h"
 
 namespace sorvane::testing {
+
+// The store of the system the suites run on, with the same steps for tests to hold a save at.
+#ifdef _WIN32
+using NativeScoreStore = Win32ScoreStore;
+#else
+using NativeScoreStore = PosixScoreStore;
+#endif
 
 class HeadlessPlatform final : public Platform {
  public:
@@ -58,7 +69,7 @@ class HeadlessPlatform final : public Platform {
   std::filesystem::path resourceDir;
   std::filesystem::path dataDir;
   // The real file calls, with the hook a test uses to hold a save between its steps.
-  PosixScoreStore scores;
+  NativeScoreStore scores;
 
   bool Sleep(int ms) override;
   void PumpEvents() override;
