@@ -2,6 +2,7 @@
 // only loads, starts, halts and watches sounds.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,11 +11,16 @@
 
 namespace sorvane {
 
+// A wave file larger than this is refused before it is read (its cue stays silent): the game's
+// cues are at most 62 KB, and a backend that loads a file whole would otherwise hold any size.
+constexpr uintmax_t kMaxCueFileBytes = 4U << 20U;
+
 // What a real player must offer; slots are small numbers handed out by MediaSoundCues.
 class CueBackend {
  public:
   virtual ~CueBackend() = default;
-  // Loads the wave file into slot; false when it cannot be loaded (then the slot stays empty).
+  // Loads the wave file into slot; false when it cannot be loaded or is over kMaxCueFileBytes
+  // (then the slot stays empty).
   virtual bool Load(int slot, const std::string& path) = 0;
   // Starts the slot's sound from its beginning; it plays on by itself.
   virtual void PlayFromStart(int slot) = 0;

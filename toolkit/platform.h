@@ -10,7 +10,8 @@
 
 namespace sorvane {
 
-// Thrown by Platform::EndProgram once the window is closed; only main and test harnesses catch it.
+// Thrown by Platform::EndProgram once the window is closed, and by Platform::MessageBox when the
+// program is asked to end while the box is up; only main and test harnesses catch it.
 struct ProgramExit {
   int status = 0;
 };
@@ -33,7 +34,8 @@ class Platform {
   // The playfield's refresh: the screen shows the form as it is now.
   virtual void Refresh() = 0;
 
-  // A modal warning box with an OK button.
+  // A modal warning box with an OK button. Throws ProgramExit when the program is asked to end
+  // (a termination signal) while the box is up.
   virtual void MessageBox(const std::string& text, const std::string& title) = 0;
 
   // Where the "sound" folder lives.

@@ -42,6 +42,11 @@ bool MixerCueBackend::Load(int slot, const std::string& path) {
   if (!std::filesystem::is_regular_file(path, ec)) {
     return false;
   }
+  // The mixer reads the whole file into memory before the first frame.
+  const uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec || size > kMaxCueFileBytes) {
+    return false;
+  }
   Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
   if (chunk == nullptr) {
     return false;

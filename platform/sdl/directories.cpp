@@ -2,9 +2,14 @@
 #include "platform/sdl/directories.h"
 
 #include <SDL2/SDL.h>
+#include <pwd.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <iterator>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace sorvane {
 namespace {
@@ -45,6 +50,42 @@ std::optional<std::filesystem::path> PrefixOf(const std::filesystem::path& dir,
   return prefix;
 }
 
+// An absolute path from the variable; none when it is unset, empty or relative (the XDG rules
+// count a relative value as unset).
+std::optional<std::filesystem::path> AbsoluteFrom(const EnvironmentLookup& getEnv,
+                                                  const char* name) {
+  const char* value = getEnv(name);
+  if (value == nullptr || value[0] == '\0' || value[0] != '/') {
+    return std::nullopt;
+  }
+  return std::filesystem::path(value);
+}
+
+bool IsFolder(const std::filesystem::path& dir) {
+  std::error_code ec;
+  return std::filesystem::is_directory(dir, ec);
+}
+
+// dir, made if missing, when this user can put files into it.
+bool UsableDataFolder(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return IsFolder(dir) && ::access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
+std::optional<std::filesystem::path> PasswordHome() {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 ||
+      found == nullptr || found->pw_dir == nullptr || found->pw_dir[0] != '/') {
+    return std::nullopt;
+  }
+  return std::filesystem::path(found->pw_dir);
+}
+
+const char* GetEnv(const char* name) { return std::getenv(name); }  // NOLINT(concurrency-mt-unsafe)
+
 }  // namespace
 
 InstallLayout BuiltInstallLayout() {
@@ -66,6 +107,7 @@ Directories ChooseDirectories(
     return dirs;
   }
   dirs.resources = shared;
+  dirs.data.reset();
   if (std::optional<std::filesystem::path> user = userDataDir()) {
     dirs.data = WithoutTrailingSeparator(*user);
   }
@@ -80,10 +122,30 @@ std::filesystem::path ProgramDir() {
   return std::filesystem::current_path(ec);
 }
 
-std::optional<std::filesystem::path> UserDataDir() {
-  // With an empty organisation SDL leaves out that level: $XDG_DATA_HOME/sorvane/.
-  return TakeSdlPath(SDL_GetPrefPath("", "sorvane"));
+std::optional<std::filesystem::path> UserDataDirFrom(
+    const EnvironmentLookup& getEnv,
+    const std::function<std::optional<std::filesystem::path>()>& passwordHome) {
+  std::vector<std::filesystem::path> bases;
+  if (std::optional<std::filesystem::path> xdg = AbsoluteFrom(getEnv, "XDG_DATA_HOME")) {
+    bases.push_back(*xdg);
+  }
+  // A home that is no folder (or a bad HOME) gives way to the password database's.
+  for (const std::optional<std::filesystem::path>& home :
+       {AbsoluteFrom(getEnv, "HOME"), passwordHome()}) {
+    if (home && IsFolder(*home)) {
+      bases.push_back(*home / ".local" / "share");
+    }
+  }
+  for (const std::filesystem::path& base : bases) {
+    const std::filesystem::path dir = WithoutTrailingSeparator(base / "sorvane");
+    if (UsableDataFolder(dir)) {
+      return dir;
+    }
+  }
+  return std::nullopt;
 }
+
+std::optional<std::filesystem::path> UserDataDir() { return UserDataDirFrom(GetEnv, PasswordHome); }
 
 Directories ProgramDirectories() {
   return ChooseDirectories(ProgramDir(), BuiltInstallLayout(), UserDataDir);

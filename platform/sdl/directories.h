@@ -10,7 +10,9 @@ namespace sorvane {
 
 struct Directories {
   std::filesystem::path resources;  // holds the "sound" folder
-  std::filesystem::path data;       // holds the high-score file
+  // Holds the high-score file; none for an installed program with no usable user data folder
+  // (then the game plays without keeping its best: the programs folder is never written).
+  std::optional<std::filesystem::path> data;
 };
 
 // Where an installation puts the program and its data, both relative to the prefix, so that an
@@ -26,15 +28,24 @@ InstallLayout BuiltInstallLayout();
 
 // programDir is the executable's own folder. It counts as installed when it is
 // <prefix>/<layout.programs> and <prefix>/<layout.data>/sound exists; only then is userDataDir
-// asked, because the programs folder is not writable there. Without a user data folder the
-// program's folder is kept.
+// asked, because the programs folder is not writable there.
 Directories ChooseDirectories(
     const std::filesystem::path& programDir, const InstallLayout& layout,
     const std::function<std::optional<std::filesystem::path>()>& userDataDir);
 
 // The executable's folder as SDL reports it; the working directory if SDL cannot tell.
 std::filesystem::path ProgramDir();
-// $XDG_DATA_HOME/sorvane/ (by default ~/.local/share/sorvane/), created if missing.
+// The environment variable of that name, or null.
+using EnvironmentLookup = std::function<const char*(const char*)>;
+
+// <base>/sorvane, created if missing, for the first base of $XDG_DATA_HOME, $HOME/.local/share
+// and <the home folder in the password database>/.local/share where <base>/sorvane is a folder
+// this user can write. A variable that is unset, empty or not an absolute path is passed over,
+// as is a home that is no folder. None when no base gives a usable folder.
+std::optional<std::filesystem::path> UserDataDirFrom(
+    const EnvironmentLookup& getEnv,
+    const std::function<std::optional<std::filesystem::path>()>& passwordHome);
+// The above for the running program and its user.
 std::optional<std::filesystem::path> UserDataDir();
 
 // Both of the above, for the running program.

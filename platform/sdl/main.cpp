@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "game/events.h"
 #include "game/game.h"
 #include "game/startup.h"
 #include "platform/sdl/cue_mixer_backend.h"
+#include "platform/sdl/message_box.h"
 #include "platform/sdl/sdl_platform.h"
 #include "toolkit/random_source.h"
 
@@ -24,6 +26,7 @@ bool TraceStartupAsked() {
 int Run(std::chrono::steady_clock::time_point started) {
   // Declared first, so SDL shuts down only after the sound cues have closed.
   sorvane::SdlPlatform platform;
+  platform.UseBoxHelper();
   if (TraceStartupAsked()) {
     platform.TraceStartup(started);
   }
@@ -43,8 +46,11 @@ int Run(std::chrono::steady_clock::time_point started) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
+  if (const std::optional<int> boxStatus = sorvane::RunBoxHelperIfAsked(argc, argv)) {
+    return *boxStatus;
+  }
   try {
     return Run(started);
   } catch (const sorvane::ShellError& error) {

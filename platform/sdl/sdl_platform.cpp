@@ -10,6 +10,7 @@
 
 #include "platform/common/window_icon.h"
 #include "platform/sdl/font_lookup.h"
+#include "platform/sdl/message_box.h"
 
 namespace sorvane {
 namespace {
@@ -100,7 +101,8 @@ SdlPlatform::SdlPlatform() {
   videoReady_ = true;
   const char* driver = SDL_GetCurrentVideoDriver();
   if (FellBackToInvisibleDriver(driver, GetEnv)) {
-    const char* display = GetEnv("DISPLAY");
+    // The one that was set names the display (DisplayAvailable saw at least one).
+    const char* display = IsSet(GetEnv, "DISPLAY") ? GetEnv("DISPLAY") : GetEnv("WAYLAND_DISPLAY");
     throw ShellError(std::string("sorvane: could not open the display ") +
                      (display != nullptr ? display : "") + "; the game needs a graphical session");
   }
@@ -117,6 +119,12 @@ SdlPlatform::SdlPlatform() {
   // Below the frame at 1x the picture would be cut; larger sizes show it at the largest whole
   // scale that fits, centred on black.
   SDL_SetWindowMinimumSize(window_.get(), kClientWidth, kClientHeight);
+  // An X screen whose pixels SDL cannot write (an 8-bit palette) would show a black window
+  // forever.
+  if (driver_ == "x11" && SDL_GetWindowSurface(window_.get()) == nullptr) {
+    throw ShellError(std::string("sorvane: this display's colour format cannot be drawn (") +
+                     SDL_GetError() + "); the game needs a display of 16 bits per pixel or more");
+  }
   SetIcon();
 
   const FontLookup font = FindJapaneseFont(nullptr);
@@ -130,6 +138,11 @@ SdlPlatform::SdlPlatform() {
   }
   presenter_ = std::make_unique<WindowPresenter>(window_.get(), *text_);
   directories_ = ProgramDirectories();
+  if (!directories_.data) {
+    std::fprintf(stderr,
+                 "sorvane: no folder to keep the high score in (XDG_DATA_HOME, HOME and the home "
+                 "folder are all unusable); playing without saving it\n");
+  }
 
   // Pads are a comfort, not a need: without the subsystem the game runs on the keyboard. SDL
   // announces pads already plugged in as additions, like those plugged in later.
@@ -337,10 +350,29 @@ void SdlPlatform::OpenController(int deviceIndex) {
 }
 
 void SdlPlatform::MessageBox(const std::string& text, const std::string& title) {
-  SDL_Window* parent = shown_ ? window_.get() : nullptr;
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), parent) != 0) {
-    std::fprintf(stderr, "%s: %s\n", OneLine(title).c_str(), OneLine(text).c_str());
+  // Also on stderr: a box may fail to show, or show where nobody looks.
+  std::fprintf(stderr, "%s: %s\n", OneLine(title).c_str(), OneLine(text).c_str());
+  if (!boxHelper_) {
+    SDL_Window* parent = shown_ ? window_.get() : nullptr;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), parent);
+    return;
   }
+  const auto endAsked = [] {
+    // A termination signal reaches SDL's queue as SDL_QUIT; the rest stays queued for later.
+    SDL_PumpEvents();
+    return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
+  };
+  if (ShowBoxInHelper(title, text, endAsked) == BoxOutcome::kQuit) {
+    closeRequested_ = true;
+    throw ProgramExit{0};
+  }
+}
+
+ScoreStore& SdlPlatform::Scores() {
+  if (directories_.data) {
+    return scores_;
+  }
+  return sessionScores_;
 }
 
 void SdlPlatform::EndProgram() { throw ProgramExit{0}; }

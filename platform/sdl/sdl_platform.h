@@ -16,6 +16,7 @@
 
 #include "platform/common/form_signature.h"
 #include "platform/common/frame_trace.h"
+#include "platform/common/memory_score_store.h"
 #include "platform/common/menu_navigation.h"
 #include "platform/posix/posix_score_store.h"
 #include "platform/sdl/directories.h"
@@ -68,6 +69,10 @@ class SdlPlatform final : public Platform {
   // Tells whether RunLoop is running: only a run holds for lost focus, and the menu is offered
   // to keys only between runs. Without it, no run is ever taken to be active.
   void SetRunActive(std::function<bool()> runActive) { runActive_ = std::move(runActive); }
+  // Message boxes come from a helper run of this program (main must call RunBoxHelperIfAsked
+  // first): a termination request then ends the program while a box is up. Without it, as in
+  // test programs, SDL shows the box in this process and the request waits for the box.
+  void UseBoxHelper() { boxHelper_ = true; }
   // Between the window at its scale and the whole screen (Alt+Enter, F11).
   void SetFullscreen(bool on);
   bool Fullscreen() const;
@@ -79,8 +84,9 @@ class SdlPlatform final : public Platform {
   void Refresh() override;
   void MessageBox(const std::string& text, const std::string& title) override;
   std::filesystem::path ResourceDir() override { return directories_.resources; }
-  std::filesystem::path DataDir() override { return directories_.data; }
-  ScoreStore& Scores() override { return scores_; }
+  // Without a data folder the score lives in memory, under the file's bare name.
+  std::filesystem::path DataDir() override { return directories_.data.value_or(""); }
+  ScoreStore& Scores() override;
   [[noreturn]] void EndProgram() override;
 
   int Scale() const { return scale_; }
@@ -125,6 +131,7 @@ class SdlPlatform final : public Platform {
   std::unique_ptr<ScaledLabelText> text_;
   Directories directories_;
   PosixScoreStore scores_;
+  MemoryScoreStore sessionScores_;  // when there is no data folder
   const Form1* form_ = nullptr;
   OutputFrame frame_;
   std::optional<FormSignature> composedSignature_;
@@ -146,6 +153,7 @@ class SdlPlatform final : public Platform {
   int holds_ = 0;
   std::unique_ptr<FrameTrace> frameTrace_;
   bool closeRequested_ = false;
+  bool boxHelper_ = false;
   bool shown_ = false;
   int scale_ = 1;
   std::string driver_;

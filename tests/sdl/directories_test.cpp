@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "tests/harness/file_bytes.h"
 #include "tests/harness/headless_platform.h"
 
 namespace sorvane {
@@ -103,13 +104,86 @@ TEST_F(DirectoryChoice, InstalledTreesAreFoundByTheLayoutTheProgramWasBuiltFor) 
   }
 }
 
-TEST_F(DirectoryChoice, InstalledWithoutAUserDataFolderKeepsTheProgramFolderForData) {
+// The programs folder of an installation is never written, even when it could be.
+TEST_F(DirectoryChoice, InstalledWithoutAUserDataFolderHasNoDataFolder) {
   MakeDir("opt/games");
   MakeDir("opt/share/games/sorvane/sound");
   const Directories d =
       ChooseDirectories(Root() / "opt/games", kDebian, [] { return std::nullopt; });
   EXPECT_EQ(d.resources, Root() / "opt/share/games/sorvane");
-  EXPECT_EQ(d.data, Root() / "opt/games");
+  EXPECT_EQ(d.data, std::nullopt);
+}
+
+struct UserDataCase {
+  const char* name = "";
+  std::optional<std::string> xdg;   // XDG_DATA_HOME; a leading '@' stands for the scratch root
+  std::optional<std::string> home;  // HOME, likewise
+  bool passwordHome = true;         // the password database gives @/pw, a folder
+  const char* expected = "";        // under the scratch root; empty: no usable folder
+};
+
+// XDG_DATA_HOME and HOME as a careless environment leaves them; @/file is a regular file, @/home
+// and @/pw folders, @/blocked a home whose .local/share/sorvane is a regular file.
+TEST_F(DirectoryChoice, TheUserDataFolderFollowsTheXdgRulesAndFallsBackToThePasswordHome) {
+  const UserDataCase table[] = {
+      {"XDG_DATA_HOME set", "@/xdg", "@/home", true, "xdg/sorvane"},
+      {"XDG_DATA_HOME unset", std::nullopt, "@/home", true, "home/.local/share/sorvane"},
+      {"XDG_DATA_HOME empty", "", "@/home", true, "home/.local/share/sorvane"},
+      {"XDG_DATA_HOME relative", "rel-xdg", "@/home", true, "home/.local/share/sorvane"},
+      {"XDG_DATA_HOME a regular file", "@/file", "@/home", true, "home/.local/share/sorvane"},
+      {"HOME unset", std::nullopt, std::nullopt, true, "pw/.local/share/sorvane"},
+      {"HOME empty", std::nullopt, "", true, "pw/.local/share/sorvane"},
+      {"HOME relative", std::nullopt, "rel-home", true, "pw/.local/share/sorvane"},
+      {"HOME a regular file", std::nullopt, "@/file", true, "pw/.local/share/sorvane"},
+      {"HOME missing", std::nullopt, "@/no such home", true, "pw/.local/share/sorvane"},
+      {"HOME's data folder taken by a file", std::nullopt, "@/blocked", true,
+       "pw/.local/share/sorvane"},
+      {"everything unusable", "", "@/file", false, ""},
+      {"nothing set and no password entry", std::nullopt, std::nullopt, false, ""},
+  };
+  for (const UserDataCase& row : table) {
+    SCOPED_TRACE(row.name);
+    fs::remove_all(Root() / "xdg");
+    fs::remove_all(Root() / "home");
+    fs::remove_all(Root() / "pw");
+    fs::remove_all(Root() / "blocked");
+    MakeDir("home");
+    MakeDir("pw");
+    MakeDir("blocked/.local/share");
+    testing::WriteBytes(Root() / "blocked/.local/share/sorvane", "in the way");
+    testing::WriteBytes(Root() / "file", "not a folder");
+    const auto expand = [this](const std::optional<std::string>& value) {
+      if (value && !value->empty() && value->front() == '@') {
+        return std::optional<std::string>(Root().string() + value->substr(1));
+      }
+      return value;
+    };
+    const std::optional<std::string> xdg = expand(row.xdg);
+    const std::optional<std::string> home = expand(row.home);
+    const EnvironmentLookup env = [&](const char* name) -> const char* {
+      const std::string asked(name);
+      const std::optional<std::string>* value = asked == "HOME"            ? &home
+                                                : asked == "XDG_DATA_HOME" ? &xdg
+                                                                           : nullptr;
+      return value != nullptr && value->has_value() ? (*value)->c_str() : nullptr;
+    };
+    const bool password = row.passwordHome;
+    const std::optional<fs::path> dir = UserDataDirFrom(env, [&]() -> std::optional<fs::path> {
+      if (!password) {
+        return std::nullopt;
+      }
+      return Root() / "pw";
+    });
+    if (std::string(row.expected).empty()) {
+      EXPECT_EQ(dir, std::nullopt);
+    } else {
+      EXPECT_EQ(dir, Root() / row.expected);
+      EXPECT_TRUE(fs::is_directory(Root() / row.expected));
+    }
+    // A relative value is never taken as a folder under wherever the program was started.
+    EXPECT_FALSE(fs::exists("rel-xdg"));
+    EXPECT_FALSE(fs::exists("rel-home"));
+  }
 }
 
 TEST_F(DirectoryChoice, UserDataFolderIsTheXdgDataHomeWithNoOrganisationLevel) {
@@ -125,7 +199,7 @@ TEST_F(DirectoryChoice, UserDataFolderIsTheXdgDataHomeWithNoOrganisationLevel) {
     unsetenv("XDG_DATA_HOME");  // NOLINT(concurrency-mt-unsafe)
   }
   ASSERT_TRUE(user.has_value());
-  EXPECT_EQ(fs::path(*user).lexically_normal(), (xdg / "sorvane/").lexically_normal());
+  EXPECT_EQ(*user, xdg / "sorvane");
   EXPECT_TRUE(fs::is_directory(xdg / "sorvane"));
 }
 

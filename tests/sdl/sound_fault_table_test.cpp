@@ -54,6 +54,23 @@ std::string WithHugeDataSize(std::string wave) {
   return wave;
 }
 
+void PutLittleEndian32(std::string& bytes, size_t at, uint64_t value) {
+  for (size_t i = 0; i < 4; ++i) {
+    bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xffU);
+  }
+}
+
+// The shipped wave grown to a valid one of `total` bytes: its chunk sizes say so, and the
+// silence after its samples is a hole in a sparse file, so writing it costs nothing.
+void WriteLongWave(const fs::path& wave, std::string good, uint64_t total) {
+  const size_t data = good.find("data");
+  ASSERT_NE(data, std::string::npos);
+  PutLittleEndian32(good, 4, total - 8);
+  PutLittleEndian32(good, data + 4, total - (data + 8));
+  WriteBytes(wave, good);
+  fs::resize_file(wave, total);
+}
+
 std::string RandomBytes(size_t n) {
   std::mt19937 random(20240611);
   std::string bytes(n, '\0');
@@ -94,6 +111,10 @@ const std::vector<WaveRow> kRows = {
     // The loader keeps what the file holds: the cue plays its sound, not noise or a hang.
     {"data chunk claims 2 GiB",
      [](const fs::path& w, const std::string& g) { WriteBytes(w, WithHugeDataSize(g)); }, true},
+    // Far beyond any cue (the longest is 62 KB): refused before it is read, or start-up would
+    // wait for it and hold it all in memory.
+    {"a valid wave of 100 MB",
+     [](const fs::path& w, const std::string& g) { WriteLongWave(w, g, 100U << 20U); }, false},
     {"a directory of that name",
      [](const fs::path& w, const std::string&) { fs::create_directory(w); }, false},
     {"a named pipe of that name",

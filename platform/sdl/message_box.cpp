@@ -1,0 +1,127 @@
+// The helper is spawned in a process group of its own; on a termination request the game kills
+// that group (SDL's X11 box draws from a child of the helper), and the helper asks the kernel to
+// signal it when the game dies, so no box outlives it. The box picks its font set by the
+// character locale, which is set to a UTF-8 one when the environment gives none.
+#include "platform/sdl/message_box.h"
+
+#include <SDL2/SDL.h>
+#include <langinfo.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+extern char** environ;  // NOLINT(readability-redundant-declaration): POSIX names no header
+
+namespace sorvane {
+namespace {
+
+constexpr std::string_view kHelperArgument = "--show-message-box";
+// How often a waiting game looks for a termination request: well inside the 0.2 s it may take.
+constexpr Uint32 kPollMs = 10;
+
+// Ends the helper's whole group: itself and the process SDL draws the box from.
+void EndGroup(int /*signal*/) { ::kill(0, SIGKILL); }
+
+// The box measures and draws its text in the character locale SDL sets from the environment;
+// in the "C" locale the Japanese text is lost. Only this helper's environment changes.
+void EnsureUtf8Locale() {
+  if (std::setlocale(LC_ALL, "") != nullptr && std::string_view(nl_langinfo(CODESET)) == "UTF-8") {
+    return;
+  }
+  for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+    if (std::setlocale(LC_ALL, name) != nullptr) {
+      ::setenv("LC_ALL", name, 1);  // NOLINT(concurrency-mt-unsafe): one thread here
+      return;
+    }
+  }
+}
+
+int ShowAsHelper(pid_t game, const char* title, const char* text) {
+  struct sigaction end {};
+  end.sa_handler = EndGroup;
+  sigemptyset(&end.sa_mask);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    ::sigaction(signal, &end, nullptr);
+  }
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (::getppid() != game) {
+    return EXIT_FAILURE;  // the game died before the request above was made
+  }
+  EnsureUtf8Locale();
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title, text, nullptr) == 0 ? EXIT_SUCCESS
+                                                                                     : EXIT_FAILURE;
+}
+
+}  // namespace
+
+BoxOutcome ShowBoxInHelper(const std::string& title, const std::string& text,
+                           const std::function<bool()>& endQuestion) {
+  // posix_spawn takes writable strings: copies that live until it returns.
+  std::vector<std::string> args = {"/proc/self/exe", std::string(kHelperArgument),
+                                   std::to_string(::getpid()), title, text};
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
+  for (std::string& arg : args) {
+    argv.push_back(arg.data());
+  }
+  argv.push_back(nullptr);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGTERM);
+  sigaddset(&defaults, SIGINT);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  pid_t helper = 0;
+  const int spawned =
+      ::posix_spawn(&helper, args.front().c_str(), nullptr, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) {
+    return BoxOutcome::kFailed;
+  }
+  for (;;) {
+    int status = 0;
+    const pid_t done = ::waitpid(helper, &status, WNOHANG);
+    if (done == helper) {
+      return WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS ? BoxOutcome::kDismissed
+                                                                      : BoxOutcome::kFailed;
+    }
+    if (done < 0 && errno != EINTR) {
+      return BoxOutcome::kFailed;
+    }
+    if (endQuestion()) {
+      ::kill(-helper, SIGKILL);
+      while (::waitpid(helper, &status, 0) < 0 && errno == EINTR) {
+      }
+      return BoxOutcome::kQuit;
+    }
+    SDL_Delay(kPollMs);
+  }
+}
+
+std::optional<int> RunBoxHelperIfAsked(int argc, char** argv) {
+  if (argc < 2 || std::string_view(argv[1]) != kHelperArgument) {
+    return std::nullopt;
+  }
+  if (argc != 5) {
+    return EXIT_FAILURE;
+  }
+  return ShowAsHelper(static_cast<pid_t>(std::atol(argv[2])), argv[3], argv[4]);
+}
+
+}  // namespace sorvane
