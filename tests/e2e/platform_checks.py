@@ -52,7 +52,7 @@ class SameOnEveryPlatform:
 
     def assert_closes_at_once(self, game):
         status, seconds = game.close_and_wait(timeout=1.0)
-        self.assertEqual(status, 0, "a close request must end the program with status 0")
+        e2e.report_status(game, status, 0, "a close request must end the program with status 0")
         self.assertLess(seconds, 1.0)
 
     def test_title_screen_in_a_window_with_the_caption(self):

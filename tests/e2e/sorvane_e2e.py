@@ -10,6 +10,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import threading
 import time
 
 LOGICAL_WIDTH = 422
@@ -24,10 +25,12 @@ LSAN_SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "ls
 
 
 class XServer:
-    """An Xvfb of its own on the first free display number, key repeat off."""
+    """An Xvfb of its own on the first free display number, key repeat off; depth is the
+    screen's bits per pixel."""
 
-    def __init__(self, size=SCREEN):
+    def __init__(self, size=SCREEN, depth=24):
         self.size = size
+        self.depth = depth
         self.process = None
         self.display = None
 
@@ -35,7 +38,7 @@ class XServer:
         read_fd, write_fd = os.pipe()
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-             f"{self.size[0]}x{self.size[1]}x24", "-r", "-nolisten", "tcp", "-noreset"],
+             f"{self.size[0]}x{self.size[1]}x{self.depth}", "-r", "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         with os.fdopen(read_fd) as pipe:
@@ -50,12 +53,17 @@ class XServer:
         self.process.wait(timeout=10)
 
     def env(self, **extra):
+        """The environment for a program on this server; a value of None unsets that name."""
         env = dict(os.environ)
         env.pop("WAYLAND_DISPLAY", None)
         env.pop("SDL_VIDEODRIVER", None)
         env.update(DISPLAY=self.display, SDL_AUDIODRIVER="dummy",
                    LSAN_OPTIONS="suppressions=" + LSAN_SUPPRESSIONS)
-        env.update(extra)
+        for name, value in extra.items():  # None unsets
+            if value is None:
+                env.pop(name, None)
+            else:
+                env[name] = value
         return env
 
     def tool(self, *args, check=True):
@@ -218,6 +226,11 @@ class Game:
         self.process = subprocess.Popen([self.binary], env=server.env(**env),
                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                         text=True)
+        # Read all along, so that every failed check can show what the program said.
+        self._stderr = []
+        self._stderr_changed = threading.Condition()
+        self._stderr_reader = threading.Thread(target=self._read_stderr, daemon=True)
+        self._stderr_reader.start()
         self.window = None
         self.origin = (0, 0)
         self.scale = 1
@@ -229,6 +242,7 @@ class Game:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait(timeout=10)
+        self._stderr_reader.join(timeout=2)
         if self.folder is not None:
             shutil.rmtree(self.folder, ignore_errors=True)
 
@@ -237,8 +251,8 @@ class Game:
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
-                raise AssertionError(f"the game ended early: {self.process.returncode} "
-                                     f"{self.process.stderr.read()}")
+                raise AssertionError(f"the game ended early: {self.process.returncode}"
+                                     f"{self.stderr_report()}")
             found = self.server.tool("xdotool", "search", "--onlyvisible", "--name",
                                      f"^{caption}$", check=False).split()
             if found:
@@ -375,16 +389,47 @@ class Game:
                     return int(line.split()[1])
         raise AssertionError("no VmHWM")
 
+    def _read_stderr(self):
+        for line in self.process.stderr:
+            with self._stderr_changed:
+                self._stderr.append(line.rstrip("\n"))
+                self._stderr_changed.notify_all()
+        self.process.stderr.close()
+        with self._stderr_changed:
+            self._stderr.append(None)  # the end: the program and all it started have closed it
+            self._stderr_changed.notify_all()
+
+    def stderr_lines(self, timeout=2.0):
+        """Every line written on stderr so far; once the program has ended, all of them (waiting
+        up to timeout for the last ones)."""
+        with self._stderr_changed:
+            if self.process.poll() is not None:
+                self._stderr_changed.wait_for(lambda: self._stderr[-1:] == [None], timeout)
+            return [line for line in self._stderr if line is not None]
+
+    def stderr_report(self):
+        """The program's stderr for a failure message."""
+        lines = self.stderr_lines()
+        return "; its stderr:\n" + "\n".join(lines) if lines else "; nothing on its stderr"
+
+    def check_status(self, status, expected=0, what="the exit"):
+        """Fails with the program's stderr unless status is the expected exit status."""
+        check(status == expected, f"{what}: exit status {status}, not {expected}"
+                                  f"{self.stderr_report()}")
+
     def stderr_line(self, prefix, timeout=10.0):
-        """The first stderr line starting with prefix (reading blocks until it comes)."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            line = self.process.stderr.readline()
-            if not line:
-                break
-            if line.startswith(prefix):
-                return line.rstrip("\n")
-        raise AssertionError(f"no stderr line starting with {prefix!r}")
+        """The first stderr line starting with prefix, waiting up to timeout for it."""
+        def found():
+            return next((line for line in self._stderr if line is not None
+                         and line.startswith(prefix)), None)
+        with self._stderr_changed:
+            self._stderr_changed.wait_for(
+                lambda: found() is not None or self._stderr[-1:] == [None], timeout)
+            line = found()
+        if line is None:
+            raise AssertionError(f"no stderr line starting with {prefix!r}"
+                                 f"{self.stderr_report()}")
+        return line
 
 
 class _ClientMessage(ctypes.Structure):
@@ -425,6 +470,14 @@ def menu_shown(shot):
 def intro_shown(shot):
     """The intro's two long lines reach far left of the title's short centred ones."""
     return shot.count(WHITE, 20, 96, 100, 137) > 20
+
+
+def report_status(game, status, expected=0, what="the exit"):
+    """check_status for any platform's driver; one without stderr capture reports none."""
+    if hasattr(game, "check_status"):
+        game.check_status(status, expected, what)
+    else:
+        check(status == expected, f"{what}: exit status {status}, not {expected}")
 
 
 def check(condition, message):

@@ -1,40 +1,47 @@
-"""Hostile environments for the real program under Xvfb, one row each, with its expected outcome.
+"""Hostile environments for the real program under Xvfb, one row each, with its expected outcome:
+what only the real program shows (its message boxes, fonts, audio device, waves, folder names,
+signals). The score file's other environments are the headless fault table's
+(tests/fault_table_test.cpp).
 
-Every row must end in its own message or a clear error, never in a crash or a hang, and
-must never lose a stored best distance. Message boxes are SDL's own X11 boxes: they are found as
-dialog windows, told apart by their size (the read-failure text is two characters longer than
-the save-failure text) and dismissed with Return.
+Every row must end in its own message or a clear error, never in a crash or a hang. Message
+boxes are shown from a helper process of the program's; they are found as dialog windows, told
+apart by their size (the read-failure text is two characters longer than the save-failure text)
+and dismissed with Return. Each box's text also goes to stderr as "title: text".
 
 Rows, each with its expected outcome:
 
 - a writable folder, no score file (the reference): no box; a file holding 0 is created.
-- a directory in the score file's place: boxes of the save failure, then the read failure (the
-  wider one), both titled "Sorvane", before the window shows; the directory stays.
+- a directory in the score file's place, under a UTF-8 locale (the reference for the boxes):
+  boxes of the save failure, then the read failure (the wider one), both titled "Sorvane",
+  before the window shows; both texts on stderr; the directory stays.
 - read-only folder, no score file: the same two boxes at start-up; a try that beats the best
   gives one save-failure box titled "Sorvane 1.05" at its game over; no file ever appears.
-- read-only folder, stored best 5: no box at start-up; a try that beats it gives one
-  save-failure box; the file is untouched and a second start-up reads it without a box.
-- read-only folder, stored best 6000: no box; the title shows the escape line, so the best was
-  read; the file is untouched.
-- 100 MB of random bytes in the score file's place: one read-failure box; the file is untouched;
-  start-up reads only a bounded part of it.
-- a best (6000) followed by 100 MB of random bytes: no box; the best is read; the file is
-  untouched; the first frame comes within 3 s (SORVANE_TRACE_STARTUP).
+- the same boxes with no locale at all and with LC_ALL=C: as wide as under UTF-8 (their text is
+  drawn), and their texts on stderr.
+- SIGTERM or SIGINT while a box is up: exit status 0 within a second; the box and its helper
+  are gone. SIGKILL of the program: the box goes with it.
+- an installed program whose user data folder is unusable (no HOME, XDG_DATA_HOME empty, a HOME
+  that is a file; the player's home in the password database does not exist): one stderr line,
+  no box at start-up or at a game over that beats the best, nothing written beside the program.
+  With a usable HOME and XDG_DATA_HOME empty, the score goes to $HOME/.local/share/sorvane.
 - no sound folder: no box, nothing on stderr; a run to its death (a death always sends a cue)
   stays silent on the disk audio driver.
 - each wave spoilt another way (cut in its header, a directory, text, empty, a named pipe): the
   same, and no hang.
+- a valid wave of 100 MB: refused unread: the first frame within 3 s, peak memory within 50 MB
+  of the plain folder's.
 - no Japanese font (an empty fontconfig configuration): one stderr line naming the font package;
   texts blank, the menu frame still drawn.
 - no audio device (a driver that does not exist; the disk driver with an unwritable file): no
-  box, nothing on stderr; a run starts; the window closes at once.
-- no display: one clear line on stderr and a failing exit status; that row is test_no_display.py.
+  box, nothing on stderr; a run starts; the window closes at once with status 0.
+- no display, an 8-bit display: one clear line on stderr and a failing exit status; those rows
+  are test_no_display.py.
 - a program folder named Sorv ane "q" 'x' 氷の洞窟: the cues open (the disk driver carries sound
   during a run); the score file is written there and read back without a box.
 
-The read-only rows run the program as an unprivileged player: as root it is started through
-setpriv as nobody, because permissions do not stop root. The rows run side by side, each on an
-X server of its own.
+The read-only and installed rows run the program as an unprivileged player: as root it is
+started through setpriv as nobody, because permissions do not stop root. The rows run side by
+side, each on an X server of its own.
 """
 
 import concurrent.futures
@@ -42,6 +49,7 @@ import os
 import re
 import shlex
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -59,6 +67,14 @@ GREY = (192, 192, 192)
 WHITE = (255, 255, 255)
 TITLE_AREA = (8, 96, 308, 137)     # LMsg inside the playfield, clipped to it
 START_INSIDE = (330, 160, 399, 172)  # inside the Start frame: the entry's text
+SAVE_FAILED = "Sorvane: ﾊｲｽｺｱの保存に失敗しました。"
+READ_FAILED = "Sorvane: ﾊｲｽｺｱの読みとりに失敗しました。"
+NO_DATA_FOLDER = "sorvane: no folder to keep the high score in"
+UTF8 = "C.UTF-8"
+NO_LOCALE = {"LANG": None, "LC_ALL": None, "LC_CTYPE": None}
+# Where an installation keeps the program and its sounds, as the build under test was made.
+PROGRAMS_DIR = os.environ.get("SORVANE_INSTALL_PROGRAMS_DIR", "bin")
+DATA_DIR = os.environ.get("SORVANE_INSTALL_DATA_DIR", "share/sorvane")
 # SDL's disk audio driver announces itself on stderr; that is SDL's, not the game's.
 SDL_DISK_NOTICES = ("CRITICAL: You are using the SDL disk i/o audio driver!",
                     "CRITICAL:  Writing to file [")
@@ -66,17 +82,26 @@ SDL_DISK_NOTICES = ("CRITICAL: You are using the SDL disk i/o audio driver!",
 
 class ProgramFolder:
     """A scratch copy of the program in a folder of the given name, inside a scratch folder that
-    also holds the player's home and the audio output."""
+    also holds the player's home and the audio output. installed lays it out as an installation
+    instead: <root>/prefix/<programs folder>/sorvane and <root>/prefix/<data folder>/sound."""
 
-    def __init__(self, name="sorvane", sound=True):
+    def __init__(self, name="sorvane", sound=True, installed=False):
         self.root = tempfile.mkdtemp(prefix="sorvane-fault-")
         os.chmod(self.root, 0o755)  # the player must be able to reach the program
-        self.path = os.path.join(self.root, name)
-        os.mkdir(self.path)
+        if installed:
+            self.path = os.path.join(self.root, "prefix", PROGRAMS_DIR)
+            self.resources = os.path.join(self.root, "prefix", DATA_DIR)
+        else:
+            self.path = os.path.join(self.root, name)
+            self.resources = self.path
+        os.makedirs(self.path)
+        os.makedirs(self.resources, exist_ok=True)
+        for folder, _, _ in os.walk(self.root):
+            os.chmod(folder, 0o755)
         self.binary = os.path.join(self.path, os.path.basename(BINARY))
         shutil.copy2(BINARY, self.binary)
         if sound:
-            shutil.copytree(SOUND, os.path.join(self.path, "sound"))
+            shutil.copytree(SOUND, os.path.join(self.resources, "sound"))
         self.home = os.path.join(self.root, "home")
         os.mkdir(self.home)
         self.audio = os.path.join(self.root, "audio.raw")
@@ -91,7 +116,7 @@ class ProgramFolder:
         shutil.rmtree(self.root, ignore_errors=True)
 
     def wave(self, name):
-        return os.path.join(self.path, "sound", name)
+        return os.path.join(self.resources, "sound", name)
 
     def make_read_only(self):
         os.chmod(self.path, 0o555)
@@ -123,7 +148,7 @@ class ProgramFolder:
 
     def start(self, server, as_player=False, **env):
         command = self.player_command() if as_player else self.binary
-        return e2e.Game(server, command, in_place=True, HOME=self.home, **env)
+        return e2e.Game(server, command, in_place=True, **{"HOME": self.home, **env})
 
 
 def write(path, data):
@@ -289,30 +314,38 @@ def play_to_death(game):
 def close(game):
     """Closes the window; returns the lines the program wrote on stderr."""
     status, _ = game.close_and_wait(timeout=5.0)
-    e2e.check(status == 0, f"exit status {status} after a close")
-    lines = game.process.stderr.read().splitlines()
-    game.process.stderr.close()
-    return lines
+    game.check_status(status, 0, "a close")
+    return game.stderr_lines()
+
+
+def box_lines(lines):
+    return [line for line in lines if line in (SAVE_FAILED, READ_FAILED)]
+
+
+def wait_for_box(game, timeout=20):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        shown = boxes_on_screen(game.server)
+        if shown:
+            return shown
+        e2e.check(game.process.poll() is None, f"the game ended{game.stderr_report()}")
+        time.sleep(0.1)
+    raise AssertionError(f"no message box within {timeout} s{game.stderr_report()}")
+
+
+def descendants_of(pid):
+    """Every process started by pid, and by those, and so on: what shows its boxes."""
+    found = []
+    todo = [pid]
+    while todo:
+        children = children_of(todo.pop())
+        found.extend(children)
+        todo.extend(children)
+    return found
 
 
 def game_lines(lines):
     return [line for line in lines if not line.startswith(SDL_DISK_NOTICES)]
-
-
-def bytes_read(game):
-    with open(f"/proc/{game.process.pid}/io") as io:
-        for line in io:
-            if line.startswith("rchar:"):
-                return int(line.split()[1])
-    raise AssertionError("no rchar")
-
-
-def title_left(shot):
-    """The leftmost white column of the centred title text: a longer line reaches further."""
-    left, top, right, bottom = TITLE_AREA
-    columns = [x for x in range(left, right) for y in range(top, bottom)
-               if shot.pixel(x, y) == WHITE]
-    return min(columns) if columns else None
 
 
 def silent(path):
@@ -322,10 +355,10 @@ def silent(path):
 
 
 class References:
-    """What the rows compare with: the score format, the title with a best of 0, and the box
-    sizes of the two messages."""
+    """What the rows compare with: the score format, the peak memory of a plain start, and the
+    box sizes of the two messages under a UTF-8 locale."""
     score = None
-    title_left = None
+    peak_kb = None
     save_box = None
     read_box = None
 
@@ -340,9 +373,8 @@ def plain_folder(server, refs):
         refs.score = ScoreFormat(zero)
         e2e.check(refs.score.decode(zero) == 0, "the new file does not hold 0")
         shot = game.screenshot()
-        refs.title_left = title_left(shot)
-        e2e.check(refs.title_left is not None, "no title text")
         e2e.check(shot.count(GREY, *START_INSIDE) > 0, "no Start text to compare with")
+        refs.peak_kb = game.peak_memory_kb()
         e2e.check(game_lines(close(game)) == [], "a plain run wrote to stderr")
 
 
@@ -351,13 +383,14 @@ def directory_in_place(server, refs):
     (its text is longer); the window then shows and the directory stays."""
     with ProgramFolder() as folder:
         os.mkdir(folder.score)
-        with folder.start(server) as game:
+        with folder.start(server, LC_ALL=UTF8) as game:
             boxes = start_up(game)
             e2e.check([title for title, _ in boxes] == ["Sorvane", "Sorvane"], f"boxes {boxes}")
             (_, save), (_, read) = boxes
             e2e.check(save[0] < read[0], f"the read box {read} is not wider than {save}")
             refs.save_box, refs.read_box = save, read
-            close(game)
+            lines = close(game)
+        e2e.check(box_lines(lines) == [SAVE_FAILED, READ_FAILED], f"stderr {lines}")
         e2e.check(os.path.isdir(folder.score), "the directory went")
 
 
@@ -373,81 +406,92 @@ def read_only_without_file(server, refs):
                       f"start-up boxes {boxes}")
             boxes = try_past_the_best(game)
             e2e.check(boxes == [(e2e.CAPTION, refs.save_box)], f"game-over boxes {boxes}")
-            close(game)
+            lines = close(game)
+        e2e.check(box_lines(lines) == [SAVE_FAILED, READ_FAILED], f"stderr {lines}")
+        e2e.check(f"{e2e.CAPTION}: ﾊｲｽｺｱの保存に失敗しました。" in lines, f"stderr {lines}")
         e2e.check(not os.path.exists(folder.score), "a score file appeared")
 
 
-def read_only_with_best(folder, best):
-    """Stores best in a fresh folder and makes it read-only; the file's metadata before."""
-    write(folder.score, best)
-    before = stat_of(folder.score)
-    folder.make_read_only()
-    return before
+def boxes_without_a_utf8_locale(server, refs):
+    for env in (NO_LOCALE, {"LC_ALL": "C"}):
+        with ProgramFolder() as folder:
+            os.mkdir(folder.score)
+            with folder.start(server, **env) as game:
+                boxes = start_up(game)
+                e2e.check(boxes == [("Sorvane", refs.save_box), ("Sorvane", refs.read_box)],
+                          f"{env}: boxes {boxes}, not as wide as under {UTF8}")
+                lines = close(game)
+            e2e.check(box_lines(lines) == [SAVE_FAILED, READ_FAILED], f"{env}: stderr {lines}")
 
 
-def read_only_with_low_best(server, refs):
-    with ProgramFolder() as folder:
-        before = read_only_with_best(folder, refs.score.encode(5))
-        with folder.start(server, as_player=True) as game:
-            boxes = start_up(game)
-            e2e.check(boxes == [], f"start-up boxes {boxes}")
-            boxes = try_past_the_best(game)
-            e2e.check(boxes == [(e2e.CAPTION, refs.save_box)], f"game-over boxes {boxes}")
-            close(game)
-        e2e.check(stat_of(folder.score) == before, "the file changed")
-        with folder.start(server, as_player=True) as game:
-            boxes = start_up(game)
-            e2e.check(boxes == [], f"second start-up boxes {boxes}")
-            close(game)
-        e2e.check(stat_of(folder.score) == before, "the file changed")
-        with open(folder.score, "rb") as stored:
-            e2e.check(refs.score.decode(stored.read()) == 5, "the best is not 5 any more")
+def still_running(pids):
+    running = []
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/stat") as stat:
+                if stat.read().rsplit(")", 1)[1].split()[0] != "Z":
+                    running.append(pid)
+        except OSError:
+            pass
+    return running
 
 
-def read_only_with_6000(server, refs):
-    with ProgramFolder() as folder:
-        before = read_only_with_best(folder, refs.score.encode(6000))
-        with folder.start(server, as_player=True) as game:
-            boxes = start_up(game)
-            e2e.check(boxes == [], f"start-up boxes {boxes}")
-            left = title_left(game.screenshot())
-            e2e.check(left is not None and left < refs.title_left - 10,
-                      f"no escape line in the title: left edge {left}, {refs.title_left} for 0")
-            close(game)
-        e2e.check(stat_of(folder.score) == before, "the file changed")
+def ended_during_a_box(server, refs):
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGKILL):
+        with ProgramFolder() as folder:
+            os.mkdir(folder.score)
+            with folder.start(server) as game:
+                wait_for_box(game)
+                showers = descendants_of(game.process.pid)
+                e2e.check(showers, "no process of the program's shows the box")
+                sent = time.monotonic()
+                game.process.send_signal(sig)
+                status = game.wait_exit(timeout=5)
+                seconds = time.monotonic() - sent
+                if sig != signal.SIGKILL:
+                    game.check_status(status, 0, f"{sig.name} during a box")
+                    e2e.check(seconds < 1.0, f"{sig.name}: the program took {seconds:.2f} s")
+                deadline = time.monotonic() + 2
+                while time.monotonic() < deadline and (boxes_on_screen(server)
+                                                       or still_running(showers)):
+                    time.sleep(0.1)
+                e2e.check(not boxes_on_screen(server), f"{sig.name}: the box stayed")
+                left = still_running(showers)
+                e2e.check(not left, f"{sig.name}: the processes {left} that showed it stayed")
 
 
-def huge_random_file(server, refs):
-    with ProgramFolder() as folder:
-        write(folder.score, os.urandom(HUGE))
-        before = stat_of(folder.score)
-        with folder.start(server) as game:
-            boxes = start_up(game)
-            e2e.check(boxes == [("Sorvane", refs.read_box)], f"start-up boxes {boxes}")
-            read = bytes_read(game)
-            e2e.check(read < HUGE // 4, f"start-up read {read} bytes")
-            e2e.check(game_lines(close(game)) == [], "stderr")
-        e2e.check(stat_of(folder.score) == before, "the file changed")
-
-
-def best_then_huge_random(server, refs):
-    with ProgramFolder() as folder:
-        write(folder.score, refs.score.encode(6000) + os.urandom(HUGE))
-        before = stat_of(folder.score)
-        with folder.start(server, SORVANE_TRACE_STARTUP="1") as game:
-            boxes = start_up(game)
-            e2e.check(boxes == [], f"start-up boxes {boxes}")
-            left = title_left(game.screenshot())
-            e2e.check(left is not None and left < refs.title_left - 10, "the best was not read")
-            read = bytes_read(game)
-            e2e.check(read < HUGE // 4, f"start-up read {read} bytes")
-            traced = game.stderr_line("sorvane: first frame presented after ")
-            ms = float(traced.split()[-2])
-            print(f"first frame with a 100 MB score file: {ms} ms, {read} bytes read")
-            # A start-up that grew with the file would take seconds here.
-            e2e.check(ms < 3000, traced)
-            close(game)
-        e2e.check(stat_of(folder.score) == before, "the file changed")
+def installed_with_unusable_data_folders(server, refs):
+    if os.geteuid() != 0:
+        # Only the unprivileged player's missing home can be relied on; a user's real home
+        # would be written.
+        print("skipped: the installed rows need root to play as nobody")
+        return
+    with ProgramFolder(installed=True) as folder:
+        os.chown(folder.home, NOBODY, NOBODY)
+        a_file = os.path.join(folder.root, "a file")
+        write(a_file, b"not a folder")
+        for env in ({"HOME": None, "XDG_DATA_HOME": None}, {"HOME": "", "XDG_DATA_HOME": ""},
+                    {"HOME": a_file, "XDG_DATA_HOME": a_file}):
+            with folder.start(server, as_player=True, **env) as game:
+                boxes = start_up(game)
+                e2e.check(boxes == [], f"{env}: start-up boxes {boxes}")
+                if env["HOME"] is None:
+                    boxes = try_past_the_best(game)
+                    e2e.check(boxes == [], f"{env}: game-over boxes {boxes}")
+                lines = game_lines(close(game))
+            e2e.check(len(lines) == 1 and lines[0].startswith(NO_DATA_FOLDER),
+                      f"{env}: stderr {lines}")
+            e2e.check(os.listdir(folder.path) == [os.path.basename(folder.binary)],
+                      f"{env}: the programs folder holds {os.listdir(folder.path)}")
+        with folder.start(server, as_player=True, HOME=folder.home, XDG_DATA_HOME="") as game:
+            e2e.check(start_up(game) == [], "boxes with a usable HOME")
+            lines = game_lines(close(game))
+        e2e.check(lines == [], f"stderr with a usable HOME {lines}")
+        kept = os.path.join(folder.home, ".local", "share", "sorvane", "sorvane.ini")
+        with open(kept, "rb") as stored:
+            e2e.check(refs.score.decode(stored.read()) == 0, "the score file does not hold 0")
+        e2e.check(os.listdir(folder.path) == [os.path.basename(folder.binary)],
+                  f"the programs folder holds {os.listdir(folder.path)}")
 
 
 def silent_session(folder, server):
@@ -478,6 +522,29 @@ def spoilt_waves(server, refs):
         write(folder.wave("explosion.wav"), b"")
         os.mkfifo(folder.wave("cooloff.wav"))
         silent_session(folder, server)
+
+
+def huge_wave(server, refs):
+    with ProgramFolder() as folder:
+        wave = folder.wave("sorvane.wav")
+        with open(wave, "rb") as whole:
+            good = bytearray(whole.read())
+        data = good.find(b"data")
+        good[4:8] = (HUGE - 8).to_bytes(4, "little")
+        good[data + 4:data + 8] = (HUGE - data - 8).to_bytes(4, "little")
+        write(wave, bytes(good))
+        os.truncate(wave, HUGE)  # the rest is a hole: silence that costs nothing to write
+        with folder.start(server, SORVANE_TRACE_STARTUP="1") as game:
+            boxes = start_up(game)
+            e2e.check(boxes == [], f"start-up boxes {boxes}")
+            traced = game.stderr_line("sorvane: first frame presented after ")
+            ms = float(traced.split()[-2])
+            peak = game.peak_memory_kb()
+            print(f"first frame with a 100 MB wave: {ms} ms; peak memory {peak} kB, "
+                  f"{refs.peak_kb} kB without it")
+            e2e.check(ms < 3000, traced)
+            e2e.check(peak < refs.peak_kb + 50 * 1024, f"peak memory {peak} kB")
+            close(game)
 
 
 def no_japanese_font(server, refs):
@@ -531,13 +598,13 @@ def awkward_folder_name(server, refs):
 # The rows that play until a death come first, so that they start at once.
 ROWS = [
     ("read-only folder, no score file", read_only_without_file),
-    ("read-only folder, stored best 5", read_only_with_low_best),
+    ("an installed program without a usable data folder", installed_with_unusable_data_folders),
     ("no sound folder", no_sound_folder),
     ("each wave spoilt another way", spoilt_waves),
     ("a program folder with blanks, quotes and non-ASCII", awkward_folder_name),
-    ("read-only folder, stored best 6000", read_only_with_6000),
-    ("100 MB of random bytes in the score file's place", huge_random_file),
-    ("a best followed by 100 MB of random bytes", best_then_huge_random),
+    ("message boxes without a UTF-8 locale", boxes_without_a_utf8_locale),
+    ("a termination request while a box is up", ended_during_a_box),
+    ("a valid wave of 100 MB", huge_wave),
     ("no Japanese font", no_japanese_font),
     ("no audio device", no_audio_device),
 ]

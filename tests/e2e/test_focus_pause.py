@@ -55,7 +55,7 @@ class FocusPause(unittest.TestCase):
             _, held = game.wait_for(sign_shown, timeout=2.0)
             self.assertTrue(held, "no pause sign the second time")
             status, seconds = game.close_and_wait(timeout=1.0)
-            self.assertEqual(status, 0)
+            game.check_status(status, 0, "a close request")
             self.assertLess(seconds, 1.0)
 
 

@@ -51,7 +51,7 @@ class MenuKeysAndPlay(unittest.TestCase):
 
             # A close in the middle of a run ends the program at once.
             status, seconds = game.close_and_wait(timeout=1.0)
-            self.assertEqual(status, 0)
+            game.check_status(status, 0, "a close request")
             self.assertLess(seconds, 1.0)
 
 

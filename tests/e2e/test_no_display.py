@@ -1,8 +1,11 @@
-"""With no display the program says so and fails, instead of running in an invisible window."""
+"""With no display, or one it cannot draw on, the program says so and fails, instead of running
+in an invisible or black window."""
 
 import os
 import subprocess
 import unittest
+
+import sorvane_e2e as e2e
 
 
 class NoDisplay(unittest.TestCase):
@@ -16,6 +19,15 @@ class NoDisplay(unittest.TestCase):
         lines = result.stderr.strip().splitlines()
         self.assertEqual(len(lines), 1, result.stderr)
         self.assertIn("display", lines[0])
+
+    def test_an_8_bit_screen_gives_a_clear_error_and_failure_status(self):
+        with e2e.XServer(size=(1024, 768), depth=8) as server:
+            result = subprocess.run([os.environ["SORVANE_BINARY"]], env=server.env(),
+                                    capture_output=True, text=True, timeout=10)
+        self.assertNotEqual(result.returncode, 0, result.stderr)
+        lines = result.stderr.strip().splitlines()
+        self.assertEqual(len(lines), 1, result.stderr)
+        self.assertIn("colour format", lines[0])
 
 
 if __name__ == "__main__":
