@@ -1,8 +1,10 @@
 // Hostile places for the high-score file, each met by the whole program: start-up, then one try
 // that walks past the stored best and freezes. Per row: the messages of each moment, the best in
-// memory, the bytes read, and what is left on disk. Each row runs in a child process as an
-// unprivileged player (root drops to nobody, because permissions do not stop root), under a
-// guard that turns a hang into a failure.
+// memory, the bytes read, and what is left on disk (the file's bytes, mode and owner, and what
+// lies beside it). Each row runs in a child process as an unprivileged player (root drops to
+// nobody, because permissions do not stop root), under a guard that turns a hang into a failure.
+// Then two copies of the game saving into one folder, one held at each step of its save while
+// the other saves.
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
@@ -10,6 +12,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -17,24 +21,32 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "game/events.h"
 #include "game/high_score.h"
 #include "game/startup.h"
+#include "platform/posix/posix_score_store.h"
+#include "tests/harness/file_bytes.h"
 #include "tests/harness/headless_platform.h"
 #include "toolkit/form_event.h"
+#include "toolkit/high_score_format.h"
+#include "toolkit/score_store.h"
 
 namespace sorvane {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::HeadlessGame;
+using testing::ReadBytes;
 using testing::ScriptedRandomSource;
+using testing::WriteBytes;
 using Messages = std::vector<std::pair<std::string, std::string>>;
 
 const std::string kSaveFailed = "ﾊｲｽｺｱの保存に失敗しました。";
@@ -72,11 +84,24 @@ void AppendBytes(const fs::path& file, const std::string& bytes) {
   out << bytes;
 }
 
-// The game's own writer lays down a stored best.
-void StoreBest(const fs::path& dir, const std::string& best) {
+// The game's own writer lays down a stored best, then gives the file its mode.
+void StoreBest(const fs::path& dir, const std::string& best, mode_t mode = 0644) {
   HeadlessGame writer;
   writer.platform.dataDir = dir;
   SaveHighScore(writer.game, best);
+  ::chmod((dir / "sorvane.ini").c_str(), mode);
+}
+
+const std::string kNotes = "the player's notes, not a score\n";
+const std::string kOtherSave = "what another copy of the game is writing\n";
+
+std::vector<std::string> NamesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    names.push_back(it->path().filename().string());
+  }
+  return names;
 }
 
 // Open to everyone, so that the player could write into it.
@@ -95,6 +120,9 @@ struct DiskEntry {
   enum class Kind { kNothing, kFile, kDirectory, kPipe, kOther } kind = Kind::kNothing;
   ino_t inode = 0;
   off_t size = 0;
+  mode_t mode = 0;  // the permission bits
+  uid_t owner = 0;
+  gid_t group = 0;
   int64_t modifiedNs = 0;
   int64_t changedNs = 0;
   bool operator==(const DiskEntry&) const = default;
@@ -102,7 +130,9 @@ struct DiskEntry {
 
 std::string Show(const DiskEntry& e) {
   return "{kind " + std::to_string(static_cast<int>(e.kind)) + ", inode " +
-         std::to_string(e.inode) + ", " + std::to_string(e.size) + " bytes}";
+         std::to_string(e.inode) + ", " + std::to_string(e.size) + " bytes, mode " +
+         std::to_string(e.mode) + ", owner " + std::to_string(e.owner) + ":" +
+         std::to_string(e.group) + "}";
 }
 
 DiskEntry Look(const fs::path& path) {
@@ -123,6 +153,9 @@ DiskEntry Look(const fs::path& path) {
   constexpr int64_t kNsPerS = 1000000000;
   e.inode = info.st_ino;
   e.size = info.st_size;
+  e.mode = info.st_mode & 07777U;
+  e.owner = info.st_uid;
+  e.group = info.st_gid;
   e.modifiedNs = info.st_mtim.tv_sec * kNsPerS + info.st_mtim.tv_nsec;
   e.changedNs = info.st_ctim.tv_sec * kNsPerS + info.st_ctim.tv_nsec;
   return e;
@@ -145,11 +178,14 @@ std::optional<int16_t> BestOnDisk(const fs::path& dir) {
 // What the file is expected to be after a moment.
 struct FileAfter {
   enum class Kind { kUnchanged, kHolds } kind;
-  int16_t best;  // for kHolds; kReached stands for the distance of the try
+  int16_t best;   // for kHolds; kReached stands for the distance of the try
+  int mode = -1;  // for kHolds: the permission bits it must have, if not -1
 };
 constexpr int16_t kReached = -1;
 constexpr FileAfter kUnchanged{FileAfter::Kind::kUnchanged, 0};
-constexpr FileAfter Holds(int16_t best) { return {FileAfter::Kind::kHolds, best}; }
+constexpr FileAfter Holds(int16_t best, int mode = -1) {
+  return {FileAfter::Kind::kHolds, best, mode};
+}
 
 struct FaultRow {
   const char* name;
@@ -162,6 +198,9 @@ struct FaultRow {
   FileAfter afterGameOver;
   const char* folder = "game";  // the program's folder, inside a scratch folder
   bool playerOwns = true;       // what arrange laid down belongs to the player
+  // Looks at what the row laid down beside the score once the player is done; empty when
+  // all is as it must be.
+  std::function<std::string(const fs::path& dir)> besideAfter = nullptr;
 };
 
 constexpr fs::perms kWritable = fs::perms::all;
@@ -215,6 +254,10 @@ std::string CheckFile(const fs::path& dir, const DiskEntry& before, const FileAf
   }
   const int16_t expected = after.best == kReached ? reached : after.best;
   const std::optional<int16_t> best = BestOnDisk(dir);
+  const DiskEntry now = Look(dir / "sorvane.ini");
+  if (after.mode >= 0 && now.mode != static_cast<mode_t>(after.mode)) {
+    return "the file's mode is " + std::to_string(now.mode) + ", not " + std::to_string(after.mode);
+  }
   if (best == expected) {
     return "";
   }
@@ -355,6 +398,60 @@ TEST(FaultTable, EveryHostilePlaceForTheScoreGivesItsMessagesAndNeverLosesAReada
        kWritable, kReadAtStartUp, 0, kUnchanged, kSaveAtGameOver, kUnchanged},
       {"a folder named with blanks, quotes and non-ASCII, no score file", nothing, kWritable, kNone,
        0, Holds(0), kNone, Holds(kReached), kAwkwardFolder},
+      {"a writable folder, no score file", nothing, kWritable, kNone, 0, Holds(0), kNone,
+       Holds(kReached)},
+      {"no data folder at all", [](const fs::path& d) { fs::remove(d); }, kWritable,
+       kSaveThenReadAtStartUp, 0, kUnchanged, kSaveAtGameOver, kUnchanged, "game", true,
+       [](const fs::path& d) { return fs::exists(d) ? "the folder appeared" : ""; }},
+      // What the player could not open for writing is never replaced: bytes, owner and mode stay.
+      {"someone else's read-only score file holding a best below the try's",
+       [](const fs::path& d) { StoreBest(d, "20", 0444); }, kWritable, kNone, 20, kUnchanged,
+       kSaveAtGameOver, kUnchanged, "game", false},
+      {"the player's own score file made read-only, a best below the try's",
+       [](const fs::path& d) { StoreBest(d, "20", 0444); }, kWritable, kNone, 20, kUnchanged,
+       kSaveAtGameOver, kUnchanged},
+      // A writable file is replaced by one of the same mode.
+      {"a score file of mode 0600", [](const fs::path& d) { StoreBest(d, "20", 0600); }, kWritable,
+       kNone, 20, kUnchanged, kNone, Holds(kReached, 0600)},
+      {"a group-writable score file", [](const fs::path& d) { StoreBest(d, "20", 0664); },
+       kWritable, kNone, 20, kUnchanged, kNone, Holds(kReached, 0664)},
+      // A save writes a new file of its own beside the score: a name already taken there is
+      // never written through, followed or removed.
+      {"a link at an older program's temporary name to another file of the player's",
+       [](const fs::path& d) {
+         WriteBytes(d / "notes", kNotes);
+         fs::create_symlink(d / "notes", d / "sorvane.ini.tmp");
+       },
+       kWritable, kNone, 0, Holds(0), kNone, Holds(kReached), "game", true,
+       [](const fs::path& d) {
+         return ReadBytes(d / "notes") == kNotes && fs::is_symlink(d / "sorvane.ini.tmp")
+                    ? ""
+                    : "the link's target or the link changed";
+       }},
+      {"a dangling link at an older program's temporary name",
+       [](const fs::path& d) { fs::create_symlink(d / "gone", d / "sorvane.ini.tmp"); }, kWritable,
+       kNone, 0, Holds(0), kNone, Holds(kReached), "game", true,
+       [](const fs::path& d) {
+         return !fs::exists(fs::symlink_status(d / "gone")) && fs::is_symlink(d / "sorvane.ini.tmp")
+                    ? ""
+                    : "the link's target was created, or the link changed";
+       }},
+      {"a directory at an older program's temporary name",
+       [](const fs::path& d) { fs::create_directory(d / "sorvane.ini.tmp"); }, kWritable, kNone, 0,
+       Holds(0), kNone, Holds(kReached), "game", true,
+       [](const fs::path& d) {
+         return fs::is_directory(d / "sorvane.ini.tmp") ? "" : "the directory went";
+       }},
+      {"another copy's save in progress at an older program's temporary name",
+       [](const fs::path& d) {
+         StoreBest(d, "20");
+         WriteBytes(d / "sorvane.ini.tmp", kOtherSave);
+       },
+       kWritable, kNone, 20, kUnchanged, kNone, Holds(kReached), "game", true,
+       [](const fs::path& d) {
+         return ReadBytes(d / "sorvane.ini.tmp") == kOtherSave ? ""
+                                                               : "the other copy's file changed";
+       }},
   };
 
   for (const FaultRow& row : rows) {
@@ -363,15 +460,133 @@ TEST(FaultTable, EveryHostilePlaceForTheScoreGivesItsMessagesAndNeverLosesAReada
     const fs::path dir = scratch.Folder() / fs::u8path(row.folder);
     fs::create_directory(dir);
     row.arrange(dir);
-    if (::geteuid() == 0 && row.playerOwns) {
+    const bool folderThere = fs::is_directory(dir);
+    if (::geteuid() == 0 && row.playerOwns && folderThere) {
       for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
         ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNoGroup), 0) << entry.path();
       }
     }
     const DiskEntry before = Look(dir / "sorvane.ini");
-    fs::permissions(dir, row.folderMode);
+    const std::string bytesBefore =
+        before.kind == DiskEntry::Kind::kFile ? ReadBytes(dir / "sorvane.ini") : "";
+    const std::vector<std::string> namesBefore = NamesIn(dir);
+    if (folderThere) {
+      fs::permissions(dir, row.folderMode);
+    }
     EXPECT_EXIT(RunAsPlayer(row, dir, before, reached), ::testing::ExitedWithCode(0), "");
-    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    if (folderThere) {
+      fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    }
+    if (row.afterGameOver.kind == FileAfter::Kind::kUnchanged &&
+        before.kind == DiskEntry::Kind::kFile) {
+      EXPECT_EQ(ReadBytes(dir / "sorvane.ini"), bytesBefore) << "the file's bytes changed";
+    }
+    // Nothing is left beside the score: no temporary file of a save, failed or not.
+    for (const std::string& name : NamesIn(dir)) {
+      EXPECT_TRUE(name == "sorvane.ini" ||
+                  std::find(namesBefore.begin(), namesBefore.end(), name) != namesBefore.end())
+          << "left beside the score: " << name;
+    }
+    if (row.besideAfter) {
+      EXPECT_EQ(row.besideAfter(dir), "");
+    }
+  }
+}
+
+// Two copies of the game, A and B, on one folder holding a stored best, each saving its try at
+// its game over. A is held at one step of its save while B saves whole (B waits for the lock
+// wherever A holds it), then A goes on; without a hold B saves first. At every step of either,
+// a third reader finds a whole score file.
+TEST(FaultTable, TwoCopiesSavingAtOnceKeepTheHigherBestAndNeverLeaveAnUnreadableFile) {
+  using Step = PosixScoreStore::Step;
+  const std::optional<Step> holds[] = {std::nullopt, Step::kLocked, Step::kDecided,
+                                       Step::kTempWritten, Step::kRenamed};
+  struct Scores {
+    int16_t stored, a, b;
+  };
+  const Scores table[] = {{0, 415, 23}, {0, 23, 415}, {100, 23, 60}, {100, 415, 23}};
+  constexpr auto kHangGuard = std::chrono::seconds(10);
+  for (const std::optional<Step>& hold : holds) {
+    for (const Scores& scores : table) {
+      SCOPED_TRACE("A held " +
+                   (hold ? "at step " + std::to_string(static_cast<int>(*hold))
+                         : std::string("before its save")) +
+                   "; stored " + std::to_string(scores.stored) + ", A " + std::to_string(scores.a) +
+                   ", B " + std::to_string(scores.b));
+      const testing::HeadlessPlatform scratch;
+      const fs::path& dir = scratch.Folder();
+      StoreBest(dir, std::to_string(scores.stored));
+      HeadlessGame a;
+      HeadlessGame b;
+      a.platform.dataDir = dir;
+      b.platform.dataDir = dir;
+
+      std::mutex m;
+      std::condition_variable changed;
+      std::vector<std::string> unreadable;
+      bool bWaitsOrIsDone = false;
+      const auto look = [&](const char* who, Step step) {
+        PosixScoreStore reader;
+        const StoredFile file = reader.Read(dir / "sorvane.ini", kHighScoreReadLimit);
+        if (file.kind != StoredFile::Kind::kRegular || !file.readable ||
+            !DecodeHighScore(file.bytes, file.whole)) {
+          const std::lock_guard<std::mutex> lock(m);
+          unreadable.push_back(std::string(who) + " at step " +
+                               std::to_string(static_cast<int>(step)));
+        }
+      };
+      b.platform.scores.onStep = [&](Step step) {
+        look("B", step);
+        if (step == Step::kWaitingForLock) {
+          const std::lock_guard<std::mutex> lock(m);
+          bWaitsOrIsDone = true;
+          changed.notify_all();
+        }
+      };
+      std::thread bSaves;
+      const auto runB = [&] {
+        bSaves = std::thread([&] {
+          b.game.state.HighScore = scores.b;
+          SaveHighScore(b.game, std::to_string(scores.b));
+          const std::lock_guard<std::mutex> lock(m);
+          bWaitsOrIsDone = true;
+          changed.notify_all();
+        });
+        std::unique_lock<std::mutex> lock(m);
+        EXPECT_TRUE(changed.wait_for(lock, kHangGuard, [&] { return bWaitsOrIsDone; }))
+            << "B neither finished nor waited for the lock";
+      };
+      a.platform.scores.onStep = [&](Step step) {
+        look("A", step);
+        if (hold && step == *hold && !bSaves.joinable()) {
+          runB();
+        }
+      };
+      if (!hold) {
+        runB();
+        bSaves.join();
+      }
+      a.game.state.HighScore = scores.a;
+      SaveHighScore(a.game, std::to_string(scores.a));
+      if (hold && !bSaves.joinable()) {
+        runB();  // A kept the stored best and never reached the step: B saves after it
+      }
+      if (bSaves.joinable()) {
+        bSaves.join();
+      }
+
+      const int16_t best = std::max({scores.stored, scores.a, scores.b});
+      EXPECT_EQ(BestOnDisk(dir), best);
+      // The copy that saved second saw the other's best; the first saw only the stored one.
+      const bool aFirst = hold.has_value();
+      const int16_t firstBest = std::max(scores.stored, aFirst ? scores.a : scores.b);
+      EXPECT_EQ(a.game.state.HighScore, aFirst ? firstBest : best);
+      EXPECT_EQ(b.game.state.HighScore, aFirst ? best : firstBest);
+      EXPECT_TRUE(a.platform.MessageBoxes().empty());
+      EXPECT_TRUE(b.platform.MessageBoxes().empty());
+      EXPECT_EQ(unreadable, std::vector<std::string>{});
+      EXPECT_EQ(NamesIn(dir), std::vector<std::string>{"sorvane.ini"});
+    }
   }
 }
 

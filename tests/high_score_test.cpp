@@ -1,14 +1,16 @@
-// The high-score file: its bytes, round trips, bad files, and saves that must not lose the score.
+// The high-score file: its bytes, round trips, the bytes a bad file holds, and saves that must
+// not lose the score. The file's hostile environments are the fault table's.
 #include "game/high_score.h"
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -126,10 +128,10 @@ TEST(HighScoreFile, EachDigitHasItsOwnTwoDigitCode) {
   EXPECT_LE(std::stoi(pairs.back()), 99);
 }
 
-// A file laid down before the load; Missing and Directory are special.
+// The bytes of a file laid down before the load. Other things in the file's place (nothing, a
+// directory, a pipe, an unreadable file) are the fault table's (fault_table_test.cpp).
 struct BadFileCase {
   std::string name;
-  enum class Kind { kBytes, kMissing, kDirectory } kind;
   std::string bytes;
   int16_t expected;
   Messages messages;
@@ -151,55 +153,34 @@ TEST(HighScoreFile, BadFilesReadAsZeroWithTheRightMessages) {
 
   const Messages none;
   const Messages readFailed = {{kLoadFailed, "Sorvane"}};
-  const Messages bothFailed = {{kSaveFailed, "Sorvane"}, {kLoadFailed, "Sorvane"}};
-  using K = BadFileCase::Kind;
   const std::vector<BadFileCase> cases = {
-      {"missing", K::kMissing, "", 0, none},
-      {"directory in its place", K::kDirectory, "", 0, bothFailed},
-      {"empty file", K::kBytes, "", 0, readFailed},
-      {"header one character short", K::kBytes,
+      {"empty file", "", 0, readFailed},
+      {"header one character short",
        header.substr(0, header.size() - 2) + "\r\n" + "123" + five + "456\r\n", 0, readFailed},
-      {"header in lower case", K::kBytes,
-       "[highscore]" + header.substr(11) + "\r\n123" + five + "456\r\n", 0, readFailed},
-      {"header only", K::kBytes, header + "\r\n", 0, readFailed},
-      {"header only, no line end", K::kBytes, header, 0, readFailed},
-      {"second line empty", K::kBytes, header + "\r\n\r\n", 0, none},
-      {"second line of 7", K::kBytes, header + "\r\n1234567\r\n", 0, none},
-      {"letter in a pair", K::kBytes, header + "\r\n123" + five + "7A456\r\n", 0, readFailed},
-      {"blank in a pair", K::kBytes, header + "\r\n123 " + five.substr(1) + "456\r\n", 0,
+      {"header in lower case", "[highscore]" + header.substr(11) + "\r\n123" + five + "456\r\n", 0,
        readFailed},
-      {"pair past the digits", K::kBytes, header + "\r\n123" + pastNine + "456\r\n", 0, readFailed},
-      {"over 32767", K::kBytes, header + "\r\n123" + over32767 + "456\r\n", 0, readFailed},
-      {"LF line ends", K::kBytes, header + "\n123" + five + zero + "456\n", 50, none},
-      {"CR LF, then LF", K::kBytes, header + "\r\n123" + five + "456\n", 5, none},
-      {"no line end after the score", K::kBytes, header + "\r\n123" + nine + "456", 9, none},
-      {"score line of a million", K::kBytes,
-       header + "\r\n123" + std::string(1000000, '7') + "\r\n", 0, readFailed},
-      {"header line of a million", K::kBytes, std::string(1000000, '[') + "\r\n", 0, readFailed},
-      {"binary", K::kBytes, std::string(4096, '\x82') + std::string(1, '\0') + "\n\n", 0,
+      {"header only", header + "\r\n", 0, readFailed},
+      {"header only, no line end", header, 0, readFailed},
+      {"second line empty", header + "\r\n\r\n", 0, none},
+      {"second line of 7", header + "\r\n1234567\r\n", 0, none},
+      {"letter in a pair", header + "\r\n123" + five + "7A456\r\n", 0, readFailed},
+      {"blank in a pair", header + "\r\n123 " + five.substr(1) + "456\r\n", 0, readFailed},
+      {"pair past the digits", header + "\r\n123" + pastNine + "456\r\n", 0, readFailed},
+      {"over 32767", header + "\r\n123" + over32767 + "456\r\n", 0, readFailed},
+      {"LF line ends", header + "\n123" + five + zero + "456\n", 50, none},
+      {"CR LF, then LF", header + "\r\n123" + five + "456\n", 5, none},
+      {"no line end after the score", header + "\r\n123" + nine + "456", 9, none},
+      {"score line of a million", header + "\r\n123" + std::string(1000000, '7') + "\r\n", 0,
        readFailed},
+      {"header line of a million", std::string(1000000, '[') + "\r\n", 0, readFailed},
+      {"binary", std::string(4096, '\x82') + std::string(1, '\0') + "\n\n", 0, readFailed},
   };
   for (const BadFileCase& c : cases) {
     ScoreFile f;
-    if (c.kind == K::kBytes) {
-      WriteBytes(f.Path(), c.bytes);
-    } else if (c.kind == K::kDirectory) {
-      fs::create_directory(f.Path());
-    }
+    WriteBytes(f.Path(), c.bytes);
     EXPECT_EQ(LoadHighScore(f.g), c.expected) << c.name;
     EXPECT_EQ(f.Boxes(), c.messages) << c.name;
-    if (c.kind == K::kMissing) {
-      EXPECT_EQ(ReadBytes(f.Path()).substr(0, header.size()), header) << c.name;
-      EXPECT_EQ(LoadHighScore(f.g), 0) << c.name;
-    }
-    if (c.kind == K::kDirectory) {
-      EXPECT_TRUE(fs::is_directory(f.Path())) << c.name;
-      EXPECT_EQ(FolderNames(f.h.platform.dataDir), std::vector<std::string>{"sorvane.ini"})
-          << c.name;
-    }
-    if (c.kind == K::kBytes) {
-      EXPECT_EQ(ReadBytes(f.Path()), c.bytes) << c.name << ": a failed read leaves the file";
-    }
+    EXPECT_EQ(ReadBytes(f.Path()), c.bytes) << c.name << ": a failed read leaves the file";
   }
 }
 
@@ -225,31 +206,6 @@ TEST(HighScoreFile, StartUpLoadsTheStoredBest) {
   h.Load();
   EXPECT_EQ(h.game.state.HighScore, 6000);
   EXPECT_TRUE(h.platform.MessageBoxes().empty());
-}
-
-TEST(HighScoreFile, AMissingFolderGivesTheSaveThenTheReadMessage) {
-  ScoreFile f;
-  f.h.platform.dataDir = f.h.platform.Folder() / "no such folder";
-  EXPECT_EQ(LoadHighScore(f.g), 0);
-  EXPECT_EQ(f.Boxes(), (Messages{{kSaveFailed, "Sorvane"}, {kLoadFailed, "Sorvane"}}));
-}
-
-TEST(HighScoreFile, AReadOnlyFolderGivesTheSaveThenTheReadMessage) {
-  ScoreFile f;
-  const fs::path dir = f.h.platform.dataDir;
-  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-  {
-    // Permissions do not stop every user (root writes anyway): find out before relying on them.
-    std::ofstream probe(dir / "probe");
-    if (probe) {
-      probe.close();
-      fs::remove(dir / "probe");
-      GTEST_SKIP() << "this user can write into a read-only folder; the missing-folder test "
-                      "covers the same failure";
-    }
-  }
-  EXPECT_EQ(LoadHighScore(f.g), 0);
-  EXPECT_EQ(f.Boxes(), (Messages{{kSaveFailed, "Sorvane"}, {kLoadFailed, "Sorvane"}}));
 }
 
 #ifndef _WIN32  // Windows has no per-process file size limit to cut a write with
@@ -293,22 +249,28 @@ TEST(HighScoreFile, ASaveReplacesTheFileAndLeavesNothingBesideIt) {
   EXPECT_EQ(FolderNames(f.h.platform.dataDir), std::vector<std::string>{"sorvane.ini"});
 }
 
-// Two windows on one folder: B stores 415 while A, which loaded 0, plays on; A's 23 must not
-// replace it, and A's best in memory becomes the stored one.
-TEST(HighScoreFile, ALowerSaveNeverReplacesAHigherStoredBest) {
-  ScoreFile a;
-  a.h.Load();
-  ASSERT_EQ(a.g.state.HighScore, 0);
-  HeadlessGame b;
-  b.platform.dataDir = a.h.platform.dataDir;
-  SaveHighScore(b.game, "415");
-
-  a.g.state.HighScore = 23;
-  SaveHighScore(a.g, "23");
-  EXPECT_EQ(a.g.state.HighScore, 415);
-  EXPECT_TRUE(a.Boxes().empty());
-  EXPECT_EQ(LoadHighScore(b.game), 415);
+#ifndef _WIN32  // owners and modes are POSIX's
+// Root saving a file of another user's (group readable): the new file is that user's again,
+// with the same mode, rather than root's.
+TEST(HighScoreFile, AReplaceKeepsTheOwnerAndModeOfTheOldFile) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "only root may give a file to another user; the fault table holds the mode";
+  }
+  constexpr uid_t kNobody = 65534;
+  constexpr gid_t kNoGroup = 65534;
+  ScoreFile f;
+  SaveHighScore(f.g, "12");
+  ASSERT_EQ(::chown(f.Path().c_str(), kNobody, kNoGroup), 0);
+  ASSERT_EQ(::chmod(f.Path().c_str(), 0640), 0);
+  SaveHighScore(f.g, "5999");
+  struct stat info {};
+  ASSERT_EQ(::stat(f.Path().c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, kNobody);
+  EXPECT_EQ(info.st_gid, kNoGroup);
+  EXPECT_EQ(info.st_mode & 07777U, 0640U);
+  EXPECT_EQ(LoadHighScore(f.g), 5999);
 }
+#endif
 
 }  // namespace
 }  // namespace sorvane
