@@ -48,6 +48,8 @@ TEST(MediaCommandParser, ReadsTheVocabularyAndRefusesAnythingElse) {
       {"open \"/a\" alias", std::nullopt},
       {"open \"/unterminated alias ice", std::nullopt},
       {"open \"/a\"b alias ice", std::nullopt},
+      // Text glued to a closing quote would start the next word: refused, not read as an alias.
+      {R"(open "/a"alias ice)", std::nullopt},
       {"open \"/a\" alias ice extra", std::nullopt},
       {"open \"/a\" type waveaudio alias ice", std::nullopt},
       {"pause ice", std::nullopt},
