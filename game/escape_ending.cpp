@@ -4,6 +4,7 @@
 #include "game/draw_player.h"
 #include "game/events.h"
 #include "game/high_score.h"
+#include "game/texts.h"
 
 namespace sorvane {
 namespace {
@@ -74,14 +75,14 @@ void EscapeEnding(Game& g) {
   f.Picture1.surface.Clear();
   s.PlayerX = 50;
   s.PlayerY = 176;
-  f.Label1(1).caption = "距離 : 6000m 100%";
+  f.Label1(1).caption = std::string(Text(g, TextId::kDistancePrefix)) + "6000m 100%";
 
   const int16_t b = WalkOut(g);
 
   s.RunOver = kFalse;
   f.LMsg.visible = true;
-  f.LMsg.caption =
-      "[ 脱出成功 !! ]" + s.CrLf + "Score : 6000" + s.CrLf + "*** Thank You For Playing !! ***";
+  f.LMsg.caption = std::string(Text(g, TextId::kEscapeBanner)) + s.CrLf + "Score : 6000" + s.CrLf +
+                   "*** Thank You For Playing !! ***";
   FadeIn(g, b);
 
   f.LStart(0).visible = true;

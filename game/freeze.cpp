@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/game_over.h"
+#include "game/texts.h"
 
 namespace sorvane {
 namespace {
@@ -56,7 +57,7 @@ void Freeze(Game& g) {
 
   Label& temperature = g.form.Label1(0);
   temperature.foreColor = kBlue;
-  temperature.caption = "体温 : -10.0 C";
+  temperature.caption = std::string(Text(g, TextId::kTemperaturePrefix)) + "-10.0 C";
 
   SendSound(g, "stop ice");
   SendSound(g, "stop ju-");

@@ -7,12 +7,21 @@
 #include "game/game_state.h"
 #include "toolkit/cue_interface.h"
 #include "toolkit/form1.h"
+#include "toolkit/language.h"
 #include "toolkit/platform.h"
 #include "toolkit/random_source.h"
 
 namespace sorvane {
 
 struct FrameCounters;
+
+// The player's choices that the game itself honours, fixed before start-up. The defaults are
+// the game as it has always been.
+struct GameOptions {
+  Language language = Language::kJapanese;
+  // The explosion's full-field flashes become one slow fade.
+  bool reducedFlashing = false;
+};
 
 struct Game {
   Game(Platform& platformIn, SoundCues& soundIn, RandomSource& randomIn)
@@ -23,6 +32,7 @@ struct Game {
   Platform& platform;
   SoundCues& sound;
   RandomSource& random;
+  GameOptions options;
 
   // Shell bookkeeping, not game variables: whether RunLoop is running, and a menu click that
   // arrived while it was (honoured once the loop has returned).

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "game/texts.h"
 #include "toolkit/high_score_format.h"
 #include "toolkit/score_store.h"
 
@@ -17,9 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kFileName = "sorvane.ini";
-
-constexpr const char* kSaveFailed = "ﾊｲｽｺｱの保存に失敗しました。";
-constexpr const char* kLoadFailed = "ﾊｲｽｺｱの読みとりに失敗しました。";
 
 std::optional<int16_t> ScoreOf(const StoredFile& stored) {
   if (stored.kind != StoredFile::Kind::kRegular || !stored.readable) {
@@ -55,7 +53,7 @@ void SaveHighScore(Game& g, const std::string& text) {
     // Another copy of the game stored more since this one looked: its best is the best.
     g.state.HighScore = *storedBest;
   } else if (result == ReplaceResult::kFailed) {
-    g.platform.MessageBox(kSaveFailed, g.form.caption);
+    g.platform.MessageBox(std::string(Text(g, TextId::kSaveFailed)), g.form.caption);
   }
 }
 
@@ -71,7 +69,7 @@ int16_t LoadHighScore(Game& g) {
   }
   const std::optional<int16_t> score = ScoreOf(stored);
   if (!score) {
-    g.platform.MessageBox(kLoadFailed, g.form.caption);
+    g.platform.MessageBox(std::string(Text(g, TextId::kLoadFailed)), g.form.caption);
     return 0;
   }
   return *score;

@@ -4,6 +4,7 @@
 #include "game/events.h"
 #include "game/run.h"
 #include "game/temperature.h"
+#include "game/texts.h"
 
 namespace sorvane {
 namespace {
@@ -33,7 +34,7 @@ void MeltWall(Game& g) {
   s.WallTemp += kMeltStep;
   s.BodyTemp -= kMeltStep;
   Label& label = g.form.Label1(2);
-  label.caption = "氷の壁 : " + FormatTemp(s.WallTemp) + " C";
+  label.caption = std::string(Text(g, TextId::kWallPrefix)) + FormatTemp(s.WallTemp) + " C";
   if (s.WallTemp >= 0.0) {
     s.WallContact = kFalse;
     label.caption.clear();
@@ -47,7 +48,8 @@ void ShowWallHint(Game& g) {
   }
   s.HintShown = kTrue;
   Label& msg = g.form.LMsg;
-  msg.caption = "氷の壁は、体当たりし、体温を使って" + s.CrLf + "少しずつ温度を上げて溶かせ!!";
+  msg.caption = std::string(Text(g, TextId::kWallHintFirstLine)) + s.CrLf +
+                std::string(Text(g, TextId::kWallHintSecondLine));
   msg.visible = true;
   DoEvents(g);
   Sleep(g, kMessageMs);

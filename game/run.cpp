@@ -11,6 +11,7 @@
 #include "game/probe.h"
 #include "game/progress_bar.h"
 #include "game/temperature.h"
+#include "game/texts.h"
 #include "toolkit/numeric.h"
 
 namespace sorvane {
@@ -96,8 +97,8 @@ void PrepareRun(Game& g, int index) {
   DrawProgressFrame(g);
   s.RunOver = kFalse;
 
-  f.LMsg.caption =
-      "ある人が氷の洞窟に迷い込んでしまった。" + s.CrLf + "カイロで体温を保持しながら、脱出せよ!!";
+  f.LMsg.caption = std::string(Text(g, TextId::kIntroFirstLine)) + s.CrLf +
+                   std::string(Text(g, TextId::kIntroSecondLine));
   f.LMsg.visible = true;
   DoEvents(g);
   Sleep(g, kMessageMs);

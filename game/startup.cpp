@@ -5,11 +5,28 @@
 
 #include "game/cue_commands.h"
 #include "game/high_score.h"
+#include "game/texts.h"
 #include "toolkit/numeric.h"
 
 namespace sorvane {
 
 const char* const kVersion = "1.05";
+
+namespace {
+
+// The image is drawn anew from the grid of the game's language, in the design's own orange (its
+// frame's corner): for Japanese the very pixels of the window's design.
+void PaintKairoTag(PictureBox& picture, const KairoGrid& grid) {
+  const Color orange = GetPixel(picture.surface.Hdc(), 0, 0);
+  for (size_t row = 0; row < grid.size(); ++row) {
+    for (size_t col = 0; col < grid[row].size(); ++col) {
+      picture.surface.SetPixel(static_cast<int>(col), static_cast<int>(row),
+                               grid[row][col] == '#' ? orange : kBlack);
+    }
+  }
+}
+
+}  // namespace
 
 void FormLoad(Game& g) {
   GameState& s = g.state;
@@ -33,7 +50,7 @@ void FormLoad(Game& g) {
   f.caption = std::string("Sorvane ") + kVersion;
   f.LMsg.caption = f.caption + s.CrLf + s.CrLf + "HighScore : " + std::to_string(s.HighScore);
   if (s.HighScore == 6000) {
-    f.LMsg.caption += " ( 脱出成功 )";
+    f.LMsg.caption += Text(g, TextId::kEscapedMark);
   }
 
   f.LStart(0).foreColor = kGrey;
@@ -50,6 +67,7 @@ void FormLoad(Game& g) {
   s.KairoH = static_cast<int16_t>(RoundHalfEven(f.PKairo.height));
   s.FieldW = static_cast<int16_t>(RoundHalfEven(f.Picture1.width));
   s.FieldH = static_cast<int16_t>(RoundHalfEven(f.Picture1.height));
+  PaintKairoTag(f.PKairo, KairoTag(g.options.language));
   s.KairoKeyColor = GetPixel(f.PKairo.surface.Hdc(), 0, 0);
 
   OpenSoundCues(g);

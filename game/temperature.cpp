@@ -11,6 +11,7 @@
 #include "game/explode.h"
 #include "game/freeze.h"
 #include "game/ice_wall.h"
+#include "game/texts.h"
 
 namespace sorvane {
 namespace {
@@ -101,9 +102,11 @@ void UpdateStatusLabels(Game& g) {
   const GameState& s = g.state;
   Label& temperature = g.form.Label1(0);
   temperature.foreColor = TempColor(g);
-  temperature.caption = "体温 : " + FormatTemp(s.BodyTemp) + " C";
-  g.form.Label1(1).caption =
-      "距離 : " + std::to_string(s.Distance) + "m " + std::to_string(s.Distance / 60) + "%";
+  temperature.caption =
+      std::string(Text(g, TextId::kTemperaturePrefix)) + FormatTemp(s.BodyTemp) + " C";
+  g.form.Label1(1).caption = std::string(Text(g, TextId::kDistancePrefix)) +
+                             std::to_string(s.Distance) + "m " + std::to_string(s.Distance / 60) +
+                             "%";
 }
 
 bool TemperatureTick(Game& g) {
