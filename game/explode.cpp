@@ -1,4 +1,5 @@
-// Explode: the heat death, red flashes around the figure and a ring that bursts and fades.
+// Explode: the heat death, red flashes (or one fade) around the figure and a ring that bursts
+// and fades.
 #include "game/explode.h"
 
 #include "game/draw_player.h"
@@ -14,11 +15,20 @@ constexpr int kLastFlash = 8;
 constexpr int kLastBrightRing = 18;
 constexpr int kLastRing = 23;
 
+// The field's colour at flash k: red and black by turns, or, with reduced flashing, one fade
+// from red to the same closing black, so the whole field changes colour sharply only once.
+Color FlashColour(const Game& g, int k) {
+  if (!g.options.reducedFlashing) {
+    return k % 2 == 1 ? kRed : kBlack;
+  }
+  return Rgb(static_cast<uint32_t>(255 * (kLastFlash - k) / (kLastFlash - 1)), 0, 0);
+}
+
 void Flashes(Game& g) {
   Surface& field = g.form.Picture1.surface;
   for (int k = 1;; ++k) {
     // Each flash clears the whole field, cave and hazards included.
-    field.SetBackColor(k % 2 == 1 ? kRed : kBlack);
+    field.SetBackColor(FlashColour(g, k));
     if (k == kLastFlash) {
       return;
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ using testing::HeadlessGame;
 
 // One look at the game at an event processing.
 struct Snapshot {
+  int64_t ms;
   Color back;
   std::vector<Color> pixels;
   size_t soundCommands;
@@ -56,7 +58,8 @@ struct ExplodingGame {
   Game& g = h.game;
   std::vector<Snapshot> pumps;
 
-  ExplodingGame(int16_t x, int16_t y) {
+  ExplodingGame(int16_t x, int16_t y, bool reducedFlashing = false) {
+    g.options.reducedFlashing = reducedFlashing;
     h.Load();
     GameState& s = g.state;
     s.PlayerX = x;
@@ -72,8 +75,9 @@ struct ExplodingGame {
     g.form.Picture1.surface.Box(0, 150, 60, 184, kBlue);
     h.platform.onPump = [this] {
       const Form1& f = g.form;
-      pumps.push_back({f.Picture1.surface.BackColor(), f.Picture1.surface.Pixels(),
-                       h.sound.commands.size(), f.LStart(0).visible || f.LStart(1).visible});
+      pumps.push_back({h.platform.NowMs(), f.Picture1.surface.BackColor(),
+                       f.Picture1.surface.Pixels(), h.sound.commands.size(),
+                       f.LStart(0).visible || f.LStart(1).visible});
     };
   }
 };
@@ -186,6 +190,92 @@ TEST(Explode, TheMenuComesOnlyAtTheEndAndRunOverIsLeftAlone) {
   EXPECT_TRUE(e.g.form.LMsg.visible);
   EXPECT_EQ(e.g.state.TriesLeft, 1);
   EXPECT_EQ(e.g.state.RunOver, kFalse);
+}
+
+// Relative luminance of a colour, 0 black .. 1 white, from its sRGB channels.
+double Luminance(Color c) {
+  const auto linear = [](uint32_t channel) {
+    const double v = channel / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(c & 0xFF) + 0.7152 * linear((c >> 8) & 0xFF) +
+         0.0722 * linear((c >> 16) & 0xFF);
+}
+
+// The times of the shown frames in which a quarter of the field or more changed its luminance
+// by a tenth or more since the frame before: the changes that count as a flash.
+std::vector<int64_t> LargeChanges(const std::vector<Snapshot>& frames) {
+  std::vector<int64_t> times;
+  for (size_t i = 1; i < frames.size(); ++i) {
+    size_t changed = 0;
+    for (size_t p = 0; p < frames[i].pixels.size(); ++p) {
+      if (std::fabs(Luminance(frames[i].pixels[p]) - Luminance(frames[i - 1].pixels[p])) >= 0.1) {
+        ++changed;
+      }
+    }
+    if (changed * 4 >= frames[i].pixels.size()) {
+      times.push_back(frames[i].ms);
+    }
+  }
+  return times;
+}
+
+// The most large changes within any one second.
+size_t MostChangesInASecond(const std::vector<int64_t>& times) {
+  size_t most = 0;
+  std::deque<int64_t> window;
+  for (const int64_t t : times) {
+    window.push_back(t);
+    while (window.front() <= t - 1000) {
+      window.pop_front();
+    }
+    most = std::max(most, window.size());
+  }
+  return most;
+}
+
+TEST(ReducedFlashing, NoMoreThanThreeLargeChangesASecondAndTheFieldFadesFromRedToBlack) {
+  ExplodingGame flashing(150, 100);
+  Explode(flashing.g);
+  // The measure sees the flashes as they are by default: far above three a second.
+  EXPECT_GE(MostChangesInASecond(LargeChanges(flashing.pumps)), 7U);
+
+  ExplodingGame gentle(150, 100, true);
+  Explode(gentle.g);
+  ASSERT_EQ(gentle.pumps.size(), 32U);
+  EXPECT_LE(MostChangesInASecond(LargeChanges(gentle.pumps)), 3U);
+  // One fade: red at once, then darker at every step, ending black as the flashes do.
+  EXPECT_EQ(gentle.pumps[1].back, kRed);
+  for (size_t k = 2; k <= 8; ++k) {
+    EXPECT_EQ(gentle.pumps[k].back & 0xFFFF00, 0U) << "step " << k << ": red only";
+    EXPECT_LT(gentle.pumps[k].back, gentle.pumps[k - 1].back) << "step " << k;
+  }
+  EXPECT_EQ(gentle.pumps[8].back, kBlack);
+}
+
+TEST(ReducedFlashing, KeepsTheRingsTheSoundsAndTheTimes) {
+  ExplodingGame flashing(150, 100);
+  Explode(flashing.g);
+  ExplodingGame gentle(150, 100, true);
+  Explode(gentle.g);
+
+  EXPECT_EQ(gentle.h.platform.Sleeps(), flashing.h.platform.Sleeps());
+  EXPECT_EQ(gentle.h.platform.NowMs(), 2300);
+  // Each game opens the cues from a folder of its own; what follows the opens is the same.
+  const auto played = [](const std::vector<std::string>& commands) {
+    return std::vector<std::string>(commands.begin() + 5, commands.end());
+  };
+  ASSERT_EQ(gentle.h.sound.commands.size(), flashing.h.sound.commands.size());
+  EXPECT_EQ(played(gentle.h.sound.commands), played(flashing.h.sound.commands));
+  ASSERT_EQ(gentle.pumps.size(), flashing.pumps.size());
+  for (size_t i = 0; i < gentle.pumps.size(); ++i) {
+    EXPECT_EQ(gentle.pumps[i].ms, flashing.pumps[i].ms) << "pump " << i;
+    EXPECT_EQ(gentle.pumps[i].soundCommands, flashing.pumps[i].soundCommands) << "pump " << i;
+    if (i == 0 || i >= 8) {  // before the flashes, and from their closing black on: the same
+      EXPECT_EQ(gentle.pumps[i].pixels, flashing.pumps[i].pixels) << "pump " << i;
+    }
+  }
+  EXPECT_EQ(gentle.g.form.Picture1.surface.Pixels(), flashing.g.form.Picture1.surface.Pixels());
 }
 
 TEST(ExplodeInTheLoop, LeavesTheLoopBeforeTheMovementOfThatFrame) {
