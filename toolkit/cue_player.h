@@ -28,6 +28,8 @@ class CueBackend {
   virtual bool IsPlaying(int slot) = 0;
   // Halts the slot and releases its sound.
   virtual void Unload(int slot) = 0;
+  // Scales everything played, now and later, by gain (0 silent .. 1 as recorded).
+  virtual void SetGain(double gain) = 0;
 };
 
 // Results of SendString; the game ignores them, tests read them.
@@ -47,6 +49,10 @@ class MediaSoundCues final : public SoundCues {
   MediaSoundCues& operator=(const MediaSoundCues&) = delete;
 
   int SendString(const std::string& command, char* reply, int replyLen) override;
+
+  // The player's volume, outside the media commands: the game's commands stay as they are
+  // whatever the volume, and a muted cue still plays and reports itself playing.
+  void SetGain(double gain) { backend_->SetGain(gain); }
 
  private:
   struct Cue {

@@ -157,10 +157,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     switch (option->id) {
       case OptionId::kHelp:
-        result.action = CommandLine::Action::kHelp;
+        result.action = CommandLine::Action::kShowHelp;
         return result;
       case OptionId::kVersion:
-        result.action = CommandLine::Action::kVersion;
+        result.action = CommandLine::Action::kShowVersion;
         return result;
       case OptionId::kFullscreen:
         result.fullscreen = true;

@@ -18,9 +18,9 @@ constexpr int kUsageExitStatus = 2;
 struct CommandLine {
   enum class Action {
     kRun,
-    kHelp,     // print HelpText on stdout, exit 0
-    kVersion,  // print VersionText on stdout, exit 0
-    kError,    // print error on stderr, exit kUsageExitStatus; the game does not start
+    kShowHelp,     // print HelpText on stdout, exit 0
+    kShowVersion,  // print VersionText on stdout, exit 0
+    kError,        // print error on stderr, exit kUsageExitStatus; the game does not start
   };
   Action action = Action::kRun;
   std::string error;  // one line, without its line end

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <system_error>
 
 namespace sorvane {
 namespace {
@@ -186,25 +187,67 @@ std::string FormatSettings(const ShellSettings& settings) {
   return text;
 }
 
-SettingsReading ReadSettings(const SettingsBytes& found, const std::string& path) {
+SettingsReading ReadSettings(const StoredFile& found, const std::string& path) {
   const std::string prefix = "sorvane: settings file " + path + " ignored (";
   const std::string suffix = "); using the defaults";
   switch (found.kind) {
-    case SettingsBytes::Kind::kMissing:
+    case StoredFile::Kind::kMissing:
       return {};
-    case SettingsBytes::Kind::kTooLarge:
-      return {ShellSettings{},
-              prefix + "larger than " + std::to_string(kSettingsReadLimit) + " bytes" + suffix};
-    case SettingsBytes::Kind::kUnreadable:
-      return {ShellSettings{}, prefix + "cannot be read" + suffix};
-    case SettingsBytes::Kind::kRead:
+    case StoredFile::Kind::kOther:
+      return {ShellSettings{}, prefix + "not a regular file" + suffix};
+    case StoredFile::Kind::kRegular:
       break;
+  }
+  if (!found.readable) {
+    return {ShellSettings{}, prefix + "cannot be read" + suffix};
+  }
+  if (!found.whole) {
+    return {ShellSettings{},
+            prefix + "larger than " + std::to_string(kSettingsReadLimit) + " bytes" + suffix};
   }
   SettingsReading reading = ParseSettings(found.bytes);
   if (!reading.error.empty()) {
     reading.error = prefix + reading.error + suffix;
   }
   return reading;
+}
+
+SettingsKeeper::SettingsKeeper(ScoreStore& store, std::optional<std::filesystem::path> file)
+    : store_(store), file_(std::move(file)) {
+  if (!file_) {
+    return;
+  }
+  SettingsReading reading = ReadSettings(store_.Read(*file_, kSettingsReadLimit), file_->string());
+  stored_ = reading.settings;
+  error_ = std::move(reading.error);
+}
+
+std::string SettingsKeeper::Keep(const std::function<void(ShellSettings&)>& change) {
+  change(stored_);
+  if (!file_) {
+    return "";
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(file_->parent_path(), ec);
+  bool refused = false;
+  const ReplaceResult result =
+      store_.Replace(*file_, kSettingsReadLimit, [&](const StoredFile& found) {
+        SettingsReading now = ReadSettings(found, file_->string());
+        if (!now.error.empty()) {
+          refused = true;
+          return std::optional<std::string>();
+        }
+        change(now.settings);
+        stored_ = now.settings;
+        return std::optional<std::string>(FormatSettings(now.settings));
+      });
+  if (result == ReplaceResult::kReplaced || failureReported_) {
+    return "";
+  }
+  failureReported_ = true;
+  return "sorvane: settings not kept: " +
+         (refused ? file_->string() + " is not a settings file the game can read"
+                  : "cannot write " + file_->string());
 }
 
 int VolumeStepped(int volume, int steps) {

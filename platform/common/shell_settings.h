@@ -1,13 +1,17 @@
 // The player's settings every platform layer keeps between runs, and the settings.ini text they
-// are kept in: read within a size limit, checked line by line, written whole.
+// are kept in: read within a size limit through the platform's store, checked line by line,
+// written whole.
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "toolkit/language.h"
+#include "toolkit/score_store.h"
 
 namespace sorvane {
 
@@ -45,20 +49,36 @@ SettingsReading ParseSettings(std::string_view text);
 // The file's text for settings, with a comment on each key; ParseSettings reads it back equal.
 std::string FormatSettings(const ShellSettings& settings);
 
-// What the platform found at the settings file's place.
-struct SettingsBytes {
-  enum class Kind {
-    kMissing,   // no file: the defaults, silently
-    kRead,      // bytes holds the whole file
-    kTooLarge,  // more than kSettingsReadLimit bytes
-    kUnreadable,
-  };
-  Kind kind = Kind::kMissing;
-  std::string bytes;
-};
+// The settings from what the store found at the file's place (path names it in the error line).
+// A file larger than the limit, a folder or a pipe in its place, or one that cannot be read, is
+// refused like a bad one.
+SettingsReading ReadSettings(const StoredFile& found, const std::string& path);
 
-// The settings from what was found at path (named in the error line).
-SettingsReading ReadSettings(const SettingsBytes& found, const std::string& path);
+// The settings file's settings and the player's changes to them, through the platform's store:
+// only what is changed in play is written, so a command line's values, meant for one run, are
+// never kept.
+class SettingsKeeper {
+ public:
+  // Reads file through store; with no file (no home folder), nothing is read or kept.
+  SettingsKeeper(ScoreStore& store, std::optional<std::filesystem::path> file);
+
+  const ShellSettings& Stored() const { return stored_; }
+  // The one line for stderr when the file was refused; empty when it was taken or missing.
+  const std::string& Error() const { return error_; }
+
+  // Applies change to the settings as stored now (read again under the store's lock, so what
+  // another copy of the game kept meanwhile stays) and writes them, making the folder if need
+  // be. A file the game cannot read is never overwritten: the player may still mend it. Returns
+  // a line for stderr the first time a change cannot be kept, else empty.
+  std::string Keep(const std::function<void(ShellSettings&)>& change);
+
+ private:
+  ScoreStore& store_;
+  std::optional<std::filesystem::path> file_;
+  ShellSettings stored_;
+  std::string error_;
+  bool failureReported_ = false;
+};
 
 // The volume after one step down or up, kept within 0..kMaxVolume.
 int VolumeStepped(int volume, int steps);

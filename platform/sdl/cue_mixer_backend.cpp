@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -85,7 +87,13 @@ void MixerCueBackend::Unload(int slot) {
   chunks_.erase(found);
 }
 
-std::unique_ptr<SoundCues> CreateMixerSoundCues() {
+void MixerCueBackend::SetGain(double gain) {
+  if (audioOpen_) {
+    Mix_MasterVolume(static_cast<int>(std::lround(std::clamp(gain, 0.0, 1.0) * MIX_MAX_VOLUME)));
+  }
+}
+
+std::unique_ptr<MediaSoundCues> CreateMixerSoundCues() {
   return std::make_unique<MediaSoundCues>(std::make_unique<MixerCueBackend>());
 }
 

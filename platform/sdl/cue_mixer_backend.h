@@ -31,6 +31,8 @@ class MixerCueBackend final : public CueBackend {
   void Halt(int slot) override;
   bool IsPlaying(int slot) override;
   void Unload(int slot) override;
+  // The mixer's master volume, for every channel at once.
+  void SetGain(double gain) override;
 
   bool AudioOpen() const { return audioOpen_; }
 
@@ -42,6 +44,6 @@ class MixerCueBackend final : public CueBackend {
 
 // The real sound-cue layer: the media-command cues played through SDL_mixer. Opens the audio
 // device; with no device at all the cues stay silent.
-std::unique_ptr<SoundCues> CreateMixerSoundCues();
+std::unique_ptr<MediaSoundCues> CreateMixerSoundCues();
 
 }  // namespace sorvane

@@ -88,6 +88,25 @@ const char* GetEnv(const char* name) { return std::getenv(name); }  // NOLINT(co
 
 }  // namespace
 
+std::optional<std::filesystem::path> SettingsFileFrom(
+    const EnvironmentLookup& getEnv,
+    const std::function<std::optional<std::filesystem::path>()>& passwordHome) {
+  if (std::optional<std::filesystem::path> xdg = AbsoluteFrom(getEnv, "XDG_CONFIG_HOME")) {
+    return *xdg / "sorvane" / "settings.ini";
+  }
+  for (const std::optional<std::filesystem::path>& home :
+       {AbsoluteFrom(getEnv, "HOME"), passwordHome()}) {
+    if (home && IsFolder(*home)) {
+      return *home / ".config" / "sorvane" / "settings.ini";
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> SettingsFile() {
+  return SettingsFileFrom(GetEnv, PasswordHome);
+}
+
 InstallLayout BuiltInstallLayout() {
   return {SORVANE_INSTALL_PROGRAMS_DIR, SORVANE_INSTALL_DATA_DIR};
 }

@@ -48,6 +48,15 @@ std::optional<std::filesystem::path> UserDataDirFrom(
 // The above for the running program and its user.
 std::optional<std::filesystem::path> UserDataDir();
 
+// $XDG_CONFIG_HOME/sorvane/settings.ini, else .config/sorvane/settings.ini in the first home
+// that is a folder of $HOME and the password database's, by the same rules as above. None when
+// neither gives one; the folders are made only when the settings are written.
+std::optional<std::filesystem::path> SettingsFileFrom(
+    const EnvironmentLookup& getEnv,
+    const std::function<std::optional<std::filesystem::path>()>& passwordHome);
+// The above for the running program and its user.
+std::optional<std::filesystem::path> SettingsFile();
+
 // Both of the above, for the running program.
 Directories ProgramDirectories();
 

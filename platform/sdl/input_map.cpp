@@ -38,6 +38,38 @@ bool IsFullscreenKey(const SDL_KeyboardEvent& key) {
   return (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT) != 0;
 }
 
+namespace {
+
+std::optional<ShellKey> ShellKeyFor(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_m:
+      return ShellKey::kMuteToggle;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      return ShellKey::kVolumeDown;
+    case SDLK_PLUS:
+    case SDLK_EQUALS:  // '+' is Shift+'=' on most layouts
+    case SDLK_KP_PLUS:
+      return ShellKey::kVolumeUp;
+    case SDLK_p:
+    case SDLK_ESCAPE:
+      return ShellKey::kPause;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+bool IsShellKey(const SDL_KeyboardEvent& key) { return ShellKeyFor(key.keysym.sym).has_value(); }
+
+std::optional<ShellKey> ShellKeyPressed(const SDL_KeyboardEvent& key) {
+  if (key.type != SDL_KEYDOWN || key.repeat != 0) {
+    return std::nullopt;
+  }
+  return ShellKeyFor(key.keysym.sym);
+}
+
 bool TogglesFullscreen(const SDL_KeyboardEvent& key) {
   return key.type == SDL_KEYDOWN && key.repeat == 0 && IsFullscreenKey(key);
 }
@@ -59,8 +91,8 @@ std::optional<RawInput> ReadInput(const SDL_Event& event, const Placement& place
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      if (IsFullscreenKey(event.key)) {
-        return std::nullopt;  // the shell's own key, never the game's
+      if (IsFullscreenKey(event.key) || IsShellKey(event.key)) {
+        return std::nullopt;  // the shell's own keys, never the game's
       }
       if (std::optional<RawInput> menu = MenuKey(event.key)) {
         return menu;

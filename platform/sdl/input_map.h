@@ -7,6 +7,7 @@
 
 #include "platform/common/raw_input.h"
 #include "platform/common/scaling.h"
+#include "platform/common/shell_keys.h"
 
 namespace sorvane {
 
@@ -16,6 +17,13 @@ bool IsFullscreenKey(const SDL_KeyboardEvent& key);
 // The press that switches between the window and the fullscreen desktop; a held key switches
 // only once.
 bool TogglesFullscreen(const SDL_KeyboardEvent& key);
+
+// M, P, Esc, '-' and '+' (with '=' and the keypad's): the shell's own keys, pressed, released
+// or repeated.
+bool IsShellKey(const SDL_KeyboardEvent& key);
+
+// The shell key a press stands for; none for releases and auto-repeats.
+std::optional<ShellKey> ShellKeyPressed(const SDL_KeyboardEvent& key);
 
 // The playfield's key code for an SDL key; none for the keys the game ignores.
 std::optional<int> VirtualKeyFor(SDL_Keycode key);

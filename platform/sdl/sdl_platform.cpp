@@ -81,7 +81,9 @@ std::string OneLine(std::string text) {
 
 }  // namespace
 
-SdlPlatform::SdlPlatform() {
+SdlPlatform::SdlPlatform(const ShellSettings& settings,
+                         std::optional<std::filesystem::path> dataDir)
+    : controls_(settings) {
   if (!DisplayAvailable(GetEnv)) {
     throw ShellError(
         "sorvane: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); the game needs "
@@ -109,10 +111,12 @@ SdlPlatform::SdlPlatform() {
   driver_ = driver != nullptr ? driver : "";
   // Read at the first SDL_GetWindowSurface.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, TextureFramebufferNeeded(driver_) ? "1" : "0");
-  scale_ = InitialScale();
+  scale_ = settings.scale.value_or(InitialScale());
+  const Uint32 fullscreen = settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
   window_.reset(SDL_CreateWindow(
       "Sorvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kClientWidth * scale_,
-      kClientHeight * scale_, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE));
+      kClientHeight * scale_,
+      SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | fullscreen));
   if (!window_) {
     throw ShellError(std::string("sorvane: could not create the window: ") + SDL_GetError());
   }
@@ -138,6 +142,9 @@ SdlPlatform::SdlPlatform() {
   }
   presenter_ = std::make_unique<WindowPresenter>(window_.get(), *text_);
   directories_ = ProgramDirectories();
+  if (dataDir) {
+    directories_.data = std::move(*dataDir);
+  }
   if (!directories_.data) {
     std::fprintf(stderr,
                  "sorvane: no folder to keep the high score in (XDG_DATA_HOME, HOME and the home "
@@ -242,12 +249,16 @@ void SdlPlatform::PumpEvents() {
   while (SDL_PollEvent(&event) != 0) {
     Handle(event);
   }
-  HoldWhileUnfocused();
+  HoldWhilePaused();
   Repaint();
 }
 
-void SdlPlatform::HoldWhileUnfocused() {
-  if (!focusLost_ || closeRequested_ || !RunActive()) {
+void SdlPlatform::HoldWhilePaused() {
+  if (!RunActive()) {
+    controls_.RunEnded();  // a pause key pressed as the run ended holds no later run
+    return;
+  }
+  if (!HoldAsked() || closeRequested_) {
     return;
   }
   // Input keeps being queued meanwhile: the key-ups SDL sends for keys held at the focus loss
@@ -255,7 +266,10 @@ void SdlPlatform::HoldWhileUnfocused() {
   paused_ = true;
   ++holds_;
   Repaint();
-  while (focusLost_ && !closeRequested_) {
+  if (onHold) {
+    onHold();
+  }
+  while (HoldAsked() && !closeRequested_) {
     // X11 reports a focus change only once it has settled, from a pump some 200 ms after the
     // X event; an endless wait would not pump again until some other event came along.
     SDL_Event event;
@@ -337,6 +351,31 @@ void SdlPlatform::SetFullscreen(bool on) {
   }
 }
 
+void SdlPlatform::SetSoundGain(std::function<void(double)> apply) {
+  soundGain_ = std::move(apply);
+  if (soundGain_) {
+    soundGain_(controls_.Gain());
+  }
+}
+
+void SdlPlatform::PressShellKey(ShellKey key) {
+  const ShellKeyEffect effect = controls_.Press(key, RunActive());
+  if (effect.soundChanged) {
+    if (soundGain_) {
+      soundGain_(controls_.Gain());
+    }
+    if (keepSettings_) {
+      const int volume = controls_.Volume();
+      const bool muted = controls_.Muted();
+      keepSettings_([volume, muted](ShellSettings& s) {
+        s.volume = volume;
+        s.muted = muted;
+      });
+    }
+  }
+  // A pause shows at the next pump, between two frames; a resume is noticed by the hold loop.
+}
+
 void SdlPlatform::OpenController(int deviceIndex) {
   if (!padsReady_ || SDL_IsGameController(deviceIndex) == SDL_FALSE) {
     return;
@@ -386,17 +425,38 @@ void SdlPlatform::Handle(const SDL_Event& event) {
       HandleWindowEvent(event.window);
       return;
     case SDL_KEYDOWN:
+    case SDL_KEYUP:
       if (TogglesFullscreen(event.key)) {
         SetFullscreen(!Fullscreen());
+        if (keepSettings_) {
+          const bool on = Fullscreen();
+          keepSettings_([on](ShellSettings& s) { s.fullscreen = on; });
+        }
         return;
       }
+      if (IsShellKey(event.key)) {
+        if (const std::optional<ShellKey> key = ShellKeyPressed(event.key)) {
+          PressShellKey(*key);
+        }
+        return;  // the shell's own keys, never the game's
+      }
       break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
+        if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+          PressShellKey(ShellKey::kPause);
+        }
+        return;
+      }
+      for (const RawInput& input : pad_.Read(event)) {
+        Queue(input);
+      }
+      return;
     case SDL_CONTROLLERDEVICEADDED:
       OpenController(event.cdevice.which);
       return;
     case SDL_CONTROLLERDEVICEREMOVED:
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
     case SDL_CONTROLLERAXISMOTION:
       for (const RawInput& input : pad_.Read(event)) {
         Queue(input);

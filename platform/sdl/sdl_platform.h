@@ -1,5 +1,6 @@
 // The real platform on SDL2: one hidden-then-shown window, its input (keyboard, mouse, game
-// controllers), sleeping and repainting, fullscreen, and holding a run while focus is away.
+// controllers), sleeping and repainting, fullscreen, the shell's sound and pause keys, and
+// holding a run while focus is away or the pause key holds it.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -18,6 +19,8 @@
 #include "platform/common/frame_trace.h"
 #include "platform/common/memory_score_store.h"
 #include "platform/common/menu_navigation.h"
+#include "platform/common/shell_keys.h"
+#include "platform/common/shell_settings.h"
 #include "platform/posix/posix_score_store.h"
 #include "platform/sdl/directories.h"
 #include "platform/sdl/input_map.h"
@@ -52,10 +55,16 @@ struct ShellError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// One change to the settings the player made in play, to be kept.
+using SettingsChange = std::function<void(ShellSettings&)>;
+
 class SdlPlatform final : public Platform {
  public:
-  // Starts SDL's video and creates the window, hidden, at its integer scale. Throws ShellError.
-  SdlPlatform();
+  // Starts SDL's video and creates the window, hidden, at the settings' scale (the largest
+  // that fits when they name none) or fullscreen. dataDir, when given, holds the high-score
+  // file instead of the usual folder. Throws ShellError.
+  SdlPlatform(const ShellSettings& settings, std::optional<std::filesystem::path> dataDir);
+  SdlPlatform() : SdlPlatform(ShellSettings{}, std::nullopt) {}
   ~SdlPlatform() override;
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -76,6 +85,16 @@ class SdlPlatform final : public Platform {
   // Between the window at its scale and the whole screen (Alt+Enter, F11).
   void SetFullscreen(bool on);
   bool Fullscreen() const;
+  // Told the mixer gain at once and whenever the sound keys change it.
+  void SetSoundGain(std::function<void(double)> apply);
+  // Told each setting the player changes in play (sound keys, the fullscreen key).
+  void SetKeepSettings(std::function<void(const SettingsChange&)> keep) {
+    keepSettings_ = std::move(keep);
+  }
+  const ShellControls& Controls() const { return controls_; }
+  // Called as a run starts to hold, for tests that act while it holds; the program leaves it
+  // empty.
+  std::function<void()> onHold;
 
   bool Sleep(int ms) override;
   void PumpEvents() override;
@@ -90,9 +109,10 @@ class SdlPlatform final : public Platform {
   [[noreturn]] void EndProgram() override;
 
   int Scale() const { return scale_; }
-  // True while a run holds because the window lost focus (the pause sign is shown).
+  // True while a run holds because the window lost focus or the pause key was pressed (the
+  // pause sign is shown).
   bool Paused() const { return paused_; }
-  // How often a run held for lost focus.
+  // How often a run held, for lost focus or the pause key.
   int Holds() const { return holds_; }
   SDL_Window* Window() const { return window_.get(); }
   // How often the form was composed; an unchanged form is not composed again.
@@ -111,8 +131,11 @@ class SdlPlatform final : public Platform {
   void HandleWindowEvent(const SDL_WindowEvent& event);
   void Queue(const RawInput& input);
   void OpenController(int deviceIndex);
-  // Blocks in PumpEvents while a run is active and the window has lost focus.
-  void HoldWhileUnfocused();
+  // Blocks in PumpEvents while a run is active and the window has lost focus or the pause key
+  // holds it.
+  void HoldWhilePaused();
+  bool HoldAsked() const { return focusLost_ || controls_.Paused(); }
+  void PressShellKey(ShellKey key);
   bool RunActive() const { return runActive_ && runActive_(); }
   // A game controller is plugged in: SDL's own waits would then poll it every millisecond.
   bool PadsPlugged() const;
@@ -148,6 +171,9 @@ class SdlPlatform final : public Platform {
   bool padsReady_ = false;
   std::map<SDL_JoystickID, std::unique_ptr<SDL_GameController, ControllerCloser>> controllers_;
   std::function<bool()> runActive_;
+  ShellControls controls_;
+  std::function<void(double)> soundGain_;
+  std::function<void(const SettingsChange&)> keepSettings_;
   bool focusLost_ = false;  // set only by a real focus loss: a window never focused still runs
   bool paused_ = false;
   int holds_ = 0;

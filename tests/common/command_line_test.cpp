@@ -19,10 +19,10 @@ TEST(CommandLine, ActionsAndErrorsInOrder) {
   };
   const std::vector<Case> cases = {
       {{}, Action::kRun, ""},
-      {{"--help"}, Action::kHelp, ""},
-      {{"--he"}, Action::kHelp, ""},  // an unambiguous prefix
-      {{"--version"}, Action::kVersion, ""},
-      {{"--mute", "--version", "--bogus"}, Action::kVersion, ""},  // the first that decides
+      {{"--help"}, Action::kShowHelp, ""},
+      {{"--he"}, Action::kShowHelp, ""},  // an unambiguous prefix
+      {{"--version"}, Action::kShowVersion, ""},
+      {{"--mute", "--version", "--bogus"}, Action::kShowVersion, ""},  // the first that decides
       {{"--bogus", "--help"}, Action::kError, "unknown option '--bogus'"},
       {{"-x"}, Action::kError, "unknown option '-x'"},
       {{"-h"}, Action::kError, "unknown option '-h'"},

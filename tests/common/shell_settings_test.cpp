@@ -1,11 +1,16 @@
-// settings.ini: what a file gives, which files are refused with one line, and the written file
-// reading back as the settings it was written from.
+// settings.ini: what a file gives, which files are refused with one line, the written file
+// reading back as the settings it was written from, and the keeper over the real file store.
 #include "platform/common/shell_settings.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/posix/posix_score_store.h"
+#include "tests/harness/file_bytes.h"
 
 namespace sorvane {
 namespace {
@@ -84,28 +89,106 @@ TEST(Settings, WrittenFileReadsBackEqual) {
   EXPECT_EQ(ParseSettings("").settings, ShellSettings{});
 }
 
-TEST(Settings, WhatThePlatformFoundGivesOneLineOrNone) {
+TEST(Settings, WhatTheStoreFoundGivesOneLineOrNone) {
   const std::string path = "/home/p/.config/sorvane/settings.ini";
-  const SettingsReading missing = ReadSettings({SettingsBytes::Kind::kMissing, ""}, path);
+  const auto found = [](StoredFile::Kind kind, std::string bytes, bool readable = true,
+                        bool whole = true) {
+    return StoredFile{kind, readable, std::move(bytes), whole};
+  };
+  const SettingsReading missing = ReadSettings(found(StoredFile::Kind::kMissing, ""), path);
   EXPECT_EQ(missing.error, "");
   EXPECT_EQ(missing.settings, ShellSettings{});
 
   const SettingsReading good =
-      ReadSettings({SettingsBytes::Kind::kRead, "[sound]\nmute = true\n"}, path);
+      ReadSettings(found(StoredFile::Kind::kRegular, "[sound]\nmute = true\n"), path);
   EXPECT_EQ(good.error, "");
   EXPECT_TRUE(good.settings.muted);
 
-  for (const SettingsBytes& found :
-       {SettingsBytes{SettingsBytes::Kind::kTooLarge, ""},
-        SettingsBytes{SettingsBytes::Kind::kUnreadable, ""},
-        SettingsBytes{SettingsBytes::Kind::kRead, "[sound]\nmute = true\nvolume = loud\n"}}) {
-    const SettingsReading bad = ReadSettings(found, path);
-    EXPECT_EQ(bad.settings, ShellSettings{});
-    EXPECT_TRUE(bad.error.starts_with("sorvane: settings file " + path + " ignored ("))
-        << bad.error;
-    EXPECT_TRUE(bad.error.ends_with("); using the defaults")) << bad.error;
-    EXPECT_EQ(bad.error.find('\n'), std::string::npos);
+  for (const StoredFile& bad : {
+           found(StoredFile::Kind::kRegular, "[sound]\nmute = true\n", true, false),  // too large
+           found(StoredFile::Kind::kRegular, "", false),                              // unreadable
+           found(StoredFile::Kind::kOther, ""),  // a folder or a pipe
+           found(StoredFile::Kind::kRegular, "[sound]\nmute = true\nvolume = loud\n"),
+       }) {
+    const SettingsReading reading = ReadSettings(bad, path);
+    EXPECT_EQ(reading.settings, ShellSettings{});
+    EXPECT_TRUE(reading.error.starts_with("sorvane: settings file " + path + " ignored ("))
+        << reading.error;
+    EXPECT_TRUE(reading.error.ends_with("); using the defaults")) << reading.error;
+    EXPECT_EQ(reading.error.find('\n'), std::string::npos);
   }
+}
+
+// The keeper on the real POSIX store, in a folder of its own.
+class KeptSettings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder =
+        std::filesystem::temp_directory_path() /
+        ("sorvane-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder);
+    file = folder / "sorvane" / "settings.ini";
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+
+  PosixScoreStore store;
+  std::filesystem::path folder;
+  std::filesystem::path file;
+};
+
+TEST_F(KeptSettings, AChangeSurvivesARestartAndOnlyWhatChangedIsWritten) {
+  {
+    SettingsKeeper first(store, file);  // no folder yet: the defaults, silently
+    EXPECT_EQ(first.Error(), "");
+    EXPECT_EQ(first.Stored(), ShellSettings{});
+    EXPECT_EQ(first.Keep([](ShellSettings& s) { s.muted = true; }), "");
+  }
+  SettingsKeeper second(store, file);
+  EXPECT_EQ(second.Error(), "");
+  EXPECT_TRUE(second.Stored().muted);
+
+  // Another copy of the game changes the volume meanwhile: a later mute by the second keeps it.
+  testing::WriteBytes(file, "[sound]\nvolume = 30\n[game]\nlanguage = en\n");
+  EXPECT_EQ(second.Keep([](ShellSettings& s) { s.muted = false; }), "");
+  const SettingsReading now = ParseSettings(testing::ReadBytes(file));
+  EXPECT_EQ(now.error, "");
+  EXPECT_EQ(now.settings.volume, 30);
+  EXPECT_EQ(now.settings.language, Language::kEnglish);
+  EXPECT_FALSE(now.settings.muted);
+  EXPECT_EQ(second.Stored(), now.settings);
+}
+
+TEST_F(KeptSettings, ABadOrHugeFileGivesTheDefaultsOneLineAndIsNeverOverwritten) {
+  std::filesystem::create_directories(file.parent_path());
+  for (const std::string& bytes : {std::string("[sound]\nvolume = loud\n"),
+                                   std::string("\x7f"
+                                               "ELF\x02\x01"),
+                                   "[sound]\n" + std::string(kSettingsReadLimit, ';')}) {
+    testing::WriteBytes(file, bytes);
+    SettingsKeeper keeper(store, file);
+    EXPECT_EQ(keeper.Stored(), ShellSettings{});
+    EXPECT_TRUE(keeper.Error().starts_with("sorvane: settings file " + file.string()))
+        << keeper.Error();
+    const std::string failed = keeper.Keep([](ShellSettings& s) { s.muted = true; });
+    EXPECT_NE(failed.find("not a settings file the game can read"), std::string::npos) << failed;
+    EXPECT_EQ(keeper.Keep([](ShellSettings& s) { s.volume = 10; }), "") << "reported once";
+    EXPECT_EQ(testing::ReadBytes(file), bytes);
+    EXPECT_TRUE(keeper.Stored().muted);  // the change holds for this run
+  }
+}
+
+TEST_F(KeptSettings, AFolderInTheFilesPlaceIsRefusedAndAHomelessGameKeepsNothing) {
+  std::filesystem::create_directories(file);
+  SettingsKeeper keeper(store, file);
+  EXPECT_NE(keeper.Error().find("not a regular file"), std::string::npos) << keeper.Error();
+  EXPECT_NE(keeper.Keep([](ShellSettings& s) { s.muted = true; }), "");
+  EXPECT_TRUE(std::filesystem::is_directory(file));
+
+  SettingsKeeper homeless(store, std::nullopt);
+  EXPECT_EQ(homeless.Error(), "");
+  EXPECT_EQ(homeless.Keep([](ShellSettings& s) { s.muted = true; }), "");
+  EXPECT_TRUE(homeless.Stored().muted);
 }
 
 TEST(Volume, StepsStopAtTheEndsAndTheGainRisesWithThem) {

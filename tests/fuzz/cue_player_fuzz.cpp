@@ -54,6 +54,7 @@ class FakeBackend final : public CueBackend {
     Use(slot);
     return p_.playing.contains(slot);
   }
+  void SetGain(double /*gain*/) override {}
   void Unload(int slot) override {
     Use(slot);
     p_.loaded.erase(slot);

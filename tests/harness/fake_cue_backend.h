@@ -42,6 +42,7 @@ class FakeBackend final : public CueBackend {
     log_.loaded.erase(slot);
     log_.playing[slot] = false;
   }
+  void SetGain(double gain) override { log_.calls.push_back("gain " + std::to_string(gain)); }
 
  private:
   Log& log_;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "tests/harness/file_bytes.h"
 #include "tests/harness/headless_platform.h"
@@ -201,6 +203,50 @@ TEST_F(DirectoryChoice, UserDataFolderIsTheXdgDataHomeWithNoOrganisationLevel) {
   ASSERT_TRUE(user.has_value());
   EXPECT_EQ(*user, xdg / "sorvane");
   EXPECT_TRUE(fs::is_directory(xdg / "sorvane"));
+}
+
+}  // namespace
+}  // namespace sorvane
+
+namespace sorvane {
+namespace {
+
+TEST(SettingsFile, TheXdgConfigFolderOrAHomesDotConfigAndNoneWithoutEither) {
+  const testing::HeadlessPlatform scratch;
+  const std::string home = (scratch.Folder() / "home").string();
+  const std::string passwd = (scratch.Folder() / "passwd-home").string();
+  std::filesystem::create_directories(home);
+  std::filesystem::create_directories(passwd);
+  const std::string notAFolder = (scratch.Folder() / "file").string();
+  testing::WriteBytes(notAFolder, "x");
+  struct Case {
+    const char* xdgConfigHome;
+    const char* home;
+    bool passwordHome;
+    std::optional<std::filesystem::path> file;
+  };
+  const std::vector<Case> cases = {
+      {"/cfg", home.c_str(), true, "/cfg/sorvane/settings.ini"},
+      {nullptr, home.c_str(), true, home + "/.config/sorvane/settings.ini"},
+      {"", home.c_str(), true, home + "/.config/sorvane/settings.ini"},     // empty counts as unset
+      {"cfg", home.c_str(), true, home + "/.config/sorvane/settings.ini"},  // so does relative
+      {nullptr, "", true, passwd + "/.config/sorvane/settings.ini"},
+      {nullptr, "home", true, passwd + "/.config/sorvane/settings.ini"},
+      {nullptr, notAFolder.c_str(), true, passwd + "/.config/sorvane/settings.ini"},
+      {nullptr, nullptr, false, std::nullopt},
+      {"/cfg", nullptr, false, "/cfg/sorvane/settings.ini"},
+  };
+  for (const Case& c : cases) {
+    const auto env = [&c](const char* name) -> const char* {
+      const std::string_view n(name);
+      return n == "XDG_CONFIG_HOME" ? c.xdgConfigHome : n == "HOME" ? c.home : nullptr;
+    };
+    const auto passwordHome = [&]() -> std::optional<std::filesystem::path> {
+      return c.passwordHome ? std::optional<std::filesystem::path>(passwd) : std::nullopt;
+    };
+    EXPECT_EQ(SettingsFileFrom(env, passwordHome), c.file)
+        << (c.xdgConfigHome ? c.xdgConfigHome : "(unset)") << " " << (c.home ? c.home : "(unset)");
+  }
 }
 
 }  // namespace
