@@ -211,7 +211,7 @@ class Game:
     """The real program on a given X server, run from a scratch copy of its folder, or in place
     (in_place=True) where its own layout is under test, as for an installed program."""
 
-    def __init__(self, server, binary, in_place=False, **env):
+    def __init__(self, server, binary, in_place=False, args=(), **env):
         self.server = server
         self.folder = None
         self.binary = binary
@@ -222,8 +222,13 @@ class Game:
             sound = os.path.join(os.path.dirname(binary), "sound")
             if os.path.isdir(sound):
                 shutil.copytree(sound, os.path.join(self.folder, "sound"))
+        # The settings file of a folder of its own, never the user's, unless the test names one.
+        self.config = None
+        if "XDG_CONFIG_HOME" not in env:
+            self.config = tempfile.mkdtemp(prefix="sorvane-e2e-config-")
+            env["XDG_CONFIG_HOME"] = self.config
         self.started = time.monotonic()
-        self.process = subprocess.Popen([self.binary], env=server.env(**env),
+        self.process = subprocess.Popen([self.binary, *args], env=server.env(**env),
                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                         text=True)
         # Read all along, so that every failed check can show what the program said.
@@ -245,6 +250,8 @@ class Game:
         self._stderr_reader.join(timeout=2)
         if self.folder is not None:
             shutil.rmtree(self.folder, ignore_errors=True)
+        if self.config is not None:
+            shutil.rmtree(self.config, ignore_errors=True)
 
     def find_window(self, caption=CAPTION, timeout=10.0):
         """Waits for the window with exactly this caption; returns its id."""

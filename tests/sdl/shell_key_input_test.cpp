@@ -179,6 +179,23 @@ TEST_F(ShellKeyInput, SoundKeysSetTheGainAndHandOnWhatChanged) {
   EXPECT_TRUE(kept.muted);
 }
 
+TEST(ShellStart, TheSettingsInEffectSetTheGainScaleAndDataFolderAtOnce) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);  // NOLINT(concurrency-mt-unsafe)
+  testing::HeadlessPlatform scratch;
+  ShellSettings settings;
+  settings.muted = true;
+  settings.volume = 50;
+  settings.scale = 2;
+  SdlPlatform platform(settings, scratch.Folder());
+  std::vector<double> gains;
+  platform.SetSoundGain([&gains](double gain) { gains.push_back(gain); });
+  EXPECT_EQ(gains, std::vector<double>{0.0});
+  EXPECT_EQ(platform.Scale(), 2);
+  EXPECT_EQ(platform.DataDir(), scratch.Folder());
+  EXPECT_TRUE(platform.Controls().Muted());
+  EXPECT_EQ(platform.Controls().Volume(), 50);
+}
+
 constexpr size_t kBufferBytes = size_t{kCueBufferFrames} * kCueOutputChannels * 2;
 
 // Counts the mixer's buffers from its audio thread, and where the first one lands in the disk
