@@ -194,7 +194,8 @@ SettingsReading ReadSettings(const StoredFile& found, const std::string& path) {
     case StoredFile::Kind::kMissing:
       return {};
     case StoredFile::Kind::kOther:
-      return {ShellSettings{}, prefix + "not a regular file" + suffix};
+      return {ShellSettings{},
+              prefix + "not a regular file, or its folder cannot be read" + suffix};
     case StoredFile::Kind::kRegular:
       break;
   }

@@ -226,6 +226,7 @@ class Game:
         self.config = None
         if "XDG_CONFIG_HOME" not in env:
             self.config = tempfile.mkdtemp(prefix="sorvane-e2e-config-")
+            os.chmod(self.config, 0o755)  # open to a program started as another user
             env["XDG_CONFIG_HOME"] = self.config
         self.started = time.monotonic()
         self.process = subprocess.Popen([self.binary, *args], env=server.env(**env),
