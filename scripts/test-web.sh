@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The browser stage of CI: installs Emscripten and Chromium, builds the web preset and runs the
-# unit and headless suites under Node.
+# The browser stage of CI: installs Emscripten and Chromium, builds the web preset, runs the
+# unit and headless suites under Node, then the site end to end in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --web
@@ -12,4 +12,6 @@ echo "== web: build" >&2
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"
 echo "== web: unit and headless suites under Node" >&2
-ctest --preset web -j "$jobs"
+ctest --preset web -j "$jobs" -LE e2e
+echo "== web: the site end to end in headless Chromium" >&2
+ctest --preset web -L e2e

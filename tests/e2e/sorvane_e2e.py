@@ -488,6 +488,21 @@ def report_status(game, status, expected=0, what="the exit"):
         check(status == expected, f"{what}: exit status {status}, not {expected}")
 
 
+# The pause sign's box, centred on the playfield (platform/common/pause_overlay.cpp).
+PAUSE_SIGN = (128, 89, 60, 22)
+
+
+def sign_shown(shot):
+    """The pause sign: its white rim whole and its word's ink inside."""
+    left, top, width, height = PAUSE_SIGN
+    rim = [(x, top) for x in range(left, left + width)]
+    rim += [(left, y) for y in range(top, top + height)]
+    # The word is anti-aliased: light grey to white ink on black.
+    ink = sum(1 for y in range(top + 2, top + height - 2) for x in range(left + 2, left + width - 2)
+              if len(set(shot.pixel(x, y))) == 1 and shot.pixel(x, y)[0] > 128)
+    return all(shot.pixel(x, y) == WHITE for x, y in rim) and ink > 20
+
+
 def check(condition, message):
     if not condition:
         raise AssertionError(message)

@@ -1,0 +1,40 @@
+// The program's calls into the page: each forwards to sorvanePage (page.js) with heap views.
+mergeInto(LibraryManager.library, {
+  sorvane_page_scale: function(frameWidth, frameHeight) {
+    return sorvanePage.scale(frameWidth, frameHeight);
+  },
+  sorvane_page_set_canvas: function(width, height) { sorvanePage.setCanvas(width, height); },
+  sorvane_page_put: function(rgba, width, height, x, y, w, h) {
+    sorvanePage.put(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, x, y, w, h);
+  },
+  sorvane_page_presented: function() { sorvanePage.presented(); },
+  sorvane_page_set_title: function(text) { sorvanePage.setTitle(UTF8ToString(text)); },
+  sorvane_page_next_input: function(out) {
+    var input = sorvanePage.nextInput();
+    if (!input) return 0;
+    HEAP32.set(input, out >> 2);
+    return 1;
+  },
+  sorvane_page_away: function() { return sorvanePage.away() ? 1 : 0; },
+  sorvane_page_resized: function() { return sorvanePage.takeResized() ? 1 : 0; },
+  sorvane_page_message: function(text, caption) {
+    sorvanePage.message(UTF8ToString(text), UTF8ToString(caption));
+  },
+  sorvane_page_message_open: function() { return sorvanePage.messageOpen() ? 1 : 0; },
+  sorvane_page_text_measure: function(text, pixelSize, out) {
+    HEAP32.set(sorvanePage.textMeasure(UTF8ToString(text), pixelSize), out >> 2);
+  },
+  sorvane_page_text_coverage: function(out, width, height) {
+    sorvanePage.textCoverage(HEAPU8.subarray(out, out + width * height), width, height);
+  },
+  sorvane_page_text_line_height: function(pixelSize) {
+    return sorvanePage.textLineHeight(pixelSize);
+  },
+  sorvane_page_cue_load: function(slot, bytes, length) {
+    return sorvanePage.cueLoad(slot, HEAPU8.slice(bytes, bytes + length)) ? 1 : 0;
+  },
+  sorvane_page_cue_play: function(slot) { sorvanePage.cuePlay(slot); },
+  sorvane_page_cue_halt: function(slot) { sorvanePage.cueHalt(slot); },
+  sorvane_page_cue_playing: function(slot) { return sorvanePage.cuePlaying(slot) ? 1 : 0; },
+  sorvane_page_cue_unload: function(slot) { sorvanePage.cueUnload(slot); },
+});

@@ -1,0 +1,425 @@
+// The page around the program: canvas and scale, the input queue, holding while away, the
+// message box, canvas text, Web Audio cues, and the best distance kept across visits.
+'use strict';
+
+(function () {
+  const KEY_LEFT = 0x25, KEY_RIGHT = 0x27, KEY_SPACE = 0x20;
+  // The record kinds of PageInput in web_platform.h.
+  const IN = { keyDown: 1, keyUp: 2, mouseMove: 3, mouseDown: 4, menuUp: 5, menuDown: 6,
+               menuChoose: 7, padSouthDown: 8, padSouthUp: 9 };
+  const FONT_STACK = '"IPAPGothic", "IPA Pゴシック", "Hiragino Kaku Gothic ProN", ' +
+      '"Hiragino Sans", "Yu Gothic", "Meiryo", "MS PGothic", "Noto Sans CJK JP", ' +
+      '"Noto Sans JP", sans-serif';
+  // The score file's name in the program's /data folder, and its key in localStorage.
+  const SCORE_FILE = 'sorvane.ini';
+  const SCORE_KEY = 'sorvane.ini';
+
+  const stage = document.getElementById('stage');
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d');
+  const soundNote = document.getElementById('sound-note');
+  const overlay = document.getElementById('message');
+
+  const queue = [];
+  const heldKeys = new Set();
+  let resized = false;
+  let hidden = document.hidden;
+  let blurred = false;
+  let messageShown = false;
+
+  // ---- canvas -------------------------------------------------------------------------------
+
+  function ratio() { return window.devicePixelRatio || 1; }
+
+  // The canvas's size in CSS pixels, at most the stage's free area.
+  function freeArea() {
+    const box = stage.getBoundingClientRect();
+    return { width: Math.max(1, box.width), height: Math.max(1, box.height) };
+  }
+
+  // Canvas pixels from a pointer position in CSS pixels.
+  function canvasPoint(clientX, clientY) {
+    const box = canvas.getBoundingClientRect();
+    return [Math.floor((clientX - box.left) * canvas.width / box.width),
+            Math.floor((clientY - box.top) * canvas.height / box.height)];
+  }
+
+  window.addEventListener('resize', () => { resized = true; });
+  document.addEventListener('fullscreenchange', () => { resized = true; });
+
+  // ---- input --------------------------------------------------------------------------------
+
+  function push(kind, key, x, y) { queue.push(Int32Array.of(kind, key || 0, x || 0, y || 0)); }
+
+  function playfieldKey(event) {
+    switch (event.key) {
+      case 'ArrowLeft': return KEY_LEFT;
+      case 'ArrowRight': return KEY_RIGHT;
+      case ' ': case 'Spacebar': return KEY_SPACE;
+      default: return 0;
+    }
+  }
+
+  function isFullscreenKey(event) {
+    return event.key === 'f' || event.key === 'F' || (event.key === 'Enter' && event.altKey);
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+    } else if (document.documentElement.requestFullscreen) {
+      document.documentElement.requestFullscreen().catch(() => {});
+    }
+  }
+
+  // Keys held when the page goes away are let go, so none stays down after the pause.
+  function releaseHeld() {
+    for (const key of heldKeys) push(IN.keyUp, key);
+    heldKeys.clear();
+    pads.releaseAll();
+  }
+
+  window.addEventListener('keydown', (event) => {
+    startSound();
+    if (messageShown) {
+      if (event.key === 'Enter' || event.key === ' ' || event.key === 'Escape') closeMessage();
+      event.preventDefault();
+      return;
+    }
+    if (isFullscreenKey(event)) {
+      if (!event.repeat) toggleFullscreen();
+      event.preventDefault();
+      return;
+    }
+    const key = playfieldKey(event);
+    if (key) {
+      heldKeys.add(key);
+      push(IN.keyDown, key);  // repeats arrive as further key-downs, as on the desktop
+    } else if (event.key === 'ArrowUp') {
+      push(IN.menuUp);
+    } else if (event.key === 'ArrowDown') {
+      push(IN.menuDown);
+    } else if (event.key === 'Enter' && !event.repeat) {
+      push(IN.menuChoose);
+    } else {
+      return;
+    }
+    event.preventDefault();
+  });
+
+  window.addEventListener('keyup', (event) => {
+    const key = playfieldKey(event);
+    if (key && heldKeys.delete(key)) {
+      push(IN.keyUp, key);
+      event.preventDefault();
+    }
+  });
+
+  canvas.addEventListener('mousemove', (event) => {
+    if (!messageShown) push(IN.mouseMove, 0, ...canvasPoint(event.clientX, event.clientY));
+  });
+  canvas.addEventListener('mousedown', (event) => {
+    startSound();
+    if (messageShown) return;
+    const [x, y] = canvasPoint(event.clientX, event.clientY);
+    push(IN.mouseMove, 0, x, y);
+    push(IN.mouseDown, 0, x, y);
+    event.preventDefault();
+  });
+  // A touch is the mouse: the finger's place moves the pointer, its first contact clicks.
+  canvas.addEventListener('touchstart', (event) => {
+    startSound();
+    if (messageShown) return;
+    const touch = event.changedTouches[0];
+    const [x, y] = canvasPoint(touch.clientX, touch.clientY);
+    push(IN.mouseMove, 0, x, y);
+    push(IN.mouseDown, 0, x, y);
+    event.preventDefault();
+  }, { passive: false });
+  canvas.addEventListener('touchmove', (event) => {
+    const touch = event.changedTouches[0];
+    push(IN.mouseMove, 0, ...canvasPoint(touch.clientX, touch.clientY));
+    event.preventDefault();
+  }, { passive: false });
+
+  document.addEventListener('visibilitychange', () => {
+    hidden = document.hidden;
+    if (hidden) releaseHeld();
+  });
+  window.addEventListener('blur', () => { blurred = true; releaseHeld(); });
+  window.addEventListener('focus', () => { blurred = false; });
+  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+
+  // ---- game pads (the standard mapping): D-pad and left stick as the arrows, A as south -----
+
+  // Leaving the centre takes half the range, returning a quarter: no chatter near a threshold.
+  const STICK_PRESS = 0.5, STICK_RELEASE = 0.25;
+  const pads = {
+    state: new Map(),  // index -> {left, right, up, down, stickX, stickY, south}
+    held: { left: false, right: false, up: false, down: false },
+    stick(current, value) {
+      if ((current > 0 && value < STICK_RELEASE) || (current < 0 && value > -STICK_RELEASE)) {
+        current = 0;
+      }
+      if (current === 0) {
+        if (value >= STICK_PRESS) return 1;
+        if (value <= -STICK_PRESS) return -1;
+      }
+      return current;
+    },
+    allHeld() {
+      const held = { left: false, right: false, up: false, down: false };
+      for (const pad of this.state.values()) {
+        held.left = held.left || pad.left || pad.stickX < 0;
+        held.right = held.right || pad.right || pad.stickX > 0;
+        held.up = held.up || pad.up || pad.stickY < 0;
+        held.down = held.down || pad.down || pad.stickY > 0;
+      }
+      return held;
+    },
+    emit() {
+      const before = this.held, after = this.allHeld();
+      if (before.left !== after.left) push(after.left ? IN.keyDown : IN.keyUp, KEY_LEFT);
+      if (before.right !== after.right) push(after.right ? IN.keyDown : IN.keyUp, KEY_RIGHT);
+      if (!before.up && after.up) push(IN.menuUp);
+      if (!before.down && after.down) push(IN.menuDown);
+      this.held = after;
+    },
+    poll() {
+      const seen = new Set();
+      for (const gamepad of (navigator.getGamepads ? navigator.getGamepads() : [])) {
+        if (!gamepad || gamepad.mapping !== 'standard') continue;
+        seen.add(gamepad.index);
+        const pad = this.state.get(gamepad.index) ||
+            { left: false, right: false, up: false, down: false, stickX: 0, stickY: 0,
+              south: false };
+        const pressed = (i) => !!(gamepad.buttons[i] && gamepad.buttons[i].pressed);
+        pad.up = pressed(12); pad.down = pressed(13); pad.left = pressed(14); pad.right = pressed(15);
+        pad.stickX = this.stick(pad.stickX, gamepad.axes[0] || 0);
+        pad.stickY = this.stick(pad.stickY, gamepad.axes[1] || 0);
+        if (pressed(0) !== pad.south) {
+          pad.south = pressed(0);
+          if (pad.south) startSound();
+          push(pad.south ? IN.padSouthDown : IN.padSouthUp, gamepad.index);
+        }
+        this.state.set(gamepad.index, pad);
+      }
+      // A pad pulled out while held lets go of everything.
+      for (const [index, pad] of this.state) {
+        if (!seen.has(index)) {
+          if (pad.south) push(IN.padSouthUp, index);
+          this.state.delete(index);
+        }
+      }
+      this.emit();
+    },
+    releaseAll() {
+      for (const [index, pad] of this.state) {
+        if (pad.south) push(IN.padSouthUp, index);
+      }
+      this.state.clear();
+      this.emit();
+    },
+  };
+  let padsPolling = false;
+  function pollPads() {
+    pads.poll();
+    if (pads.state.size > 0 || (navigator.getGamepads && [...navigator.getGamepads()].some(Boolean))) {
+      requestAnimationFrame(pollPads);
+    } else {
+      padsPolling = false;
+    }
+  }
+  window.addEventListener('gamepadconnected', () => {
+    if (!padsPolling) { padsPolling = true; requestAnimationFrame(pollPads); }
+  });
+
+  // ---- message box --------------------------------------------------------------------------
+
+  function closeMessage() {
+    overlay.hidden = true;
+    messageShown = false;
+  }
+  document.getElementById('message-ok').addEventListener('click', () => { startSound(); closeMessage(); });
+
+  // ---- text ---------------------------------------------------------------------------------
+
+  const textCanvas = document.createElement('canvas');
+  const textContext = textCanvas.getContext('2d', { willReadFrequently: true });
+  let measured = null;
+
+  function fontMetrics(pixelSize) {
+    textContext.font = pixelSize + 'px ' + FONT_STACK;
+    const m = textContext.measureText('氷Ag');
+    const ascent = m.fontBoundingBoxAscent || Math.ceil(pixelSize * 0.88);
+    const descent = m.fontBoundingBoxDescent || Math.ceil(pixelSize * 0.12);
+    return { ascent: Math.ceil(ascent), height: Math.ceil(ascent) + Math.ceil(descent) };
+  }
+
+  // ---- sound --------------------------------------------------------------------------------
+
+  const AudioContextType = window.AudioContext || window.webkitAudioContext;
+  const audio = AudioContextType ? new AudioContextType() : null;
+  const mix = audio ? audio.createGain() : null;
+  if (mix) mix.connect(audio.destination);
+  const cues = new Map();  // slot -> {buffer, source}
+
+  function showSoundNote() {
+    soundNote.hidden = !audio || audio.state === 'running';
+  }
+  function startSound() {
+    if (audio && audio.state !== 'running') audio.resume().then(showSoundNote, () => {});
+  }
+  if (audio) audio.addEventListener('statechange', showSoundNote);
+  showSoundNote();
+
+  // ---- the best distance ----------------------------------------------------------------------
+
+  // The stored value is the file's exact bytes, one character per byte.
+  function readStoredScore() {
+    try {
+      const text = window.localStorage.getItem(SCORE_KEY);
+      if (text === null) return null;
+      const bytes = new Uint8Array(text.length);
+      for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 0xFF;
+      return bytes;
+    } catch (error) {
+      return null;  // storage refused: the game starts as on a first visit
+    }
+  }
+  function storeScore(bytes) {
+    try {
+      let text = '';
+      for (let i = 0; i < bytes.length; ++i) text += String.fromCharCode(bytes[i]);
+      window.localStorage.setItem(SCORE_KEY, text);
+    } catch (error) {
+      console.warn('sorvane: the best distance cannot be kept on this browser', error);
+    }
+  }
+
+  // Before main: the stored file is put in /data, and every rename into its place is stored.
+  function setUpFiles() {
+    FS.mkdir('/data');
+    const stored = readStoredScore();
+    if (stored) FS.writeFile('/data/' + SCORE_FILE, stored);
+    const folder = FS.lookupPath('/data').node;
+    const ops = Object.assign({}, folder.node_ops);
+    const rename = ops.rename;
+    ops.rename = function (node, newDir, newName) {
+      rename.call(this, node, newDir, newName);
+      if (newDir === folder && newName === SCORE_FILE) {
+        const contents = node.contents ? node.contents.subarray(0, node.usedBytes) : new Uint8Array();
+        storeScore(contents);
+      }
+    };
+    folder.node_ops = ops;
+  }
+
+  // ---- what the program calls (library_sorvane.js) -------------------------------------------
+
+  const page = {
+    frameTimes: [],
+    firstFrameMs: null,
+    scale(frameWidth, frameHeight) {
+      const area = freeArea();
+      const r = ratio();
+      return Math.max(1, Math.floor(Math.min(area.width * r / frameWidth,
+                                             area.height * r / frameHeight)));
+    },
+    setCanvas(width, height) {
+      canvas.width = width;
+      canvas.height = height;
+      canvas.style.width = (width / ratio()) + 'px';
+      canvas.style.height = (height / ratio()) + 'px';
+    },
+    put(rgba, width, height, x, y, w, h) {
+      const image = context.createImageData(w, h);
+      for (let row = 0; row < h; ++row) {
+        const from = ((y + row) * width + x) * 4;
+        image.data.set(rgba.subarray(from, from + w * 4), row * w * 4);
+      }
+      context.putImageData(image, x, y);
+    },
+    presented() {
+      const now = performance.now();
+      if (page.firstFrameMs === null) page.firstFrameMs = now;
+      if (page.frameTimes.length < 100000) page.frameTimes.push(now);
+    },
+    setTitle(text) {
+      document.title = text;
+      document.getElementById('message-caption').textContent = text;
+    },
+    nextInput() { return queue.shift() || null; },
+    away() { return hidden || blurred; },
+    takeResized() { const was = resized; resized = false; return was; },
+    message(text, caption) {
+      document.getElementById('message-caption').textContent = caption;
+      document.getElementById('message-text').textContent = text;
+      overlay.hidden = false;
+      messageShown = true;
+      document.getElementById('message-ok').focus();
+    },
+    messageOpen() { return messageShown; },
+    textMeasure(text, pixelSize) {
+      const metrics = fontMetrics(pixelSize);
+      const width = Math.ceil(textContext.measureText(text).width);
+      measured = { text, pixelSize, ascent: metrics.ascent };
+      return Int32Array.of(text.length ? width : 0, text.length ? metrics.height : 0);
+    },
+    textCoverage(out, width, height) {
+      textCanvas.width = width;
+      textCanvas.height = height;
+      textContext.font = measured.pixelSize + 'px ' + FONT_STACK;
+      textContext.textBaseline = 'alphabetic';
+      textContext.fillStyle = '#fff';
+      textContext.fillText(measured.text, 0, measured.ascent);
+      const pixels = textContext.getImageData(0, 0, width, height).data;
+      for (let i = 0; i < width * height; ++i) out[i] = pixels[i * 4 + 3];
+    },
+    textLineHeight(pixelSize) { return fontMetrics(pixelSize).height; },
+    cueLoad(slot, bytes) {
+      if (!audio) return false;
+      const cue = { buffer: null, source: null };
+      cues.set(slot, cue);
+      audio.decodeAudioData(bytes.buffer).then((buffer) => { cue.buffer = buffer; },
+                                               () => { cues.delete(slot); });
+      return true;
+    },
+    cuePlay(slot) {
+      const cue = cues.get(slot);
+      if (!cue || !cue.buffer || audio.state !== 'running') return;
+      page.cueHalt(slot);
+      const source = audio.createBufferSource();
+      source.buffer = cue.buffer;
+      source.connect(mix);
+      source.onended = () => { if (cue.source === source) cue.source = null; };
+      cue.source = source;
+      source.start();
+    },
+    cueHalt(slot) {
+      const cue = cues.get(slot);
+      if (cue && cue.source) {
+        const source = cue.source;
+        cue.source = null;
+        try { source.stop(); } catch (error) { /* never started */ }
+      }
+    },
+    cuePlaying(slot) { const cue = cues.get(slot); return !!(cue && cue.source); },
+    cueUnload(slot) { page.cueHalt(slot); cues.delete(slot); },
+  };
+  window.sorvanePage = page;
+
+  function fail(text) {
+    const note = document.getElementById('failure');
+    note.textContent = text;
+    note.hidden = false;
+  }
+
+  window.Module = {
+    preRun: [setUpFiles],
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    onAbort: (what) => fail('The game stopped: ' + what),
+  };
+  if (typeof WebAssembly !== 'object') fail('This browser cannot run WebAssembly.');
+})();

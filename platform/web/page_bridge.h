@@ -1,0 +1,42 @@
+// The calls from the program into its page (library_sorvane.js and page.js), as C functions.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+
+// The largest integer scale at which the frame fits the page's free area, in device pixels.
+int sorvane_page_scale(int frameWidth, int frameHeight);
+// Sets the canvas to width x height device pixels, shown at that size divided by the
+// device pixel ratio.
+void sorvane_page_set_canvas(int width, int height);
+// Copies the rectangle (x, y, w, h) of an RGBA picture of width x height pixels to the canvas.
+void sorvane_page_put(const uint8_t* rgba, int width, int height, int x, int y, int w, int h);
+// Tells the page that a whole frame has reached the canvas (for the frame-time record).
+void sorvane_page_presented();
+void sorvane_page_set_title(const char* utf8);
+
+// The next input the page queued, as kind, key, x, y (x and y in canvas pixels); 0 when none.
+int sorvane_page_next_input(int32_t* fourInts);
+// 1 when the tab is hidden or the page has lost focus.
+int sorvane_page_away();
+// 1 once the canvas's size or the device pixel ratio changed since the last call.
+int sorvane_page_resized();
+
+// Shows a modal box over the page; sorvane_page_message_open() is 1 until it is dismissed.
+void sorvane_page_message(const char* utf8Text, const char* utf8Caption);
+int sorvane_page_message_open();
+
+// Lays out one line at pixelSize: its width and height in pixels, the coverage then fetched
+// into width x height bytes with sorvane_page_text_coverage.
+void sorvane_page_text_measure(const char* utf8, int pixelSize, int32_t* widthHeight);
+void sorvane_page_text_coverage(uint8_t* out, int width, int height);
+int sorvane_page_text_line_height(int pixelSize);
+
+// Web Audio: a cue's wave bytes, decoded in the background; play, stop, and whether it sounds.
+int sorvane_page_cue_load(int slot, const uint8_t* bytes, int length);
+void sorvane_page_cue_play(int slot);
+void sorvane_page_cue_halt(int slot);
+int sorvane_page_cue_playing(int slot);
+void sorvane_page_cue_unload(int slot);
+}

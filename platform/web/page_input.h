@@ -1,0 +1,30 @@
+// The page's input records (page.js) as the input every platform layer hands on.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/common/raw_input.h"
+#include "platform/common/scaling.h"
+
+namespace sorvane {
+
+// The codes by which page.js queues input: kind, then the key or the canvas position.
+enum class PageInput : int32_t {
+  kKeyDown = 1,  // key: the playfield's key code
+  kKeyUp = 2,
+  kMouseMove = 3,  // x, y in canvas pixels
+  kMouseDown = 4,
+  kMenuUp = 5,
+  kMenuDown = 6,
+  kMenuChoose = 7,
+  kPadSouthDown = 8,  // key: the pad's index
+  kPadSouthUp = 9,
+};
+
+// The input a queued page record carries, with canvas pixels mapped to logical ones; none for
+// an unknown kind or a position outside the frame.
+std::optional<RawInput> ReadPageInput(const Placement& placement, int32_t kind, int32_t key,
+                                      int32_t x, int32_t y);
+
+}  // namespace sorvane

@@ -1,0 +1,50 @@
+// Web Audio cues: the wave file is read from the packed files and handed to the page to decode.
+#include "platform/web/web_audio_cues.h"
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/web/page_bridge.h"
+
+namespace sorvane {
+namespace {
+
+// The five waves are about 40 KB each; anything far larger is not one of ours.
+constexpr std::streamsize kLargestWave = 8 << 20;
+
+}  // namespace
+
+bool WebAudioCueBackend::Load(int slot, const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    return false;
+  }
+  std::vector<uint8_t> bytes;
+  std::vector<char> chunk(1 << 16);
+  while (in) {
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + in.gcount());
+    if (static_cast<std::streamsize>(bytes.size()) > kLargestWave) {
+      return false;
+    }
+  }
+  if (in.bad() || bytes.empty()) {
+    return false;
+  }
+  return sorvane_page_cue_load(slot, bytes.data(), static_cast<int>(bytes.size())) != 0;
+}
+
+void WebAudioCueBackend::PlayFromStart(int slot) { sorvane_page_cue_play(slot); }
+
+void WebAudioCueBackend::Halt(int slot) { sorvane_page_cue_halt(slot); }
+
+bool WebAudioCueBackend::IsPlaying(int slot) { return sorvane_page_cue_playing(slot) != 0; }
+
+void WebAudioCueBackend::Unload(int slot) { sorvane_page_cue_unload(slot); }
+
+std::unique_ptr<SoundCues> CreateWebAudioSoundCues() {
+  return std::make_unique<MediaSoundCues>(std::make_unique<WebAudioCueBackend>());
+}
+
+}  // namespace sorvane

@@ -1,0 +1,178 @@
+// The web platform's waits, input, presentation and message boxes.
+#include "platform/web/web_platform.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+
+#include "platform/web/page_bridge.h"
+
+namespace sorvane {
+namespace {
+
+// How often a held run or an open message box looks at the page again.
+constexpr int kPollMs = 50;
+// The labels' font size in logical pixels.
+constexpr int kTextPixels = 12;
+// The canvas holds bytes R, G, B, A: as a little-endian uint32, red is the low byte.
+constexpr PixelLayout kCanvasLayout{0, 8, 16, 0xFF000000U};
+
+}  // namespace
+
+WebPlatform::WebPlatform() { Rescale(); }
+
+void WebPlatform::Rescale() {
+  const int scale = std::max(1, sorvane_page_scale(kClientWidth, kClientHeight));
+  const Size canvas{kClientWidth * scale, kClientHeight * scale};
+  placement_ = Placement::Fit(canvas, canvas, {kClientWidth, kClientHeight});
+  sorvane_page_set_canvas(canvas.width, canvas.height);
+  canvas_.assign(static_cast<size_t>(canvas.width) * static_cast<size_t>(canvas.height), 0);
+  text_ = std::make_unique<CanvasTextRenderer>(kTextPixels * placement_.scale);
+  pictureValid_ = false;
+  shownSignature_.reset();
+}
+
+void WebPlatform::ShowWindow() {
+  shown_ = true;
+  Repaint();
+}
+
+bool WebPlatform::Sleep(int ms) {
+  // The browser's timers may wake early or late; the wait is measured, never shorter than asked.
+  const double deadline = emscripten_get_now() + std::max(ms, 0);
+  for (double now = emscripten_get_now(); now < deadline; now = emscripten_get_now()) {
+    emscripten_sleep(static_cast<unsigned>(std::max(1.0, deadline - now)));
+  }
+  return false;  // a page is never asked to close: it just goes away
+}
+
+void WebPlatform::TakePageInput() {
+  if (sorvane_page_resized() != 0) {
+    Rescale();
+  }
+  std::array<int32_t, 4> record{};
+  while (sorvane_page_next_input(record.data()) != 0) {
+    const std::optional<RawInput> input =
+        ReadPageInput(placement_, record[0], record[1], record[2], record[3]);
+    if (!input) {
+      continue;
+    }
+    // Unseen motion is superseded by newer motion, as on the desktop.
+    if (input->kind == RawInput::Kind::kMouseMove && !inputs_.empty() &&
+        inputs_.back().kind == RawInput::Kind::kMouseMove) {
+      inputs_.back() = *input;
+    } else {
+      inputs_.push_back(*input);
+    }
+  }
+}
+
+void WebPlatform::PumpEvents() {
+  TakePageInput();
+  HoldWhileAway();
+  Repaint();
+}
+
+void WebPlatform::HoldWhileAway() {
+  if (!RunActive() || sorvane_page_away() == 0) {
+    return;
+  }
+  paused_ = true;
+  Repaint();
+  while (sorvane_page_away() != 0) {
+    emscripten_sleep(kPollMs);
+  }
+  // The page sends key-ups for keys held when it went away, so none stays down.
+  TakePageInput();
+  paused_ = false;
+}
+
+std::optional<FormEvent> WebPlatform::NextEvent() {
+  if (!expanded_.empty()) {
+    const FormEvent event = expanded_.front();
+    expanded_.pop_front();
+    return event;
+  }
+  while (!inputs_.empty()) {
+    const RawInput input = inputs_.front();
+    inputs_.pop_front();
+    if (form_ == nullptr) {
+      continue;
+    }
+    if (IsMenuInput(input.kind)) {
+      const std::vector<FormEvent> events = menu_.Take(ViewOf(*form_, RunActive()), input);
+      if (events.empty()) {
+        continue;
+      }
+      expanded_.assign(events.begin() + 1, events.end());
+      return events.front();
+    }
+    if (std::optional<FormEvent> event = ToFormEvent(*form_, input)) {
+      return event;
+    }
+  }
+  return std::nullopt;
+}
+
+void WebPlatform::WaitForEvents() {
+  Repaint();
+  TakePageInput();
+  while (inputs_.empty() && expanded_.empty()) {
+    emscripten_sleep(kPollMs / 5);
+    TakePageInput();
+    Repaint();
+  }
+}
+
+void WebPlatform::Refresh() { Repaint(); }
+
+void WebPlatform::MessageBox(const std::string& text, const std::string& title) {
+  sorvane_page_message(text.c_str(), title.c_str());
+  while (sorvane_page_message_open() != 0) {
+    emscripten_sleep(kPollMs);
+  }
+  // Whatever was pressed to dismiss the box belongs to the box, not to the game.
+  TakePageInput();
+  inputs_.clear();
+}
+
+void WebPlatform::EndProgram() { throw ProgramExit{0}; }
+
+void WebPlatform::Repaint() {
+  if (form_ == nullptr || !shown_) {
+    return;
+  }
+  if (form_->caption != shownCaption_) {
+    shownCaption_ = form_->caption;
+    sorvane_page_set_title(shownCaption_.c_str());
+  }
+  FormSignature signature = SignatureOf(*form_);
+  if (signature == shownSignature_ && paused_ == shownPaused_) {
+    return;
+  }
+  ComposeOutputFrame(*form_, paused_, nextFrame_);
+  const Rect whole{0, 0, kClientWidth, kClientHeight};
+  const std::vector<Rect> areas =
+      pictureValid_ ? ChangedOutputAreas(shownFrame_, nextFrame_) : std::vector<Rect>{whole};
+  const PixelTarget target{canvas_.data(), placement_.drawable.width, placement_.drawable};
+  const int scale = placement_.scale;
+  for (const Rect& area : areas) {
+    PaintOutputArea(nextFrame_, area, scale, placement_.offset, kCanvasLayout, target, *text_);
+  }
+  const auto* bytes = reinterpret_cast<const uint8_t*>(canvas_.data());
+  for (const Rect& area : areas) {
+    sorvane_page_put(bytes, placement_.drawable.width, placement_.drawable.height,
+                     placement_.offset.x + area.x * scale, placement_.offset.y + area.y * scale,
+                     area.width * scale, area.height * scale);
+  }
+  if (!areas.empty()) {
+    sorvane_page_presented();
+  }
+  std::swap(shownFrame_, nextFrame_);
+  pictureValid_ = true;
+  shownSignature_ = std::move(signature);
+  shownPaused_ = paused_;
+}
+
+}  // namespace sorvane

@@ -1,0 +1,70 @@
+// The platform in a web page: the game's blocking waits yield to the browser (ASYNCIFY), input
+// comes from the page's queue, the frame goes to the canvas, a run holds while the page is away.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/common/form_signature.h"
+#include "platform/common/menu_navigation.h"
+#include "platform/common/output_frame.h"
+#include "platform/common/raw_input.h"
+#include "platform/common/scaling.h"
+#include "platform/web/canvas_text_renderer.h"
+#include "platform/web/page_input.h"
+#include "toolkit/form1.h"
+#include "toolkit/platform.h"
+
+namespace sorvane {
+
+class WebPlatform final : public Platform {
+ public:
+  WebPlatform();
+
+  void AttachForm(const Form1& form) { form_ = &form; }
+  void SetRunActive(std::function<bool()> runActive) { runActive_ = std::move(runActive); }
+  // Sizes the canvas and presents the form.
+  void ShowWindow();
+
+  bool Sleep(int ms) override;
+  void PumpEvents() override;
+  std::optional<FormEvent> NextEvent() override;
+  void WaitForEvents() override;
+  void Refresh() override;
+  void MessageBox(const std::string& text, const std::string& title) override;
+  std::filesystem::path ResourceDir() override { return "/"; }
+  std::filesystem::path DataDir() override { return "/data"; }
+  [[noreturn]] void EndProgram() override;
+
+ private:
+  // Moves the page's queued input here; resizes the canvas when the page asks.
+  void TakePageInput();
+  void HoldWhileAway();
+  bool RunActive() const { return runActive_ && runActive_(); }
+  void Rescale();
+  void Repaint();
+
+  const Form1* form_ = nullptr;
+  std::function<bool()> runActive_;
+  bool shown_ = false;
+  Placement placement_;
+  std::unique_ptr<CanvasTextRenderer> text_;
+  std::vector<uint32_t> canvas_;  // RGBA bytes of the canvas, as uint32 in memory order
+  OutputFrame shownFrame_;
+  OutputFrame nextFrame_;
+  bool pictureValid_ = false;
+  std::optional<FormSignature> shownSignature_;
+  bool shownPaused_ = false;
+  bool paused_ = false;
+  std::string shownCaption_;
+  std::deque<RawInput> inputs_;
+  std::deque<FormEvent> expanded_;
+  MenuNavigation menu_;
+};
+
+}  // namespace sorvane

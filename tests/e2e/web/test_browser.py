@@ -1,0 +1,143 @@
+"""The browser program in headless Chromium: the checks every platform passes, and the
+browser's own: the canvas at its integer scale, the best distance kept across a reload, a
+corrupt stored score, and a hidden tab that holds the run."""
+
+import contextlib
+import os
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+import chromium_session as web  # noqa: E402
+import platform_checks  # noqa: E402
+import sorvane_e2e as e2e  # noqa: E402
+
+SITE = web.site_folder()
+
+
+READ_FAILED = "ﾊｲｽｺｱの読みとりに失敗しました。"
+
+
+def started_run(page):
+    """Clicks Start and returns once the figure stands on the floor."""
+    page.find_window()
+    _, offered = page.wait_for(e2e.menu_shown)
+    e2e.check(offered, "no menu on the title screen")
+    page.click(*platform_checks.START_LABEL_CENTRE)
+    _, shown = page.wait_for(e2e.intro_shown, timeout=3.0)
+    e2e.check(shown, "no intro text after the click")
+    shot, landed = page.wait_for(e2e.figure_columns, timeout=10.0)
+    e2e.check(landed, "no figure on the floor")
+    return shot
+
+
+def walk_until_scrolling(page):
+    """Holds Right from the floor until the progress marker moves; returns with it held. An
+    icicle that freezes the figure first brings the menu back: the run is started again."""
+    for _ in range(3):
+        started_run(page)
+        page.key("keydown", "Right")
+        shot, done = page.wait_for(lambda s: e2e.progress_marker(s) >= 1 or e2e.menu_shown(s),
+                                   timeout=10.0)
+        if done and not e2e.menu_shown(shot):
+            return shot
+        page.key("keyup", "Right")
+    raise AssertionError("no run reached the scrolling part")
+
+
+def title_text(shot):
+    """The title's lines as sampled: the game's name and the best distance."""
+    left, top, right, bottom = platform_checks.TITLE_AREA
+    return [shot.pixel(x, y) for y in range(top, bottom) for x in range(left, right)]
+
+
+class Browser(platform_checks.SameOnEveryPlatform, unittest.TestCase):
+
+    @contextlib.contextmanager
+    def session(self, size=(1400, 860)):
+        with web.SiteServer(SITE) as server, web.Browser(size) as browser:
+            page = web.Page(browser, server.url)
+            page.browser_window = browser
+            yield page
+
+    def test_canvas_at_the_largest_integer_scale_that_fits(self):
+        for size, scale in (((1400, 860), 3), ((1000, 600), 2), ((500, 400), 1)):
+            with self.subTest(size=size), self.session(size) as page:
+                page.find_window()
+                free = page.evaluate("(() => { const r = document.getElementById('stage')"
+                                     ".getBoundingClientRect(); return [r.width, r.height]; })()")
+                self.assertEqual(page.scale(), scale, f"stage {free}")
+                self.assertLess(422 * scale, free[0] + 1)
+                self.assertLess(217 * scale, free[1] + 1)
+                shown = page.evaluate("(() => { const c = document.getElementById('screen');"
+                                      " return [c.width, c.height, c.clientWidth, "
+                                      "getComputedStyle(c).imageRendering]; })()")
+                self.assertEqual(shown, [422 * scale, 217 * scale, 422 * scale, "pixelated"])
+
+    def test_the_best_distance_is_there_after_a_reload(self):
+        with self.session() as page:
+            page.find_window()
+            fresh, _ = page.wait_for(lambda s: all(
+                p == platform_checks.GREY for p in platform_checks.frame_outline(s)))
+            self.assertIsNone(page.evaluate("localStorage.getItem('sorvane.ini') && null"))
+            walk_until_scrolling(page)
+            page.key("keyup", "Right")
+            # Standing still, the figure freezes within half a minute, if nothing comes first.
+            _, over = page.wait_for(e2e.menu_shown, timeout=60.0)
+            self.assertTrue(over, "no game over")
+            stored = page.evaluate("localStorage.getItem('sorvane.ini')")
+            self.assertTrue(stored, "nothing stored at the game over")
+            page.reload()
+            page.find_window()
+            shot, _ = page.wait_for(lambda s: all(
+                p == platform_checks.GREY for p in platform_checks.frame_outline(s)))
+            self.assertEqual(page.evaluate("localStorage.getItem('sorvane.ini')"), stored)
+            self.assertTrue(title_text(shot) != title_text(fresh),
+                            "the title shows the same best distance as a first visit")
+            self.assertFalse(page.evaluate("sorvanePage.messageOpen()"))
+
+    def test_a_corrupt_stored_score_gives_the_read_message(self):
+        with self.session() as page:
+            page.find_window()
+            page.evaluate("localStorage.setItem('sorvane.ini', 'not a score \u00ff')")
+            page.reload()
+            deadline = time.monotonic() + e2e.WAIT_S
+            while not page.evaluate("!!window.sorvanePage && sorvanePage.messageOpen()"):
+                self.assertLess(time.monotonic(), deadline, "no message box")
+                time.sleep(0.05)
+            box = page.evaluate("[document.getElementById('message-caption').textContent, "
+                                "document.getElementById('message-text').textContent, "
+                                "document.getElementById('message').hidden]")
+            self.assertEqual(box, ["Sorvane", READ_FAILED, False])
+            page.evaluate("document.getElementById('message-ok').click()")
+            page.find_window()
+            self.assertFalse(page.evaluate("sorvanePage.messageOpen()"))
+
+    def test_a_hidden_tab_holds_the_run(self):
+        with self.session() as page:
+            shot = walk_until_scrolling(page)
+            self.assertFalse(e2e.sign_shown(shot))
+            devtools = page.browser_window.devtools
+            other = devtools.call("Target.createTarget", url="about:blank")["targetId"]
+            devtools.call("Target.activateTarget", targetId=other)
+            self.assertEqual(page.evaluate("document.visibilityState"), "hidden")
+            # A hidden tab's timers run once a second at most: the sign may take that long.
+            held, shown = page.wait_for(e2e.sign_shown, timeout=3.0)
+            self.assertTrue(shown, "no pause sign in the hidden tab")
+            time.sleep(2.0)  # a hundred frames' worth, had the run gone on
+            self.assertTrue(page.screenshot().raw == held.raw, "the run went on in a hidden tab")
+            # Shown again, the run goes on: the right arrow was let go at the hiding.
+            devtools.call("Target.activateTarget", targetId=page.target)
+            page.call("Page.bringToFront")
+            before = e2e.progress_marker(held)
+            page.key("keydown", "Right")
+            shot, resumed = page.wait_for(
+                lambda s: not e2e.sign_shown(s) and e2e.progress_marker(s) > before, timeout=5.0)
+            page.key("keyup", "Right")
+            self.assertTrue(resumed, f"the run did not go on: marker {e2e.progress_marker(shot)}")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,89 @@
+// The page's input records as the game's input: keys, the menu, the pad, canvas pixels.
+#include "platform/web/page_input.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "toolkit/form1.h"
+#include "toolkit/form_event.h"
+
+namespace sorvane {
+namespace {
+
+using Kind = RawInput::Kind;
+
+Placement CanvasAtScale(int scale) {
+  const Size canvas{kClientWidth * scale, kClientHeight * scale};
+  return Placement::Fit(canvas, canvas, {kClientWidth, kClientHeight});
+}
+
+int32_t Code(PageInput kind) { return static_cast<int32_t>(kind); }
+
+TEST(PageInput, RecordsBecomeTheInputOfEveryPlatform) {
+  struct Case {
+    PageInput kind;
+    int32_t key;
+    Kind expected;
+    int expectedKey;
+    int expectedPad;
+  };
+  const std::vector<Case> cases = {
+      {PageInput::kKeyDown, kVkRight, Kind::kKeyDown, kVkRight, 0},
+      {PageInput::kKeyUp, kVkLeft, Kind::kKeyUp, kVkLeft, 0},
+      {PageInput::kKeyDown, kVkSpace, Kind::kKeyDown, kVkSpace, 0},
+      {PageInput::kMenuUp, 0, Kind::kMenuUp, 0, 0},
+      {PageInput::kMenuDown, 0, Kind::kMenuDown, 0, 0},
+      {PageInput::kMenuChoose, 0, Kind::kMenuChoose, 0, 0},
+      {PageInput::kPadSouthDown, 2, Kind::kPadSouthDown, 0, 2},
+      {PageInput::kPadSouthUp, 2, Kind::kPadSouthUp, 0, 2},
+  };
+  for (const Case& c : cases) {
+    const std::optional<RawInput> input =
+        ReadPageInput(CanvasAtScale(3), Code(c.kind), c.key, 0, 0);
+    ASSERT_TRUE(input) << Code(c.kind);
+    EXPECT_EQ(input->kind, c.expected) << Code(c.kind);
+    EXPECT_EQ(input->key, c.expectedKey) << Code(c.kind);
+    EXPECT_EQ(input->pad, c.expectedPad) << Code(c.kind);
+  }
+}
+
+TEST(PageInput, CanvasPixelsBecomeTheLogicalPixelTheyShow) {
+  struct Case {
+    int scale;
+    int x;
+    int y;
+    Point logical;
+  };
+  const std::vector<Case> cases = {
+      {1, 0, 0, {0, 0}},
+      {3, 3 * 364 + 2, 3 * 168, {364, 168}},
+      {3, 3 * 364 - 1, 3 * 168 + 2, {363, 168}},
+      {2, 2 * 421 + 1, 2 * 216 + 1, {421, 216}},
+  };
+  for (const Case& c : cases) {
+    for (const PageInput kind : {PageInput::kMouseMove, PageInput::kMouseDown}) {
+      const std::optional<RawInput> input =
+          ReadPageInput(CanvasAtScale(c.scale), Code(kind), 0, c.x, c.y);
+      ASSERT_TRUE(input) << c.x << "," << c.y;
+      EXPECT_EQ(input->kind, kind == PageInput::kMouseMove ? Kind::kMouseMove : Kind::kMouseDown);
+      EXPECT_EQ(input->position.x, c.logical.x) << c.scale << ": " << c.x;
+      EXPECT_EQ(input->position.y, c.logical.y) << c.scale << ": " << c.y;
+    }
+  }
+}
+
+TEST(PageInput, WhatIsNotTheGamesIsDropped) {
+  const Placement placement = CanvasAtScale(2);
+  // Outside the canvas, an unknown kind, and keys the playfield has no handler for.
+  EXPECT_FALSE(ReadPageInput(placement, Code(PageInput::kMouseDown), 0, 2 * 422, 10));
+  EXPECT_FALSE(ReadPageInput(placement, Code(PageInput::kMouseMove), 0, -1, 10));
+  EXPECT_FALSE(ReadPageInput(placement, 0, 0, 0, 0));
+  EXPECT_FALSE(ReadPageInput(placement, 99, kVkRight, 0, 0));
+  EXPECT_FALSE(ReadPageInput(placement, Code(PageInput::kKeyDown), 0x41, 0, 0));
+  EXPECT_FALSE(ReadPageInput(placement, Code(PageInput::kKeyUp), 0x26, 0, 0));
+}
+
+}  // namespace
+}  // namespace sorvane
