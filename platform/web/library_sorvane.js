@@ -30,6 +30,13 @@ mergeInto(LibraryManager.library, {
   sorvane_page_text_line_height: function(pixelSize) {
     return sorvanePage.textLineHeight(pixelSize);
   },
+  sorvane_page_item_size: function(key) { return sorvanePage.itemSize(UTF8ToString(key)); },
+  sorvane_page_item_read: function(key, out, length) {
+    return sorvanePage.itemRead(UTF8ToString(key), HEAPU8.subarray(out, out + length));
+  },
+  sorvane_page_item_write: function(key, bytes, length) {
+    return sorvanePage.itemWrite(UTF8ToString(key), HEAPU8.subarray(bytes, bytes + length)) ? 1 : 0;
+  },
   sorvane_page_cue_load: function(slot, bytes, length) {
     return sorvanePage.cueLoad(slot, HEAPU8.slice(bytes, bytes + length)) ? 1 : 0;
   },

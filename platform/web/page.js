@@ -10,9 +10,6 @@
   const FONT_STACK = '"IPAPGothic", "IPA Pゴシック", "Hiragino Kaku Gothic ProN", ' +
       '"Hiragino Sans", "Yu Gothic", "Meiryo", "MS PGothic", "Noto Sans CJK JP", ' +
       '"Noto Sans JP", sans-serif';
-  // The score file's name in the program's /data folder, and its key in localStorage.
-  const SCORE_FILE = 'sorvane.ini';
-  const SCORE_KEY = 'sorvane.ini';
 
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('screen');
@@ -273,46 +270,15 @@
   if (audio) audio.addEventListener('statechange', showSoundNote);
   showSoundNote();
 
-  // ---- the best distance ----------------------------------------------------------------------
+  // ---- stored files -------------------------------------------------------------------------
 
-  // The stored value is the file's exact bytes, one character per byte.
-  function readStoredScore() {
+  // An item holds a file's exact bytes, one character per byte.
+  function readItem(key) {
     try {
-      const text = window.localStorage.getItem(SCORE_KEY);
-      if (text === null) return null;
-      const bytes = new Uint8Array(text.length);
-      for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 0xFF;
-      return bytes;
+      return window.localStorage.getItem(key);
     } catch (error) {
-      return null;  // storage refused: the game starts as on a first visit
+      return null;  // storage refused: as if nothing were stored
     }
-  }
-  function storeScore(bytes) {
-    try {
-      let text = '';
-      for (let i = 0; i < bytes.length; ++i) text += String.fromCharCode(bytes[i]);
-      window.localStorage.setItem(SCORE_KEY, text);
-    } catch (error) {
-      console.warn('sorvane: the best distance cannot be kept on this browser', error);
-    }
-  }
-
-  // Before main: the stored file is put in /data, and every rename into its place is stored.
-  function setUpFiles() {
-    FS.mkdir('/data');
-    const stored = readStoredScore();
-    if (stored) FS.writeFile('/data/' + SCORE_FILE, stored);
-    const folder = FS.lookupPath('/data').node;
-    const ops = Object.assign({}, folder.node_ops);
-    const rename = ops.rename;
-    ops.rename = function (node, newDir, newName) {
-      rename.call(this, node, newDir, newName);
-      if (newDir === folder && newName === SCORE_FILE) {
-        const contents = node.contents ? node.contents.subarray(0, node.usedBytes) : new Uint8Array();
-        storeScore(contents);
-      }
-    };
-    folder.node_ops = ops;
   }
 
   // ---- what the program calls (library_sorvane.js) -------------------------------------------
@@ -377,6 +343,27 @@
       for (let i = 0; i < width * height; ++i) out[i] = pixels[i * 4 + 3];
     },
     textLineHeight(pixelSize) { return fontMetrics(pixelSize).height; },
+    itemSize(key) {
+      const text = readItem(key);
+      return text === null ? -1 : text.length;
+    },
+    itemRead(key, out) {
+      const text = readItem(key);
+      if (text === null) return -1;
+      const n = Math.min(out.length, text.length);
+      for (let i = 0; i < n; ++i) out[i] = text.charCodeAt(i) & 0xFF;
+      return n;
+    },
+    itemWrite(key, bytes) {
+      let text = '';
+      for (let i = 0; i < bytes.length; ++i) text += String.fromCharCode(bytes[i]);
+      try {
+        window.localStorage.setItem(key, text);
+        return true;
+      } catch (error) {
+        return false;  // full or refused: the stored value is as it was
+      }
+    },
     cueLoad(slot, bytes) {
       if (!audio) return false;
       const cue = { buffer: null, source: null };
@@ -416,7 +403,6 @@
   }
 
   window.Module = {
-    preRun: [setUpFiles],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onAbort: (what) => fail('The game stopped: ' + what),

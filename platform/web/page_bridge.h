@@ -33,6 +33,12 @@ void sorvane_page_text_measure(const char* utf8, int pixelSize, int32_t* widthHe
 void sorvane_page_text_coverage(uint8_t* out, int width, int height);
 int sorvane_page_text_line_height(int pixelSize);
 
+// Items of the page's localStorage as byte strings: the size (-1 when there is none), up to
+// length bytes of it (the count copied, -1 on failure), and a whole new value (0 when refused).
+int sorvane_page_item_size(const char* key);
+int sorvane_page_item_read(const char* key, uint8_t* out, int length);
+int sorvane_page_item_write(const char* key, const uint8_t* bytes, int length);
+
 // Web Audio: a cue's wave bytes, decoded in the background; play, stop, and whether it sounds.
 int sorvane_page_cue_load(int slot, const uint8_t* bytes, int length);
 void sorvane_page_cue_play(int slot);

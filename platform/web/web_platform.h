@@ -17,6 +17,7 @@
 #include "platform/common/scaling.h"
 #include "platform/web/canvas_text_renderer.h"
 #include "platform/web/page_input.h"
+#include "platform/web/web_score_store.h"
 #include "toolkit/form1.h"
 #include "toolkit/platform.h"
 
@@ -39,6 +40,7 @@ class WebPlatform final : public Platform {
   void MessageBox(const std::string& text, const std::string& title) override;
   std::filesystem::path ResourceDir() override { return "/"; }
   std::filesystem::path DataDir() override { return "/data"; }
+  ScoreStore& Scores() override { return scores_; }
   [[noreturn]] void EndProgram() override;
 
  private:
@@ -65,6 +67,7 @@ class WebPlatform final : public Platform {
   std::deque<RawInput> inputs_;
   std::deque<FormEvent> expanded_;
   MenuNavigation menu_;
+  WebScoreStore scores_;
 };
 
 }  // namespace sorvane
