@@ -45,7 +45,8 @@ struct SeenTexts {
 };
 
 bool HasNonAscii(const std::string& text) {
-  return std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 // A game in language that plays through every text: the title after an escape, a run's intro

@@ -40,8 +40,8 @@ bool IsFullscreenKey(const SDL_KeyboardEvent& key) {
 
 namespace {
 
-std::optional<ShellKey> ShellKeyFor(SDL_Keycode sym) {
-  switch (sym) {
+std::optional<ShellKey> ShellKeyFor(const SDL_Keysym& key) {
+  switch (key.sym) {
     case SDLK_m:
       return ShellKey::kMuteToggle;
     case SDLK_MINUS:
@@ -51,6 +51,8 @@ std::optional<ShellKey> ShellKeyFor(SDL_Keycode sym) {
     case SDLK_EQUALS:  // '+' is Shift+'=' on most layouts
     case SDLK_KP_PLUS:
       return ShellKey::kVolumeUp;
+    case SDLK_SEMICOLON:  // '+' is Shift+';' on Japanese layouts
+      return (key.mod & KMOD_SHIFT) != 0 ? std::optional(ShellKey::kVolumeUp) : std::nullopt;
     case SDLK_p:
     case SDLK_ESCAPE:
       return ShellKey::kPause;
@@ -61,13 +63,13 @@ std::optional<ShellKey> ShellKeyFor(SDL_Keycode sym) {
 
 }  // namespace
 
-bool IsShellKey(const SDL_KeyboardEvent& key) { return ShellKeyFor(key.keysym.sym).has_value(); }
+bool IsShellKey(const SDL_KeyboardEvent& key) { return ShellKeyFor(key.keysym).has_value(); }
 
 std::optional<ShellKey> ShellKeyPressed(const SDL_KeyboardEvent& key) {
   if (key.type != SDL_KEYDOWN || key.repeat != 0) {
     return std::nullopt;
   }
-  return ShellKeyFor(key.keysym.sym);
+  return ShellKeyFor(key.keysym);
 }
 
 bool TogglesFullscreen(const SDL_KeyboardEvent& key) {

@@ -18,8 +18,8 @@ bool IsFullscreenKey(const SDL_KeyboardEvent& key);
 // only once.
 bool TogglesFullscreen(const SDL_KeyboardEvent& key);
 
-// M, P, Esc, '-' and '+' (with '=' and the keypad's): the shell's own keys, pressed, released
-// or repeated.
+// M, P, Esc, '-' and '+' (with '=', Shift+';' and the keypad's): the shell's own keys, pressed,
+// released or repeated.
 bool IsShellKey(const SDL_KeyboardEvent& key);
 
 // The shell key a press stands for; none for releases and auto-repeats.

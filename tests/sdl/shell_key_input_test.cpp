@@ -32,10 +32,11 @@ namespace fs = std::filesystem;
 
 const fs::path kRepo = fs::path(__FILE__).parent_path().parent_path().parent_path();
 
-SDL_Event KeyEvent(Uint32 type, SDL_Keycode key, Uint8 repeat = 0) {
+SDL_Event KeyEvent(Uint32 type, SDL_Keycode key, Uint8 repeat = 0, Uint16 mod = KMOD_NONE) {
   SDL_Event e{};
   e.type = type;
   e.key.keysym.sym = key;
+  e.key.keysym.mod = mod;
   e.key.repeat = repeat;
   return e;
 }
@@ -164,6 +165,7 @@ TEST_F(ShellKeyInput, SoundKeysSetTheGainAndHandOnWhatChanged) {
   for (const SDL_Keycode key : {SDLK_m, SDLK_m, SDLK_MINUS, SDLK_KP_MINUS, SDLK_EQUALS}) {
     Push(KeyEvent(SDL_KEYDOWN, key));
   }
+  Push(KeyEvent(SDL_KEYDOWN, SDLK_SEMICOLON));  // ';' alone is no key of ours
   Delivered();
   ASSERT_EQ(gains.size(), 6U);
   EXPECT_DOUBLE_EQ(gains[1], 0.0);
@@ -174,8 +176,11 @@ TEST_F(ShellKeyInput, SoundKeysSetTheGainAndHandOnWhatChanged) {
   EXPECT_EQ(kept.volume, 90);
   EXPECT_FALSE(kept.muted);
   EXPECT_EQ(kept.language, Language::kEnglish);
+  Push(KeyEvent(SDL_KEYDOWN, SDLK_SEMICOLON, 0, KMOD_LSHIFT));  // '+' on a Japanese layout
+  Push(KeyEvent(SDL_KEYDOWN, SDLK_KP_PLUS));
   Push(KeyEvent(SDL_KEYDOWN, SDLK_m));
   Delivered();
+  EXPECT_EQ(kept.volume, 100);
   EXPECT_TRUE(kept.muted);
 }
 
