@@ -80,6 +80,16 @@ check_tree() {
     for part in "SORVANE(6)" OPTIONS KEYS FILES "--data-dir DIR" "--lang ja|en"; do
       [[ "$rendered" == *"$part"* ]] || fail "the rendered manual page lacks '$part'"
     done
+    # The installed program's own words: its version in the page's footer, each of its options.
+    local program="$prefix/$programs_dir/sorvane" version option
+    if version=$("$program" --version) && [[ -n "$version" ]]; then
+      [[ "$rendered" == *"$version"* ]] || fail "the manual page is not of '$version'"
+    else
+      fail "the installed program gives no --version"
+    fi
+    for option in $("$program" --help | grep -o -- '--[a-z-]*' | sort -u); do
+      [[ "$rendered" == *"$option"* ]] || fail "the manual page lacks $option of --help"
+    done
   else
     fail "man cannot render the installed page"
   fi
