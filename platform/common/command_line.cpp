@@ -218,14 +218,15 @@ std::string HelpText() {
          "  Controller: d-pad and left stick walk, A jumps and chooses, Start pauses\n"
          "\n"
          "Files:\n"
-         "  $XDG_CONFIG_HOME/sorvane/settings.ini (default ~/.config/sorvane/settings.ini)\n"
+         "  $XDG_CONFIG_HOME/sorvane/settings.ini (by default in ~/.config)\n"
          "      fullscreen, scale, volume, mute, language and reduced flashing; the game\n"
          "      writes it when they change in play (keys M, -, +, F11)\n"
-         "  $XDG_DATA_HOME/sorvane/sorvane.ini (default ~/.local/share/sorvane/sorvane.ini)\n"
-         "      the high score\n"
+         "  $XDG_DATA_HOME/sorvane/sorvane.ini (by default in ~/.local/share)\n"
+         "      the high score of an installed game; a game run from its own folder keeps\n"
+         "      it beside itself, and --data-dir DIR keeps it in DIR\n"
          "\n"
-         "Exit status: 0 on a normal end, 1 when the game cannot start, 2 for a bad command "
-         "line.\n";
+         "Exit status: 0 after a normal end, 1 when the game cannot start, 2 for a bad\n"
+         "command line.\n";
 }
 
 std::string VersionText(std::string_view version) {

@@ -59,5 +59,12 @@ TEST(TextFit, EveryEnglishTextFitsItsLabel) {
   EXPECT_EQ(measured, 9);
 }
 
+// Fontconfig keeps its configuration until the end; released so the leak checker sees no loss.
+class FontconfigRelease : public ::testing::Environment {
+ public:
+  void TearDown() override { FcFini(); }
+};
+const auto* const kRelease = ::testing::AddGlobalTestEnvironment(new FontconfigRelease);
+
 }  // namespace
 }  // namespace sorvane
