@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,63 @@ TEST(Compose, OpaqueLabelsPaintTheirBoxAndClipTheirText) {
   EXPECT_EQ(frame.At(417, 44), kRed);         // past the label's 97 pixels
   EXPECT_EQ(frame.At(320, 44 + 12), kBlack);  // the label's own black background
   EXPECT_EQ(frame.At(319, 44), kRed);
+}
+
+// Every character a 6-pixel-wide block of the given height and ink coverage.
+class SolidText final : public TextRenderer {
+ public:
+  SolidText(int height, uint8_t coverage) : height_(height), coverage_(coverage) {}
+  const TextLine& RenderLine(const std::string& utf8) override {
+    line_.width = static_cast<int>(utf8.size()) * 6;
+    line_.height = height_;
+    line_.coverage.assign(static_cast<size_t>(line_.width) * static_cast<size_t>(height_),
+                          coverage_);
+    return line_;
+  }
+  int LineHeight() const override { return 12; }
+
+ private:
+  int height_;
+  uint8_t coverage_;
+  TextLine line_;
+};
+
+// Text stops at the bottom row of its label's box even when the font is taller.
+TEST(Compose, TextIsClippedAtTheBottomOfItsBox) {
+  testing::HeadlessGame h;
+  h.Load();
+  Form1& f = h.game.form;
+  f.backColor = kRed;
+  f.Label1(1).caption = "x";
+  f.Label1(1).foreColor = kWhite;
+  SolidText tall(30, 255);
+  Frame frame;
+  ComposeFrame(f, tall, frame);
+  const int bottom = f.Label1(1).top + f.Label1(1).height - 1;  // 60
+  EXPECT_EQ(frame.At(321, bottom), kWhite);
+  EXPECT_EQ(frame.At(321, bottom + 1), kRed);
+}
+
+// A transparent label paints only its ink, so the playfield shows between the letters; partial
+// ink is mixed with what lies under it and rounded to the nearest level.
+TEST(Compose, ATransparentLabelPaintsOnlyItsInkMixedAndRounded) {
+  testing::HeadlessGame h;
+  h.Load();
+  Form1& f = h.game.form;
+  f.Picture1.surface.SetBackColor(kBlue);
+  f.LMsg.caption = "x";
+  f.LMsg.foreColor = Rgb(200, 200, 200);
+  ASSERT_TRUE(f.LMsg.transparent);
+  SolidText faint(10, 200);
+  Frame frame;
+  ComposeFrame(f, faint, frame);
+  const int top = f.Picture1.top + f.LMsg.top;
+  const int left = f.Picture1.left + f.LMsg.left + (f.LMsg.width - 6) / 2;
+  // 200 * 200 / 255 = 156.9 over the blue's 0 red and green; 255 * 55 + 200 * 200 over its blue.
+  EXPECT_EQ(frame.At(left, top), Rgb(157, 157, (255 * 55 + 200 * 200 + 127) / 255));
+  EXPECT_EQ(frame.At(left - 1, top), kBlue);
+  EXPECT_EQ(frame.At(left, top + 10), kBlue);
+  EXPECT_EQ(frame.At(f.Picture1.left + f.LMsg.left, top), kBlue);
 }
 
 // Only the playfield is shown, filled with a colour of its own for every pixel, wherever it

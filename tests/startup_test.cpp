@@ -316,6 +316,9 @@ TEST(Startup, MouseHitTestingFollowsVisibility) {
   EXPECT_EQ(HitTest(f, 415, 5).kind, MouseTarget::Kind::kFormBackground);
   f.LStart(1).visible = true;
   EXPECT_EQ(HitTest(f, 340, 185).index, 1);
+  // A hidden label takes no mouse events: its place is form background.
+  f.Label1(0).visible = false;
+  EXPECT_EQ(HitTest(f, 330, 30).kind, MouseTarget::Kind::kFormBackground);
 }
 
 }  // namespace

@@ -115,6 +115,15 @@ TEST(SurfaceBlit, ClipsAtEveryEdge) {
   EXPECT_EQ(field.GetPixel(4, 184), kBlack);
 }
 
+// Reading past the source's edge brings nothing: those target pixels stay as they were.
+TEST(SurfaceBlit, ASourceSmallerThanTheBlitLeavesTheRestOfTheTarget) {
+  Surface image(2, 2, kWhite);
+  Surface field(10, 10, kRed);
+  BitBlt(field.Hdc(), 3, 3, 4, 4, image.Hdc(), 1, 0, RasterOp::kSrcPaint);
+  EXPECT_EQ(PaintedPoints(field, kWhite), (Points{{3, 3}, {3, 4}}));
+  EXPECT_EQ(PaintedPoints(field, kRed).size(), 98U);
+}
+
 TEST(SurfaceBackground, SettingTheBackColourClearsAndLaterClearsUseIt) {
   Surface s(4, 4);
   s.SetPixel(1, 1, kWhite);
