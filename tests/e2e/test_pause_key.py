@@ -6,7 +6,6 @@ import time
 import unittest
 
 import sorvane_e2e as e2e
-from test_focus_pause import sign_shown
 
 
 class PauseKey(unittest.TestCase):
@@ -19,23 +18,23 @@ class PauseKey(unittest.TestCase):
             game.key("key", "Escape")
             _, offered = game.wait_for(e2e.menu_shown)
             self.assertTrue(offered)
-            self.assertFalse(sign_shown(game.screenshot()))
+            self.assertFalse(e2e.sign_shown(game.screenshot()))
 
             shot = game.walk_until_scrolling()  # Right stays held
             for pause, resume in (("p", "Escape"), ("Escape", "p")):
                 with self.subTest(pause=pause, resume=resume):
                     game.key("key", pause, focus=False)
-                    shot, held = game.wait_for(sign_shown, timeout=2.0)
+                    shot, held = game.wait_for(e2e.sign_shown, timeout=2.0)
                     self.assertTrue(held, f"no pause sign after {pause}")
                     before = e2e.progress_marker(shot)
                     time.sleep(1.0)  # some 50 frames' worth, had the run gone on
                     shot = game.screenshot()
-                    self.assertTrue(sign_shown(shot))
+                    self.assertTrue(e2e.sign_shown(shot))
                     self.assertEqual(e2e.progress_marker(shot), before, "the run went on")
 
                     game.key("key", resume, focus=False)
                     shot, resumed = game.wait_for(
-                        lambda s: not sign_shown(s) and e2e.progress_marker(s) > before,
+                        lambda s: not e2e.sign_shown(s) and e2e.progress_marker(s) > before,
                         timeout=4.0)
                     self.assertTrue(resumed, f"no resume after {resume}: marker {before} -> "
                                              f"{e2e.progress_marker(shot)}")
