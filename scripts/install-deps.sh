@@ -12,7 +12,7 @@ if [[ "${1:-}" == "--web" ]]; then
 elif [[ "${1:-}" == "--test" ]]; then
   packages+=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-tidy
-    xvfb xdotool x11-utils xfonts-base imagemagick python3 openbox
+    xvfb xdotool x11-utils xfonts-base imagemagick python3 openbox weston libweston-10-dev
     appstream appstream-util desktop-file-utils dpkg-dev file lintian man-db
     clang libclang-rt-14-dev llvm
   )

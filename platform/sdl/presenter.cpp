@@ -1,4 +1,5 @@
-// The window-surface path: no GPU context, so no driver memory, and only changed blocks go out.
+// The two presentation paths: the window surface (no GPU context, so no driver memory, and
+// only changed blocks go out) and a renderer's streaming texture, updated where it changed.
 #include "platform/sdl/presenter.h"
 
 #include <algorithm>
@@ -16,8 +17,20 @@ PixelLayout LayoutOf(const SDL_PixelFormat& format) {
 
 }  // namespace
 
-WindowPresenter::WindowPresenter(SDL_Window* window, ScaledLabelText& text)
-    : window_(window), text_(text) {}
+WindowPresenter::WindowPresenter(SDL_Window* window, ScaledLabelText& text, Path path)
+    : window_(window), text_(text), path_(path) {}
+
+WindowPresenter::~WindowPresenter() {
+  texture_.reset();  // before its renderer
+  renderer_.reset();
+}
+
+bool WindowPresenter::Ready() {
+  if (!valid_) {
+    Acquire();
+  }
+  return valid_;
+}
 
 void WindowPresenter::Reset() { valid_ = false; }
 
@@ -29,6 +42,16 @@ const Placement& WindowPresenter::CurrentPlacement() {
 }
 
 bool WindowPresenter::Acquire() {
+  if (!(path_ == Path::kRenderer ? AcquireRenderer() : AcquireSurface())) {
+    failure_ = SDL_GetError();
+    return false;
+  }
+  shown_.pixels.pixels.clear();  // nothing of the frame is in the new surface yet
+  valid_ = true;
+  return true;
+}
+
+bool WindowPresenter::AcquireSurface() {
   surface_ = SDL_GetWindowSurface(window_);
   if (surface_ == nullptr) {
     return false;
@@ -51,9 +74,46 @@ bool WindowPresenter::Acquire() {
   }
   SDL_Surface* target = staging_ ? staging_.get() : surface_;
   SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));  // the letterbox border
-  shown_.pixels.pixels.clear();  // nothing of the frame is in the new surface yet
-  valid_ = true;
   return true;
+}
+
+bool WindowPresenter::AcquireRenderer() {
+  if (!renderer_) {
+    // No vsync: the game paces itself with its 20 ms sleeps, and a present must never wait.
+    renderer_.reset(SDL_CreateRenderer(window_, -1, 0));
+    if (!renderer_) {
+      return false;
+    }
+  }
+  Size drawable;
+  if (SDL_GetRendererOutputSize(renderer_.get(), &drawable.width, &drawable.height) != 0 ||
+      drawable.width <= 0 || drawable.height <= 0) {
+    return false;
+  }
+  if (!texture_ || drawable.width != canvasSize_.width || drawable.height != canvasSize_.height) {
+    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, drawable.width, drawable.height));
+    if (!texture_) {
+      return false;
+    }
+    canvasSize_ = drawable;
+  }
+  canvas_.assign(static_cast<size_t>(drawable.width) * static_cast<size_t>(drawable.height),
+                 0xFF000000U);  // the letterbox border
+  layout_ = {16, 8, 0, 0xFF000000U};
+  int windowW = 0;
+  int windowH = 0;
+  SDL_GetWindowSize(window_, &windowW, &windowH);
+  placement_ = Placement::Fit({windowW, windowH}, drawable, {kClientWidth, kClientHeight});
+  return true;
+}
+
+PixelTarget WindowPresenter::Target() {
+  if (path_ == Path::kRenderer) {
+    return {canvas_.data(), canvasSize_.width, canvasSize_};
+  }
+  SDL_Surface* target = staging_ ? staging_.get() : surface_;
+  return {static_cast<uint32_t*>(target->pixels), target->pitch / 4, {target->w, target->h}};
 }
 
 bool WindowPresenter::Present(const OutputFrame& frame) {
@@ -68,12 +128,11 @@ bool WindowPresenter::Present(const OutputFrame& frame) {
   if (areas.empty()) {
     return false;
   }
-  SDL_Surface* target = staging_ ? staging_.get() : surface_;
-  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
+  SDL_Surface* target = path_ == Path::kRenderer ? nullptr : staging_ ? staging_.get() : surface_;
+  if (target != nullptr && SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
     return false;
   }
-  const PixelTarget pixels{
-      static_cast<uint32_t*>(target->pixels), target->pitch / 4, {target->w, target->h}};
+  const PixelTarget pixels = Target();
   const int s = placement_.scale;
   TextRenderer& text = text_.AtScale(s);
   rects_.clear();
@@ -82,7 +141,7 @@ bool WindowPresenter::Present(const OutputFrame& frame) {
     rects_.push_back({placement_.offset.x + area.x * s, placement_.offset.y + area.y * s,
                       area.width * s, area.height * s});
   }
-  if (SDL_MUSTLOCK(target)) {
+  if (target != nullptr && SDL_MUSTLOCK(target)) {
     SDL_UnlockSurface(target);
   }
   Remember(frame, whole ? std::span<const Rect>() : std::span<const Rect>(areas));
@@ -128,6 +187,30 @@ void WindowPresenter::Remember(const OutputFrame& output, std::span<const Rect> 
 }
 
 void WindowPresenter::Send(std::span<const SDL_Rect> rects) {
+  if (path_ == Path::kRenderer) {
+    const auto pitch = static_cast<ptrdiff_t>(canvasSize_.width);
+    int result = 0;
+    if (rects.empty()) {
+      result = SDL_UpdateTexture(texture_.get(), nullptr, canvas_.data(), canvasSize_.width * 4);
+    }
+    for (const SDL_Rect& rect : rects) {
+      // Clipped to the texture: a scaled area may reach past a drawable that shrank.
+      SDL_Rect clipped{};
+      const SDL_Rect whole{0, 0, canvasSize_.width, canvasSize_.height};
+      if (SDL_IntersectRect(&rect, &whole, &clipped) == SDL_TRUE) {
+        result |= SDL_UpdateTexture(texture_.get(), &clipped,
+                                    canvas_.data() + clipped.y * pitch + clipped.x,
+                                    canvasSize_.width * 4);
+      }
+    }
+    // The renderer's back buffer holds nothing from before: the whole texture goes out.
+    result |= SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
+    SDL_RenderPresent(renderer_.get());
+    if (result != 0) {
+      valid_ = false;
+    }
+    return;
+  }
   const int result = rects.empty() ? SDL_UpdateWindowSurface(window_)
                                    : SDL_UpdateWindowSurfaceRects(window_, rects.data(),
                                                                   static_cast<int>(rects.size()));

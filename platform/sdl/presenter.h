@@ -1,12 +1,15 @@
-// Shows output frames in the window through its software surface, at an integer scale,
-// centred with black borders when the drawable is larger than the scaled frame, the labels'
-// text drawn at the window's resolution.
+// Shows output frames in the window at an integer scale, centred with black borders when the
+// drawable is larger than the scaled frame, the labels' text drawn at the window's resolution:
+// through the window's software surface, or through an SDL renderer where the video driver
+// gives windows no surface of their own.
 #pragma once
 
 #include <SDL2/SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/common/output_frame.h"
@@ -18,8 +21,16 @@ namespace sorvane {
 
 class WindowPresenter {
  public:
+  enum class Path {
+    kWindowSurface,  // SDL_GetWindowSurface: no GPU context, only changed blocks go out
+    kRenderer,       // a streaming texture the size of the drawable, updated where it changed
+  };
+
   // text must outlive the presenter.
-  WindowPresenter(SDL_Window* window, ScaledLabelText& text);
+  WindowPresenter(SDL_Window* window, ScaledLabelText& text, Path path = Path::kWindowSurface);
+  ~WindowPresenter();
+  WindowPresenter(const WindowPresenter&) = delete;
+  WindowPresenter& operator=(const WindowPresenter&) = delete;
 
   // Shows frame: only the pixels that changed since the last present, or everything after the
   // window surface was reset. Returns true when pixels were sent to the screen.
@@ -32,6 +43,9 @@ class WindowPresenter {
 
   // False once the window surface went stale: what is on screen may then be out of date.
   bool Valid() const { return valid_; }
+  // Whether the window has something to draw into now; Failure() says why not.
+  bool Ready();
+  const std::string& Failure() const { return failure_; }
 
   // Where the frame lies in the window, for mapping the mouse back to logical pixels.
   const Placement& CurrentPlacement();
@@ -40,8 +54,18 @@ class WindowPresenter {
   struct SurfaceFreer {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
   };
+  struct RendererDestroyer {
+    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+  };
+  struct TextureDestroyer {
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+  };
 
   bool Acquire();
+  bool AcquireSurface();
+  bool AcquireRenderer();
+  // Where frames are painted: the window surface, the staging surface or the canvas.
+  PixelTarget Target();
   // Records frame as shown, given the areas in which it differs from what was (none: all).
   void Remember(const OutputFrame& output, std::span<const Rect> areas);
   // An empty span sends the whole window.
@@ -49,13 +73,19 @@ class WindowPresenter {
 
   SDL_Window* window_;
   ScaledLabelText& text_;
+  Path path_;
   SDL_Surface* surface_ = nullptr;  // owned by the window
   // Used only when the window surface is not 32-bit RGB: upscaled here, then converted by a blit.
   std::unique_ptr<SDL_Surface, SurfaceFreer> staging_;
+  std::unique_ptr<SDL_Renderer, RendererDestroyer> renderer_;
+  std::unique_ptr<SDL_Texture, TextureDestroyer> texture_;
+  std::vector<uint32_t> canvas_;  // the renderer path's copy of the drawable, texture-sized
+  Size canvasSize_;
   PixelLayout layout_;
   Placement placement_;
   OutputFrame shown_;
   std::vector<SDL_Rect> rects_;
+  std::string failure_;
   bool valid_ = false;
 };
 

@@ -22,10 +22,11 @@ bool IsSet(const EnvLookup& getEnv, const char* name) {
 
 }  // namespace
 
-bool TextureFramebufferNeeded(std::string_view videoDriver) {
-  // X11 hands out a shared-memory image; a GL texture would cost about 90 MB under Mesa and a
-  // millisecond per present, for a frame we scale ourselves anyway. SDL 2's Wayland driver has
-  // no window surface of its own: without the texture it gives none and the window never shows.
+bool PresentsThroughRenderer(std::string_view videoDriver) {
+  // SDL 2's Wayland driver has no window surface of its own: its texture framebuffer would
+  // upload the whole window at every present, at the window's size in units, blurred by the
+  // compositor on a HiDPI output. A renderer's texture is the drawable's size, updated where it
+  // changed. X11 keeps its shared-memory image, which costs no GPU context.
   return videoDriver == "wayland";
 }
 
@@ -97,6 +98,9 @@ SdlPlatform::SdlPlatform(const ShellSettings& settings,
   for (const char* name : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"}) {
     setenv(name, kDesktopAppId, 0);  // NOLINT(concurrency-mt-unsafe)
   }
+  // SDL would otherwise back the window surface with a GL texture: under Mesa that costs about
+  // 90 MB and a millisecond per present, for a frame we scale ourselves anyway.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     throw ShellError(std::string("sorvane: could not start the display: ") + SDL_GetError());
   }
@@ -109,8 +113,6 @@ SdlPlatform::SdlPlatform(const ShellSettings& settings,
                      (display != nullptr ? display : "") + "; the game needs a graphical session");
   }
   driver_ = driver != nullptr ? driver : "";
-  // Read at the first SDL_GetWindowSurface.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, TextureFramebufferNeeded(driver_) ? "1" : "0");
   scale_ = settings.scale.value_or(InitialScale());
   const Uint32 fullscreen = settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
   window_.reset(SDL_CreateWindow(
@@ -140,7 +142,10 @@ SdlPlatform::SdlPlatform(const ShellSettings& settings,
   if (const std::string& error = text_->AtScale(scale_).Error(); !error.empty()) {
     std::fprintf(stderr, "%s\n", error.c_str());
   }
-  presenter_ = std::make_unique<WindowPresenter>(window_.get(), *text_);
+  presenter_ = std::make_unique<WindowPresenter>(window_.get(), *text_,
+                                                 PresentsThroughRenderer(driver_)
+                                                     ? WindowPresenter::Path::kRenderer
+                                                     : WindowPresenter::Path::kWindowSurface);
   directories_ = ProgramDirectories();
   if (dataDir) {
     directories_.data = std::move(*dataDir);
@@ -203,10 +208,10 @@ void SdlPlatform::ShowWindow() {
   shown_ = true;
   ResetPicture();
   Repaint();
-  if (SDL_GetWindowSurface(window_.get()) == nullptr) {
+  if (!presenter_->Ready()) {
     // Running on with nothing on screen would leave the player a program they cannot see.
     throw ShellError("sorvane: the " + driver_ +
-                     " video driver gives the window nothing to draw in (" + SDL_GetError() +
+                     " video driver gives the window nothing to draw in (" + presenter_->Failure() +
                      "); try SDL_VIDEODRIVER=x11 or wayland");
   }
 }

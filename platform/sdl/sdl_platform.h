@@ -38,9 +38,9 @@ using EnvLookup = std::function<const char*(const char*)>;
 // The desktop file's id: the window's class on X11 and its app id on Wayland.
 inline constexpr const char* kDesktopAppId = "io.github.sorvane.Sorvane";
 
-// True for the video drivers whose windows get a surface only through SDL's texture
-// framebuffer (SDL_HINT_FRAMEBUFFER_ACCELERATION); the others present through their own.
-bool TextureFramebufferNeeded(std::string_view videoDriver);
+// True for the video drivers on which frames go out through an SDL renderer; the others
+// present through the window's own surface.
+bool PresentsThroughRenderer(std::string_view videoDriver);
 
 // True when DISPLAY or WAYLAND_DISPLAY is set, or a video driver was asked for by name
 // (SDL_VIDEODRIVER, e.g. dummy or offscreen for tests). Empty values count as unset.

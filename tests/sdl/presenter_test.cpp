@@ -31,7 +31,9 @@ Frame Black() {
   return f;
 }
 
-class DummyPresenter : public ::testing::Test {
+// Both paths run on the dummy driver: its renderer is SDL's software one, drawing into the
+// window surface that the checks read.
+class DummyPresenter : public ::testing::TestWithParam<WindowPresenter::Path> {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);  // NOLINT(concurrency-mt-unsafe)
@@ -39,7 +41,7 @@ class DummyPresenter : public ::testing::Test {
     window = SDL_CreateWindow("presenter", 0, 0, kClientWidth * kScale, kClientHeight * kScale,
                               SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
-    presenter = std::make_unique<WindowPresenter>(window, text);
+    presenter = std::make_unique<WindowPresenter>(window, text, GetParam());
   }
 
   void TearDown() override {
@@ -79,7 +81,7 @@ class DummyPresenter : public ::testing::Test {
   std::unique_ptr<WindowPresenter> presenter;
 };
 
-TEST_F(DummyPresenter, EveryFrameOfASequenceIsShownExactlyAChangeTakenBackIncluded) {
+TEST_P(DummyPresenter, EveryFrameOfASequenceIsShownExactlyAChangeTakenBackIncluded) {
   const Frame black = Black();
   struct Step {
     std::string what;
@@ -110,7 +112,7 @@ TEST_F(DummyPresenter, EveryFrameOfASequenceIsShownExactlyAChangeTakenBackInclud
   }
 }
 
-TEST_F(DummyPresenter, AfterAResetTheWholeFrameIsSentAgain) {
+TEST_P(DummyPresenter, AfterAResetTheWholeFrameIsSentAgain) {
   Frame frame = Black();
   Paint(frame, 100, 100, 10, 10, kWhite);
   ASSERT_TRUE(Present(frame));
@@ -120,6 +122,15 @@ TEST_F(DummyPresenter, AfterAResetTheWholeFrameIsSentAgain) {
   EXPECT_TRUE(Present(frame));
   EXPECT_EQ(WrongPixels(frame), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, DummyPresenter,
+                         ::testing::Values(WindowPresenter::Path::kWindowSurface,
+                                           WindowPresenter::Path::kRenderer),
+                         [](const ::testing::TestParamInfo<WindowPresenter::Path>& param) {
+                           return param.param == WindowPresenter::Path::kRenderer
+                                      ? std::string("Renderer")
+                                      : std::string("WindowSurface");
+                         });
 
 }  // namespace
 }  // namespace sorvane
