@@ -44,4 +44,5 @@ mergeInto(LibraryManager.library, {
   sorvane_page_cue_halt: function(slot) { sorvanePage.cueHalt(slot); },
   sorvane_page_cue_playing: function(slot) { return sorvanePage.cuePlaying(slot) ? 1 : 0; },
   sorvane_page_cue_unload: function(slot) { sorvanePage.cueUnload(slot); },
+  sorvane_page_cue_gain: function(gain) { sorvanePage.cueGain(gain); },
 });

@@ -393,6 +393,7 @@
     },
     cuePlaying(slot) { const cue = cues.get(slot); return !!(cue && cue.source); },
     cueUnload(slot) { page.cueHalt(slot); cues.delete(slot); },
+    cueGain(gain) { if (mix) mix.gain.value = Math.max(0, Math.min(1, gain)); },
   };
   window.sorvanePage = page;
 

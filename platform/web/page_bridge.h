@@ -45,4 +45,6 @@ void sorvane_page_cue_play(int slot);
 void sorvane_page_cue_halt(int slot);
 int sorvane_page_cue_playing(int slot);
 void sorvane_page_cue_unload(int slot);
+// Scales every cue, playing or not, by gain (0 silent .. 1 as recorded).
+void sorvane_page_cue_gain(double gain);
 }

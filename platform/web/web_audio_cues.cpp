@@ -8,12 +8,6 @@
 #include "platform/web/page_bridge.h"
 
 namespace sorvane {
-namespace {
-
-// The five waves are about 40 KB each; anything far larger is not one of ours.
-constexpr std::streamsize kLargestWave = 8 << 20;
-
-}  // namespace
 
 bool WebAudioCueBackend::Load(int slot, const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -25,7 +19,7 @@ bool WebAudioCueBackend::Load(int slot, const std::string& path) {
   while (in) {
     in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + in.gcount());
-    if (static_cast<std::streamsize>(bytes.size()) > kLargestWave) {
+    if (bytes.size() > kMaxCueFileBytes) {
       return false;
     }
   }
@@ -42,6 +36,8 @@ void WebAudioCueBackend::Halt(int slot) { sorvane_page_cue_halt(slot); }
 bool WebAudioCueBackend::IsPlaying(int slot) { return sorvane_page_cue_playing(slot) != 0; }
 
 void WebAudioCueBackend::Unload(int slot) { sorvane_page_cue_unload(slot); }
+
+void WebAudioCueBackend::SetGain(double gain) { sorvane_page_cue_gain(gain); }
 
 std::unique_ptr<SoundCues> CreateWebAudioSoundCues() {
   return std::make_unique<MediaSoundCues>(std::make_unique<WebAudioCueBackend>());

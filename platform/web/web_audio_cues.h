@@ -17,6 +17,7 @@ class WebAudioCueBackend final : public CueBackend {
   void Halt(int slot) override;
   bool IsPlaying(int slot) override;
   void Unload(int slot) override;
+  void SetGain(double gain) override;
 };
 
 std::unique_ptr<SoundCues> CreateWebAudioSoundCues();
