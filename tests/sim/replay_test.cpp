@@ -1,5 +1,6 @@
 // Golden replays: every file in tests/replays is played again from its seeds and inputs and must
-// show the same frames and end the same way, with every invariant holding on the way.
+// show the same frames and end the same way, with every invariant holding on the way; in English
+// with reduced flashing it must still end the same way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,6 +60,30 @@ TEST_P(GoldenReplay, ShowsTheSameFramesAndEndsTheSame) {
       << GetParam() << " no longer replays as pinned:" << differences
       << "\nIf the change of what the game shows or does is deliberate, rewrite the pinned results"
          " with the target refresh-replays and review the diff.";
+}
+
+// English texts and reduced flashing change words, the hand warmer's tag and the explosion's
+// fade, never play: each replay ends its runs the same way at the same frames, with the same
+// state and sounds (the frames' pixels differ where the tag and the fade show).
+TEST_P(GoldenReplay, PlaysTheSameInEnglishWithReducedFlashing) {
+  const Replay replay = Load(GetParam());
+  ASSERT_TRUE(replay.expected.has_value()) << GetParam() << " pins no results";
+  SessionConfig config = ConfigOf(replay);
+  config.options.language = Language::kEnglish;
+  config.options.reducedFlashing = true;
+  ScriptPlayer player(replay.inputs);
+  const SessionResult result = RunSession(config, player);
+  for (const std::string& v : result.violations) {
+    ADD_FAILURE() << "violation: " << v;
+  }
+  const ReplayResults& expected = *replay.expected;
+  EXPECT_EQ(result.results.frames, expected.frames);
+  EXPECT_EQ(result.results.refreshes, expected.refreshes);
+  EXPECT_EQ(result.results.clockMs, expected.clockMs);
+  EXPECT_EQ(result.results.runs, expected.runs);
+  EXPECT_EQ(result.results.state, expected.state);
+  EXPECT_EQ(result.results.soundCommands, expected.soundCommands);
+  EXPECT_EQ(result.results.soundHash, expected.soundHash);
 }
 
 std::string TestName(const ::testing::TestParamInfo<std::string>& info) {

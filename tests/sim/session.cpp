@@ -11,6 +11,7 @@
 #include "game/events.h"
 #include "game/high_score.h"
 #include "game/startup.h"
+#include "game/texts.h"
 #include "tests/harness/headless_platform.h"
 #include "tests/sim/checksum.h"
 #include "toolkit/cue_command_parser.h"
@@ -73,6 +74,7 @@ class Session final : public Input {
     h.platform.onRefresh = [this] { OnRefresh(); };
     h.platform.onPump = [this] { OnPump(); };
     h.platform.onIdle = [this] { OnIdle(); };
+    g.options = config_.options;
     h.Load();
     const bool closed = h.RunUntilExit([&] { RunIdle(g); });
     if (!closed) {
@@ -254,7 +256,7 @@ class Session final : public Input {
     } else if (s.RunOver == kTrue) {
       ended = Outcome::kEscaped;
       if (s.Distance < kExitDistance || s.HighScore != kExitDistance || s.TriesLeft != 0 ||
-          G().form.LMsg.caption.rfind("[ 脱出成功 !! ]", 0) != 0) {
+          !G().form.LMsg.caption.starts_with(Text(G(), TextId::kEscapeBanner))) {
         v.push_back("the run ended with neither a freeze, an explosion nor the escape ending");
       }
     }

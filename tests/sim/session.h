@@ -20,6 +20,7 @@ struct SessionConfig {
   int games = 1;                                // close once this many were played; 0: no limit
   int64_t maxFrames = 0;                        // stop after this many frames; 0: no limit
   bool checksums = false;                       // keep a checksum of every frame shown
+  GameOptions options;                          // the language and flashing the game runs with
   // Called when a game has ended: its last try is over, it was given up for a new one, or the
   // session ended.
   std::function<void(int game, const std::vector<RunResult>& runs)> onGameEnd;
