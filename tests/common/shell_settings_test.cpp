@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/posix/posix_score_store.h"
 #include "tests/harness/file_bytes.h"
+#include "tests/harness/headless_platform.h"
 
 namespace sorvane {
 namespace {
@@ -119,7 +119,7 @@ TEST(Settings, WhatTheStoreFoundGivesOneLineOrNone) {
   }
 }
 
-// The keeper on the real POSIX store, in a folder of its own.
+// The keeper on the system's real file store, in a folder of its own.
 class KeptSettings : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -132,7 +132,7 @@ class KeptSettings : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(folder); }
 
-  PosixScoreStore store;
+  testing::NativeScoreStore store;
   std::filesystem::path folder;
   std::filesystem::path file;
 };
