@@ -16,14 +16,60 @@ MixerCueBackend::MixerCueBackend() {
     return;
   }
   subsystemUp_ = true;
-  // No changes allowed: SDL converts for the device, and the mixer keeps its short buffer.
-  audioOpen_ = Mix_OpenAudioDevice(kCueSampleRate, AUDIO_S16SYS, kCueOutputChannels,
-                                   kCueBufferFrames, nullptr, 0) == 0;
+  deviceFound_ = Open();
 }
 
+bool MixerCueBackend::Open() {
+  // No changes allowed: SDL converts for the device, and the mixer keeps its short buffer.
+  if (Mix_OpenAudioDevice(kCueSampleRate, AUDIO_S16SYS, kCueOutputChannels, kCueBufferFrames,
+                          nullptr, 0) != 0) {
+    return false;
+  }
+  audioOpen_ = true;
+  Format opened;
+  Mix_QuerySpec(&opened.frequency, &opened.format, &opened.channels);
+  if (!chunks_.empty() && !(opened == chunkFormat_)) {
+    // Chunks hold samples in the format they were loaded for: load them again for this one.
+    for (auto& [slot, chunk] : chunks_) {
+      Mix_FreeChunk(chunk);
+      chunk = Mix_LoadWAV(paths_[slot].c_str());
+    }
+    std::erase_if(chunks_, [](const auto& entry) { return entry.second == nullptr; });
+  }
+  chunkFormat_ = opened;
+  const int slots = chunks_.empty() ? 0 : chunks_.rbegin()->first + 1;
+  if (slots > Mix_AllocateChannels(-1)) {
+    Mix_AllocateChannels(slots);
+  }
+  Mix_MasterVolume(static_cast<int>(std::lround(gain_ * MIX_MAX_VOLUME)));
+  return true;
+}
+
+bool MixerCueBackend::EnsureOpen() {
+  if (!audioOpen_ && deviceFound_) {
+    Open();
+  }
+  return audioOpen_;
+}
+
+bool MixerCueBackend::CuePlaying() { return audioOpen_ && Mix_Playing(-1) > 0; }
+
+void MixerCueBackend::CloseDevice() {
+  if (!audioOpen_) {
+    return;
+  }
+  Mix_HaltChannel(-1);
+  Mix_CloseAudio();
+  audioOpen_ = false;
+}
+
+void MixerCueBackend::OpenDevice() { EnsureOpen(); }
+
 MixerCueBackend::~MixerCueBackend() {
+  if (audioOpen_) {
+    Mix_HaltChannel(-1);
+  }
   for (const auto& [slot, chunk] : chunks_) {
-    Mix_HaltChannel(slot);
     Mix_FreeChunk(chunk);
   }
   if (audioOpen_) {
@@ -35,7 +81,7 @@ MixerCueBackend::~MixerCueBackend() {
 }
 
 bool MixerCueBackend::Load(int slot, const std::string& path) {
-  if (!audioOpen_ || chunks_.contains(slot)) {
+  if (chunks_.contains(slot) || !EnsureOpen()) {
     return false;
   }
   // Only a regular file is read: a named pipe or a device in a wave's place would block the
@@ -57,24 +103,25 @@ bool MixerCueBackend::Load(int slot, const std::string& path) {
     Mix_AllocateChannels(slot + 1);
   }
   chunks_.emplace(slot, chunk);
+  paths_[slot] = path;
   return true;
 }
 
 void MixerCueBackend::PlayFromStart(int slot) {
   const auto found = chunks_.find(slot);
-  if (found != chunks_.end()) {
+  if (found != chunks_.end() && EnsureOpen()) {
     Mix_PlayChannel(slot, found->second, 0);
   }
 }
 
 void MixerCueBackend::Halt(int slot) {
-  if (chunks_.contains(slot)) {
+  if (audioOpen_ && chunks_.contains(slot)) {
     Mix_HaltChannel(slot);
   }
 }
 
 bool MixerCueBackend::IsPlaying(int slot) {
-  return chunks_.contains(slot) && Mix_Playing(slot) != 0;
+  return audioOpen_ && chunks_.contains(slot) && Mix_Playing(slot) != 0;
 }
 
 void MixerCueBackend::Unload(int slot) {
@@ -82,19 +129,27 @@ void MixerCueBackend::Unload(int slot) {
   if (found == chunks_.end()) {
     return;
   }
-  Mix_HaltChannel(slot);
+  if (audioOpen_) {
+    Mix_HaltChannel(slot);
+  }
   Mix_FreeChunk(found->second);
   chunks_.erase(found);
+  paths_.erase(slot);
 }
 
 void MixerCueBackend::SetGain(double gain) {
+  gain_ = std::clamp(gain, 0.0, 1.0);
   if (audioOpen_) {
-    Mix_MasterVolume(static_cast<int>(std::lround(std::clamp(gain, 0.0, 1.0) * MIX_MAX_VOLUME)));
+    Mix_MasterVolume(static_cast<int>(std::lround(gain_ * MIX_MAX_VOLUME)));
   }
 }
 
-std::unique_ptr<MediaSoundCues> CreateMixerSoundCues() {
-  return std::make_unique<MediaSoundCues>(std::make_unique<MixerCueBackend>());
+std::unique_ptr<MediaSoundCues> CreateMixerSoundCues(SleepingAudioDevice** device) {
+  auto backend = std::make_unique<MixerCueBackend>();
+  if (device != nullptr) {
+    *device = backend.get();
+  }
+  return std::make_unique<MediaSoundCues>(std::move(backend));
 }
 
 }  // namespace sorvane

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/common/audio_idle.h"
 #include "toolkit/cue_player.h"
 
 struct Mix_Chunk;
@@ -17,10 +18,11 @@ constexpr int kCueSampleRate = 44100;
 constexpr int kCueBufferFrames = 512;
 constexpr int kCueOutputChannels = 2;
 
-class MixerCueBackend final : public CueBackend {
+class MixerCueBackend final : public CueBackend, public SleepingAudioDevice {
  public:
   // Brings up SDL's audio and opens the default device; with no device everything stays silent
-  // and every Load fails.
+  // and every Load fails. Closed later (CloseDevice), it opens again by itself for a Load or a
+  // cue, or ahead of need through OpenDevice.
   MixerCueBackend();
   ~MixerCueBackend() override;
   MixerCueBackend(const MixerCueBackend&) = delete;
@@ -36,14 +38,35 @@ class MixerCueBackend final : public CueBackend {
 
   bool AudioOpen() const { return audioOpen_; }
 
+  bool DeviceOpen() const override { return audioOpen_; }
+  bool CuePlaying() override;
+  void CloseDevice() override;
+  void OpenDevice() override;
+
  private:
+  struct Format {
+    int frequency = 0;
+    uint16_t format = 0;
+    int channels = 0;
+    bool operator==(const Format&) const = default;
+  };
+
+  bool Open();
+  // True when the device is open, opening it again if it was closed while idle.
+  bool EnsureOpen();
+
   bool subsystemUp_ = false;
   bool audioOpen_ = false;
+  bool deviceFound_ = false;  // it opened once: a closed device is asleep, not missing
+  Format chunkFormat_;        // what the loaded chunks were converted to
+  double gain_ = 1.0;
   std::map<int, Mix_Chunk*> chunks_;
+  std::map<int, std::string> paths_;
 };
 
 // The real sound-cue layer: the media-command cues played through SDL_mixer. Opens the audio
-// device; with no device at all the cues stay silent.
-std::unique_ptr<MediaSoundCues> CreateMixerSoundCues();
+// device; with no device at all the cues stay silent. device, when given, is set to the backend,
+// whose device the platform may then let sleep.
+std::unique_ptr<MediaSoundCues> CreateMixerSoundCues(SleepingAudioDevice** device = nullptr);
 
 }  // namespace sorvane

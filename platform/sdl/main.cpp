@@ -48,7 +48,10 @@ int Run(std::chrono::steady_clock::time_point started, const sorvane::CommandLin
   if (TraceStartupAsked()) {
     platform.TraceStartup(started);
   }
-  const std::unique_ptr<sorvane::MediaSoundCues> sound = sorvane::CreateMixerSoundCues();
+  sorvane::SleepingAudioDevice* audioDevice = nullptr;
+  const std::unique_ptr<sorvane::MediaSoundCues> sound =
+      sorvane::CreateMixerSoundCues(&audioDevice);
+  platform.SetAudioDevice(audioDevice);
   platform.SetSoundGain([&sound](double gain) { sound->SetGain(gain); });
   platform.SetKeepSettings([&settingsFile](const sorvane::SettingsChange& change) {
     const std::string failed = settingsFile.Keep(change);

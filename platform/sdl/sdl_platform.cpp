@@ -216,12 +216,31 @@ void SdlPlatform::ShowWindow() {
   }
 }
 
+std::optional<int64_t> SdlPlatform::ServiceAudio() {
+  if (audio_ == nullptr) {
+    return std::nullopt;
+  }
+  const auto now = static_cast<int64_t>(SDL_GetTicks64());
+  switch (audioIdle_.Update(now, RunActive(), audio_->CuePlaying(), audio_->DeviceOpen())) {
+    case AudioIdlePolicy::Action::kOpen:
+      audio_->OpenDevice();
+      break;
+    case AudioIdlePolicy::Action::kClose:
+      audio_->CloseDevice();
+      break;
+    case AudioIdlePolicy::Action::kKeep:
+      break;
+  }
+  return audioIdle_.MsUntilClose(now);
+}
+
 bool SdlPlatform::Sleep(int ms) {
   // The deadline is kept in performance-counter ticks: waits are in whole milliseconds, and a
   // frame pause must never come out shorter than asked.
   const uint64_t frequency = SDL_GetPerformanceFrequency();
   const uint64_t deadline =
       SDL_GetPerformanceCounter() + static_cast<uint64_t>(std::max(ms, 0)) * frequency / 1000;
+  ServiceAudio();
   while (!closeRequested_) {
     const uint64_t now = SDL_GetPerformanceCounter();
     if (now >= deadline) {
@@ -323,10 +342,14 @@ void SdlPlatform::WaitForEvents() {
   // The handlers of the last events (the menu's hover frames) are shown before blocking.
   Repaint();
   while (!Deliverable()) {
+    // Woken once more when the audio device is due to close, then blocked for good.
+    const std::optional<int64_t> untilClose = ServiceAudio();
+    const int timeout =
+        untilClose ? static_cast<int>(std::min<int64_t>(*untilClose + 1, 60000)) : -1;
     SDL_Event event;
-    if (WaitEvent(event, -1)) {
+    if (WaitEvent(event, timeout)) {
       Handle(event);
-    } else if (!PadsPlugged()) {
+    } else if (!PadsPlugged() && !untilClose) {
       return;  // SDL's queue failed; the caller's loop simply asks again
     }
   }

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/common/audio_idle.h"
 #include "platform/common/form_signature.h"
 #include "platform/common/frame_trace.h"
 #include "platform/common/memory_score_store.h"
@@ -78,6 +79,9 @@ class SdlPlatform final : public Platform {
   // Tells whether RunLoop is running: only a run holds for lost focus, and the menu is offered
   // to keys only between runs. Without it, no run is ever taken to be active.
   void SetRunActive(std::function<bool()> runActive) { runActive_ = std::move(runActive); }
+  // The sound's device, closed while no run needs it and nothing plays (its thread would wake
+  // some 90 times a second) and opened again as a run starts; it must outlive the platform's use.
+  void SetAudioDevice(SleepingAudioDevice* device) { audio_ = device; }
   // Message boxes come from a helper run of this program (main must call RunBoxHelperIfAsked
   // first): a termination request then ends the program while a box is up. Without it, as in
   // test programs, SDL shows the box in this process and the request waits for the box.
@@ -137,6 +141,9 @@ class SdlPlatform final : public Platform {
   bool HoldAsked() const { return focusLost_ || controls_.Paused(); }
   void PressShellKey(ShellKey key);
   bool RunActive() const { return runActive_ && runActive_(); }
+  // Opens or closes the audio device as the idle rule says; the milliseconds until it would
+  // close it, when it is counting towards that.
+  std::optional<int64_t> ServiceAudio();
   // A game controller is plugged in: SDL's own waits would then poll it every millisecond.
   bool PadsPlugged() const;
   // The next event within timeoutMs (forever when negative); false when none came. With a
@@ -171,6 +178,8 @@ class SdlPlatform final : public Platform {
   bool padsReady_ = false;
   std::map<SDL_JoystickID, std::unique_ptr<SDL_GameController, ControllerCloser>> controllers_;
   std::function<bool()> runActive_;
+  SleepingAudioDevice* audio_ = nullptr;
+  AudioIdlePolicy audioIdle_;
   ShellControls controls_;
   std::function<void(double)> soundGain_;
   std::function<void(const SettingsChange&)> keepSettings_;

@@ -174,5 +174,52 @@ TEST(MixerCues, ACueIsMixedIntoTheNextShortBuffer) {
   EXPECT_EQ(channels, kCueOutputChannels);
 }
 
+// The device closed while idle: opened ahead of need (as a run starts), a cue still lands in the
+// first buffer mixed after its command; opened by the play command itself, within the second.
+TEST(MixerCues, AfterTheDeviceSleptACueStillStartsWithinOneBuffer) {
+  for (const bool aheadOfNeed : {true, false}) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    SleepingAudioDevice* device = nullptr;
+    HeadlessPlatform platform;
+    platform.resourceDir = kRepo;
+    testing::ScriptedRandomSource random{{0.5F}};
+    const std::unique_ptr<MediaSoundCues> cues = CreateMixerSoundCues(&device);
+    Game game(platform, *cues, random);
+    OpenSoundCues(game);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->DeviceOpen());
+    device->CloseDevice();
+    EXPECT_FALSE(device->DeviceOpen());
+    EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0) << "the device is still open";
+    EXPECT_EQ(Status(*cues, "hot"), "stopped") << "a sleeping device's cue is a stopped cue";
+    if (aheadOfNeed) {
+      device->OpenDevice();
+      EXPECT_TRUE(device->DeviceOpen());
+    }
+    BufferWatch watch;
+    Mix_SetPostMix(&BufferWatch::PostMix, &watch);
+    cues->SendString("seek hot to start", nullptr, 0);
+    cues->SendString("play hot notify", nullptr, 0);
+    // Opened by the command itself, the device mixed nothing before it; it starts mixing as it
+    // opens, so one silent buffer may go out between the open and the play inside the command.
+    int issuedAfter = 1;
+    if (aheadOfNeed) {
+      const std::lock_guard<std::mutex> lock(watch.mutex);
+      issuedAfter = watch.buffers;
+    }
+    EXPECT_TRUE(device->DeviceOpen());
+    {
+      std::unique_lock<std::mutex> lock(watch.mutex);
+      watch.changed.wait_for(lock, std::chrono::seconds(5),
+                             [&] { return watch.firstAudible >= 0; });
+      EXPECT_GE(watch.firstAudible, 0) << "ahead of need " << aheadOfNeed;
+      EXPECT_LE(watch.firstAudible, issuedAfter + 1) << "ahead of need " << aheadOfNeed;
+    }
+    EXPECT_EQ(Status(*cues, "hot"), "playing");
+    Mix_SetPostMix(nullptr, nullptr);
+    CloseSoundCues(game);
+  }
+}
+
 }  // namespace
 }  // namespace sorvane
