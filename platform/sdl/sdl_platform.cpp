@@ -3,6 +3,10 @@
 // even inside a Sleep.
 #include "platform/sdl/sdl_platform.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -80,6 +84,38 @@ std::string OneLine(std::string text) {
   return text;
 }
 
+using XErrorHandlerFn = int (*)(Display*, XErrorEvent*);
+// Xlib's error callback takes no context of ours.
+XErrorHandlerFn previousXErrorHandler = nullptr;  // NOLINT(*-avoid-non-const-global-variables)
+
+// SDL wakes its own event wait by sending an event to the window over a second connection to
+// the X server. When a close request arrives during such a wait, the program may destroy the
+// window before the server has handled that send; the server then reports BadWindow, which
+// Xlib's default handler turns into exit status 1 when SDL closes that connection at the end.
+// Only that error is forgiven: every other one goes on to Xlib's handler.
+int ForgiveSendToAGoneWindow(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) {
+    return 0;
+  }
+  return previousXErrorHandler != nullptr ? previousXErrorHandler(display, error) : 0;
+}
+
+// Set before SDL loads libX11 (it loads this same library): SDL puts its own handler over ours
+// while it runs and hands errors on to ours, and puts ours back before it closes its
+// connections. The library stays loaded, as SDL keeps it.
+void ForgiveLateWakeups() {
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (x11 == nullptr) {
+    return;
+  }
+  using SetHandlerFn = XErrorHandlerFn (*)(XErrorHandlerFn);
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): dlsym's result, by its name
+  const auto setHandler = reinterpret_cast<SetHandlerFn>(::dlsym(x11, "XSetErrorHandler"));
+  if (setHandler != nullptr) {
+    previousXErrorHandler = setHandler(ForgiveSendToAGoneWindow);
+  }
+}
+
 }  // namespace
 
 SdlPlatform::SdlPlatform(const ShellSettings& settings,
@@ -101,6 +137,9 @@ SdlPlatform::SdlPlatform(const ShellSettings& settings,
   // SDL would otherwise back the window surface with a GL texture: under Mesa that costs about
   // 90 MB and a millisecond per present, for a frame we scale ourselves anyway.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (IsSet(GetEnv, "DISPLAY") && previousXErrorHandler == nullptr) {
+    ForgiveLateWakeups();
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     throw ShellError(std::string("sorvane: could not start the display: ") + SDL_GetError());
   }

@@ -6,6 +6,7 @@ the game's logical coordinates, send mouse, keys and a window-manager close requ
 """
 
 import ctypes
+import errno
 import os
 import shutil
 import subprocess
@@ -207,6 +208,19 @@ class Screenshot:
                    if self.pixel(x, y) == colour)
 
 
+def start_program(args, **popen):
+    """Popen, again while the binary is busy: a copy of it just written by one thread may still
+    be open in a child that another thread is starting (ETXTBSY until that child's exec)."""
+    for _ in range(20):
+        try:
+            return subprocess.Popen(args, **popen)
+        except OSError as error:
+            if error.errno != errno.ETXTBSY:
+                raise
+            time.sleep(0.05)
+    return subprocess.Popen(args, **popen)
+
+
 class Game:
     """The real program on a given X server, run from a scratch copy of its folder, or in place
     (in_place=True) where its own layout is under test, as for an installed program."""
@@ -229,9 +243,9 @@ class Game:
             os.chmod(self.config, 0o755)  # open to a program started as another user
             env["XDG_CONFIG_HOME"] = self.config
         self.started = time.monotonic()
-        self.process = subprocess.Popen([self.binary, *args], env=server.env(**env),
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                        text=True)
+        self.process = start_program([self.binary, *args], env=server.env(**env),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                     text=True)
         # Read all along, so that every failed check can show what the program said.
         self._stderr = []
         self._stderr_changed = threading.Condition()
