@@ -24,6 +24,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "tests", "e2e"))
 import sorvane_e2e as e2e  # noqa: E402
+import sorvane_wayland as wayland  # noqa: E402
 
 # name, screen size, fullscreen: three quarters of 640 x 480 hold the frame once only.
 SETUPS = [("1x window", (640, 480), False), ("3x window", (1920, 1080), False),
@@ -45,14 +46,32 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def wakeups(pid):
-    """Context switches of the main thread: each is one time it slept and woke again."""
+def wakeups(pid, tid=None):
+    """Context switches of one thread (the main one by default): each is one time it slept and
+    woke again."""
     total = 0
-    with open(f"/proc/{pid}/task/{pid}/status") as f:
+    with open(f"/proc/{pid}/task/{tid or pid}/status") as f:
         for line in f:
             if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")):
                 total += int(line.split()[1])
     return total
+
+
+def all_wakeups(pid):
+    """Context switches of every thread of the process, by thread id."""
+    found = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            found[tid] = wakeups(pid, tid)
+        except FileNotFoundError:
+            pass  # a thread that ended meanwhile
+    return found
+
+
+def wakeups_between(before, after):
+    """Wake-ups of all threads from one all_wakeups reading to a later one (threads that
+    started meanwhile count from zero)."""
+    return sum(n - before.get(tid, 0) for tid, n in after.items())
 
 
 def startup(binary, runs):
@@ -176,6 +195,80 @@ def idle(binary, seconds):
             "seconds": t1 - t0}
 
 
+SESSION_KINDS = ("x11", "wayland")
+
+
+@contextlib.contextmanager
+def session(kind, binary, **env):
+    """The program on its own display: Xvfb, or weston nested on one (SDL's Wayland driver)."""
+    if kind == "x11":
+        with e2e.XServer() as server, e2e.Game(server, binary, **env) as game:
+            yield game
+    else:
+        with wayland.Weston() as weston, wayland.Game(weston, binary, **env) as game:
+            yield game
+
+
+def idle_all_threads(kind, binary, seconds, settle=4.5):
+    """The title screen left alone at scale 3, after the audio device's quiet stretch: CPU
+    share of one core and wake-ups per second of all threads."""
+    with session(kind, binary) as game:
+        game.find_window()
+        _, offered = game.wait_for(e2e.menu_shown)
+        e2e.check(offered, "no title menu")
+        time.sleep(settle)
+        pid = game.process.pid
+        cpu0, woke0, t0 = cpu_seconds(pid), all_wakeups(pid), time.monotonic()
+        time.sleep(seconds)
+        cpu1, woke1, t1 = cpu_seconds(pid), all_wakeups(pid), time.monotonic()
+        game.request_close()
+        game.wait_exit(timeout=2.0)
+    return {"cpu": (cpu1 - cpu0) / (t1 - t0), "wakeups": wakeups_between(woke0, woke1) / (t1 - t0),
+            "seconds": t1 - t0}
+
+
+def baseline_run(kind, baseline, seconds, ready):
+    """The baseline program for seconds of its frames: CPU share, peak memory (kB) and its
+    start-up to the first frame (ms). ready is set once its window shows."""
+    with session(kind, baseline) as prog:
+        line = prog.stderr_line("baseline: first frame presented after")
+        prog.find_window(caption="baseline")
+        ready.set()
+        pid = prog.process.pid
+        cpu0, t0 = cpu_seconds(pid), time.monotonic()
+        time.sleep(seconds)
+        cpu1, t1 = cpu_seconds(pid), time.monotonic()
+        kb = prog.peak_memory_kb()
+        prog.request_close()
+        prog.wait_exit(timeout=2.0)
+    return {"cpu": (cpu1 - cpu0) / (t1 - t0), "kb": kb, "startup_ms": float(line.split()[-2])}
+
+
+def side_by_side(kind, binary, baseline, seconds):
+    """The game in play and the baseline program, at the same time on displays of their own,
+    so the machine's load weighs on both alike."""
+    import threading  # noqa: PLC0415
+    ready = threading.Event()
+    result = {}
+
+    def run_baseline():
+        try:
+            result["baseline"] = baseline_run(kind, baseline, seconds, ready)
+        except Exception as e:  # reported by the caller
+            result["baseline_error"] = e
+            ready.set()
+
+    thread = threading.Thread(target=run_baseline)
+    thread.start()
+    try:
+        result["game"] = play(binary, seconds, kind=kind)
+    finally:
+        thread.join()
+    if "baseline_error" in result:
+        raise result["baseline_error"]
+    return result
+
+
 def start_run_with_click(game):
     """A click on Start; returns once the intro has been shown and has gone."""
     _, offered = game.wait_for(e2e.menu_shown)
@@ -187,14 +280,14 @@ def start_run_with_click(game):
     e2e.check(gone, "the intro did not end")
 
 
-def play(binary, seconds, sample_every=0.5):
+def play(binary, seconds, sample_every=0.5, kind="x11"):
     """Real play at scale 3: a click on Start, the right arrow held, a jump every two seconds.
-    Returns the frame trace (µs stamps) and (monotonic time, CPU seconds) samples."""
+    Returns the frame trace (µs stamps), (monotonic time, CPU seconds) samples and the peak
+    memory (kB) at the end."""
     trace = tempfile.NamedTemporaryFile(prefix="sorvane-frames-", suffix=".txt", delete=False)
     trace.close()
     samples = []
-    with e2e.XServer() as server, e2e.Game(server, binary,
-                                           SORVANE_TRACE_FRAMES=trace.name) as game:
+    with session(kind, binary, SORVANE_TRACE_FRAMES=trace.name) as game:
         game.find_window()
         start_run_with_click(game)
         game.key("keydown", "Right")
@@ -212,12 +305,29 @@ def play(binary, seconds, sample_every=0.5):
                 game.key("keydown", "Right")
                 poke += 2.0
             samples.append((time.monotonic(), cpu_seconds(pid)))
+        kb = game.peak_memory_kb()
         game.request_close()
         game.wait_exit(timeout=2.0)
     with open(trace.name) as f:
         stamps = [int(line) for line in f if line.strip()]
     os.unlink(trace.name)
-    return {"stamps_us": stamps, "samples": samples, "seconds": seconds}
+    return {"stamps_us": stamps, "samples": samples, "seconds": seconds, "kb": kb}
+
+
+def startups_side_by_side(kind, binary, baseline, runs):
+    """Start-up to the first presented frame, the game's and the baseline's in turn: lists
+    in ms."""
+    found = {"game": [], "baseline": []}
+    for _ in range(runs):
+        for who, program, prefix in (("game", binary, "sorvane: first frame presented after"),
+                                     ("baseline", baseline,
+                                      "baseline: first frame presented after")):
+            with session(kind, program, SORVANE_TRACE_STARTUP="1") as prog:
+                found[who].append(float(prog.stderr_line(prefix).split()[-2]))
+                prog.find_window(caption=e2e.CAPTION if who == "game" else "baseline")
+                prog.request_close()
+                prog.wait_exit(timeout=2.0)
+    return found
 
 
 def frame_periods(stamps_us):

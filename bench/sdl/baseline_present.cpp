@@ -1,0 +1,195 @@
+// The baseline for the game's presentation figures: a minimal SDL program of ours that shows a
+// 422 x 217 frame at the game's scale through the same path (the window surface on X11, a
+// streaming texture on Wayland) and changes, 50 times a second, what a run changes: a walking
+// figure, a dozen falling icicle outlines and two labels. It draws straight at the output's
+// scale and sends exactly the rectangles it changed; nothing of the game is in it.
+//
+// usage: baseline_present [seconds]   (0 or none: until the window is closed)
+// Prints "baseline: first frame presented after X ms" on stderr, as the game's start-up trace.
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 422;
+constexpr int kHeight = 217;
+
+struct Box {
+  int x;
+  int y;
+  int w;
+  int h;
+};
+
+class Canvas {
+ public:
+  Canvas(uint32_t* pixels, int pitch, int scale, int offsetX, int offsetY)
+      : pixels_(pixels), pitch_(pitch), scale_(scale), ox_(offsetX), oy_(offsetY) {}
+
+  // A logical box filled, or only its outline, in screen pixels.
+  void Fill(Box b, uint32_t colour) {
+    for (int y = b.y * scale_; y < (b.y + b.h) * scale_; ++y) {
+      std::fill_n(pixels_ + static_cast<ptrdiff_t>(oy_ + y) * pitch_ +
+                      static_cast<ptrdiff_t>(ox_ + b.x * scale_),
+                  b.w * scale_, colour);
+    }
+  }
+  void Outline(Box b, uint32_t colour) {
+    Fill({b.x, b.y, b.w, 1}, colour);
+    Fill({b.x, b.y + b.h - 1, b.w, 1}, colour);
+    Fill({b.x, b.y, 1, b.h}, colour);
+    Fill({b.x + b.w - 1, b.y, 1, b.h}, colour);
+  }
+  SDL_Rect Screen(Box b) const {
+    return {ox_ + b.x * scale_, oy_ + b.y * scale_, b.w * scale_, b.h * scale_};
+  }
+
+ private:
+  uint32_t* pixels_;
+  int pitch_;
+  int scale_;
+  int ox_;
+  int oy_;
+};
+
+int WindowScale() {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+    return 1;
+  }
+  return std::max(1, std::min(usable.w * 3 / 4 / kWidth, usable.h * 3 / 4 / kHeight));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
+  const int seconds = argc > 1 ? std::atoi(argv[1]) : 0;
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "baseline: %s\n", SDL_GetError());
+    return 1;
+  }
+  const bool renderer = std::string_view(SDL_GetCurrentVideoDriver()) == "wayland";
+  const int scale = WindowScale();
+  SDL_Window* window = SDL_CreateWindow("baseline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        kWidth * scale, kHeight * scale, SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window == nullptr) {
+    std::fprintf(stderr, "baseline: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_Renderer* sdlRenderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  SDL_Surface* surface = nullptr;
+  std::vector<uint32_t> canvasPixels;
+  int width = 0;
+  int height = 0;
+  if (renderer) {
+    sdlRenderer = SDL_CreateRenderer(window, -1, 0);
+    SDL_GetRendererOutputSize(sdlRenderer, &width, &height);
+    texture = SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                width, height);
+    canvasPixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000U);
+  } else {
+    surface = SDL_GetWindowSurface(window);
+    width = surface->w;
+    height = surface->h;
+  }
+  const int s = std::max(1, std::min(width / kWidth, height / kHeight));
+  uint32_t* pixels = renderer ? canvasPixels.data() : static_cast<uint32_t*>(surface->pixels);
+  const int pitch = renderer ? width : surface->pitch / 4;
+  Canvas canvas(pixels, pitch, s, (width - kWidth * s) / 2, (height - kHeight * s) / 2);
+  const uint32_t black = 0xFF000000U;
+  const uint32_t grey = 0xFFC0C0C0U;
+  const uint32_t white = 0xFFFFFFFFU;
+  const uint32_t blue = 0xFF0000FFU;
+  canvas.Fill({0, 0, kWidth, kHeight}, black);
+  canvas.Fill({8, 8, 300, 185}, black);
+
+  std::vector<SDL_Rect> rects;
+  const auto send = [&](bool whole) {
+    if (renderer) {
+      if (whole) {
+        SDL_UpdateTexture(texture, nullptr, canvasPixels.data(), width * 4);
+      }
+      for (const SDL_Rect& r : rects) {
+        SDL_UpdateTexture(texture, &r,
+                          canvasPixels.data() + static_cast<ptrdiff_t>(r.y) * width + r.x,
+                          width * 4);
+      }
+      SDL_RenderCopy(sdlRenderer, texture, nullptr, nullptr);
+      SDL_RenderPresent(sdlRenderer);
+    } else if (whole) {
+      SDL_UpdateWindowSurface(window);
+    } else {
+      SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+    }
+  };
+  send(true);
+  const std::chrono::duration<double, std::milli> firstFrame =
+      std::chrono::steady_clock::now() - started;
+  std::fprintf(stderr, "baseline: first frame presented after %.1f ms\n", firstFrame.count());
+
+  Box figure{8 + 100, 8 + 150, 16, 24};
+  std::vector<Box> icicles;
+  icicles.reserve(12);
+  for (int i = 0; i < 12; ++i) {
+    icicles.push_back({8 + 10 + i * 24, 8 + (i * 37) % 150, 6, 14});
+  }
+  const Uint64 end = seconds > 0 ? SDL_GetTicks64() + static_cast<Uint64>(seconds) * 1000 : 0;
+  for (int frame = 0;; ++frame) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+      if (event.type == SDL_QUIT) {
+        SDL_Quit();
+        return 0;
+      }
+    }
+    if (end != 0 && SDL_GetTicks64() >= end) {
+      break;
+    }
+    rects.clear();
+    // The figure walks right by a pixel and back across the field.
+    canvas.Fill(figure, black);
+    const Box before = figure;
+    figure.x = 8 + 100 + (frame % 120);
+    canvas.Fill(figure, white);
+    rects.push_back(canvas.Screen({std::min(before.x, figure.x), figure.y,
+                                   figure.w + std::abs(figure.x - before.x), figure.h}));
+    // The icicles fall two pixels a frame, from the top again at the floor.
+    for (Box& icicle : icicles) {
+      canvas.Outline(icicle, black);
+      const int top = icicle.y;
+      icicle.y = icicle.y + 2 > 8 + 185 - icicle.h ? 8 : icicle.y + 2;
+      canvas.Outline(icicle, blue);
+      const int first = std::min(top, icicle.y);
+      const int last = std::max(top, icicle.y) + icicle.h;
+      rects.push_back(canvas.Screen({icicle.x, first, icicle.w, last - first}));
+    }
+    // Two status labels change their text: bars stand in for the digits.
+    for (int label = 0; label < 2; ++label) {
+      const Box box{320, 24 + label * 24, 97, 17};
+      canvas.Fill(box, grey);
+      for (int digit = 0; digit < 4; ++digit) {
+        canvas.Fill({box.x + 4 + digit * 8, box.y + 3, 5, 3 + (frame + digit + label) % 10}, black);
+      }
+      rects.push_back(canvas.Screen(box));
+    }
+    send(false);
+    SDL_Delay(20);
+  }
+  if (renderer) {
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(sdlRenderer);
+  }
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}
