@@ -1,21 +1,42 @@
 // The program in a web page: start-up, then idle on the menu; the page's life is the program's.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "game/events.h"
 #include "game/game.h"
 #include "game/startup.h"
+#include "platform/common/shell_settings.h"
 #include "platform/web/web_audio_cues.h"
 #include "platform/web/web_platform.h"
+#include "platform/web/web_score_store.h"
 #include "toolkit/random_source.h"
 
 int main() {
   try {
-    sorvane::WebPlatform platform;
-    const std::unique_ptr<sorvane::SoundCues> sound = sorvane::CreateWebAudioSoundCues();
+    // The settings beside the score, in the page's storage; the shell keys change them.
+    sorvane::WebScoreStore settingsStore;
+    sorvane::SettingsKeeper settingsFile(settingsStore,
+                                         std::filesystem::path("/data/settings.ini"));
+    if (!settingsFile.Error().empty()) {
+      std::fprintf(stderr, "%s\n", settingsFile.Error().c_str());
+    }
+    const sorvane::ShellSettings settings = settingsFile.Stored();
+    sorvane::WebPlatform platform(settings);
+    const std::unique_ptr<sorvane::MediaSoundCues> sound = sorvane::CreateWebAudioSoundCues();
+    platform.SetSoundGain([&sound](double gain) { sound->SetGain(gain); });
+    platform.SetKeepSettings([&settingsFile](const sorvane::SettingsChange& change) {
+      const std::string failed = settingsFile.Keep(change);
+      if (!failed.empty()) {
+        std::fprintf(stderr, "%s\n", failed.c_str());
+      }
+    });
     sorvane::ClockRandomSource random;
     sorvane::Game g(platform, *sound, random);
+    g.options.language = settings.language;
+    g.options.reducedFlashing = settings.reducedFlashing;
     platform.AttachForm(g.form);
     platform.SetRunActive([&g] { return g.runActive; });
     sorvane::FormLoad(g);

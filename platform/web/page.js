@@ -6,7 +6,9 @@
   const KEY_LEFT = 0x25, KEY_RIGHT = 0x27, KEY_SPACE = 0x20;
   // The record kinds of PageInput in web_platform.h.
   const IN = { keyDown: 1, keyUp: 2, mouseMove: 3, mouseDown: 4, menuUp: 5, menuDown: 6,
-               menuChoose: 7, padSouthDown: 8, padSouthUp: 9 };
+               menuChoose: 7, padSouthDown: 8, padSouthUp: 9, shellKey: 10 };
+  // The shell's keys (ShellKey): sound off/on, volume down, volume up, pause.
+  const SHELL = { mute: 0, volumeDown: 1, volumeUp: 2, pause: 3 };
   const FONT_STACK = '"IPAPGothic", "IPA Pゴシック", "Hiragino Kaku Gothic ProN", ' +
       '"Hiragino Sans", "Yu Gothic", "Meiryo", "MS PGothic", "Noto Sans CJK JP", ' +
       '"Noto Sans JP", sans-serif';
@@ -57,6 +59,16 @@
     }
   }
 
+  function shellKey(event) {
+    switch (event.key) {
+      case 'm': case 'M': return SHELL.mute;
+      case '-': return SHELL.volumeDown;
+      case '+': case '=': return SHELL.volumeUp;
+      case 'p': case 'P': case 'Escape': return SHELL.pause;
+      default: return null;
+    }
+  }
+
   function isFullscreenKey(event) {
     return event.key === 'f' || event.key === 'F' || (event.key === 'Enter' && event.altKey);
   }
@@ -85,6 +97,12 @@
     }
     if (isFullscreenKey(event)) {
       if (!event.repeat) toggleFullscreen();
+      event.preventDefault();
+      return;
+    }
+    const shell = shellKey(event);
+    if (shell !== null) {
+      if (!event.repeat) push(IN.shellKey, shell);
       event.preventDefault();
       return;
     }
@@ -194,6 +212,10 @@
         pad.up = pressed(12); pad.down = pressed(13); pad.left = pressed(14); pad.right = pressed(15);
         pad.stickX = this.stick(pad.stickX, gamepad.axes[0] || 0);
         pad.stickY = this.stick(pad.stickY, gamepad.axes[1] || 0);
+        if (pressed(9) !== !!pad.start) {
+          pad.start = pressed(9);
+          if (pad.start) push(IN.shellKey, SHELL.pause);
+        }
         if (pressed(0) !== pad.south) {
           pad.south = pressed(0);
           if (pad.south) startSound();
@@ -393,6 +415,7 @@
     },
     cuePlaying(slot) { const cue = cues.get(slot); return !!(cue && cue.source); },
     cueUnload(slot) { page.cueHalt(slot); cues.delete(slot); },
+    cueGainValue() { return mix ? mix.gain.value : null; },
     cueGain(gain) { if (mix) mix.gain.value = Math.max(0, Math.min(1, gain)); },
   };
   window.sorvanePage = page;

@@ -45,8 +45,28 @@ std::optional<RawInput> ReadPageInput(const Placement& placement, int32_t kind, 
       return RawInput{RawInput::Kind::kPadSouthDown, 0, {}, key};
     case PageInput::kPadSouthUp:
       return RawInput{RawInput::Kind::kPadSouthUp, 0, {}, key};
+    case PageInput::kShellKey:
+      break;  // the shell's, never the game's
   }
   return std::nullopt;
+}
+
+std::optional<ShellKey> ReadPageShellKey(int32_t kind, int32_t key) {
+  if (static_cast<PageInput>(kind) != PageInput::kShellKey) {
+    return std::nullopt;
+  }
+  switch (key) {
+    case 0:
+      return ShellKey::kMuteToggle;
+    case 1:
+      return ShellKey::kVolumeDown;
+    case 2:
+      return ShellKey::kVolumeUp;
+    case 3:
+      return ShellKey::kPause;
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace sorvane

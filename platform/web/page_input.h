@@ -6,6 +6,7 @@
 
 #include "platform/common/raw_input.h"
 #include "platform/common/scaling.h"
+#include "platform/common/shell_keys.h"
 
 namespace sorvane {
 
@@ -20,11 +21,15 @@ enum class PageInput : int32_t {
   kMenuChoose = 7,
   kPadSouthDown = 8,  // key: the pad's index
   kPadSouthUp = 9,
+  kShellKey = 10,  // key: 0 sound off/on, 1 volume down, 2 volume up, 3 pause
 };
 
 // The input a queued page record carries, with canvas pixels mapped to logical ones; none for
 // an unknown kind or a position outside the frame.
 std::optional<RawInput> ReadPageInput(const Placement& placement, int32_t kind, int32_t key,
                                       int32_t x, int32_t y);
+
+// The shell's own key a record carries; none for every other record.
+std::optional<ShellKey> ReadPageShellKey(int32_t kind, int32_t key);
 
 }  // namespace sorvane

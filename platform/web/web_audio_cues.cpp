@@ -39,7 +39,7 @@ void WebAudioCueBackend::Unload(int slot) { sorvane_page_cue_unload(slot); }
 
 void WebAudioCueBackend::SetGain(double gain) { sorvane_page_cue_gain(gain); }
 
-std::unique_ptr<SoundCues> CreateWebAudioSoundCues() {
+std::unique_ptr<MediaSoundCues> CreateWebAudioSoundCues() {
   return std::make_unique<MediaSoundCues>(std::make_unique<WebAudioCueBackend>());
 }
 

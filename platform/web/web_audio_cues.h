@@ -20,6 +20,6 @@ class WebAudioCueBackend final : public CueBackend {
   void SetGain(double gain) override;
 };
 
-std::unique_ptr<SoundCues> CreateWebAudioSoundCues();
+std::unique_ptr<MediaSoundCues> CreateWebAudioSoundCues();
 
 }  // namespace sorvane

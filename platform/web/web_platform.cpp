@@ -20,7 +20,32 @@ constexpr PixelLayout kCanvasLayout{0, 8, 16, 0xFF000000U};
 
 }  // namespace
 
-WebPlatform::WebPlatform() { Rescale(); }
+WebPlatform::WebPlatform(const ShellSettings& settings) : controls_(settings) { Rescale(); }
+
+void WebPlatform::SetSoundGain(std::function<void(double)> apply) {
+  soundGain_ = std::move(apply);
+  if (soundGain_) {
+    soundGain_(controls_.Gain());
+  }
+}
+
+void WebPlatform::PressShellKey(ShellKey key) {
+  const ShellKeyEffect effect = controls_.Press(key, RunActive());
+  if (!effect.soundChanged) {
+    return;  // a pause shows at the next pump, between two frames
+  }
+  if (soundGain_) {
+    soundGain_(controls_.Gain());
+  }
+  if (keepSettings_) {
+    const int volume = controls_.Volume();
+    const bool muted = controls_.Muted();
+    keepSettings_([volume, muted](ShellSettings& s) {
+      s.volume = volume;
+      s.muted = muted;
+    });
+  }
+}
 
 void WebPlatform::Rescale() {
   const int scale = std::max(1, sorvane_page_scale(kClientWidth, kClientHeight));
@@ -53,6 +78,10 @@ void WebPlatform::TakePageInput() {
   }
   std::array<int32_t, 4> record{};
   while (sorvane_page_next_input(record.data()) != 0) {
+    if (const std::optional<ShellKey> key = ReadPageShellKey(record[0], record[1])) {
+      PressShellKey(*key);
+      continue;
+    }
     const std::optional<RawInput> input =
         ReadPageInput(placement_, record[0], record[1], record[2], record[3]);
     if (!input) {
@@ -70,21 +99,28 @@ void WebPlatform::TakePageInput() {
 
 void WebPlatform::PumpEvents() {
   TakePageInput();
-  HoldWhileAway();
+  HoldWhileAsked();
   Repaint();
 }
 
-void WebPlatform::HoldWhileAway() {
-  if (!RunActive() || sorvane_page_away() == 0) {
+bool WebPlatform::HoldAsked() const { return sorvane_page_away() != 0 || controls_.Paused(); }
+
+void WebPlatform::HoldWhileAsked() {
+  if (!RunActive()) {
+    controls_.RunEnded();  // a pause key pressed as the run ended holds no later run
     return;
   }
+  if (!HoldAsked()) {
+    return;
+  }
+  // Input keeps being queued meanwhile (the page sends key-ups for keys held when it went
+  // away, so none stays down); the shell keys act at once, so the pause key can lift the hold.
   paused_ = true;
   Repaint();
-  while (sorvane_page_away() != 0) {
+  while (HoldAsked()) {
     emscripten_sleep(kPollMs);
+    TakePageInput();
   }
-  // The page sends key-ups for keys held when it went away, so none stays down.
-  TakePageInput();
   paused_ = false;
 }
 

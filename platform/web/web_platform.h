@@ -15,6 +15,8 @@
 #include "platform/common/output_frame.h"
 #include "platform/common/raw_input.h"
 #include "platform/common/scaling.h"
+#include "platform/common/shell_keys.h"
+#include "platform/common/shell_settings.h"
 #include "platform/web/canvas_text_renderer.h"
 #include "platform/web/page_input.h"
 #include "platform/web/web_score_store.h"
@@ -23,12 +25,20 @@
 
 namespace sorvane {
 
+// Changes the stored settings (the volume and the mute the shell keys set).
+using SettingsChange = std::function<void(ShellSettings&)>;
+
 class WebPlatform final : public Platform {
  public:
-  WebPlatform();
+  explicit WebPlatform(const ShellSettings& settings);
 
   void AttachForm(const Form1& form) { form_ = &form; }
   void SetRunActive(std::function<bool()> runActive) { runActive_ = std::move(runActive); }
+  // Where the shell keys' volume goes (applied at once), and how their settings are kept.
+  void SetSoundGain(std::function<void(double)> apply);
+  void SetKeepSettings(std::function<void(const SettingsChange&)> keep) {
+    keepSettings_ = std::move(keep);
+  }
   // Sizes the canvas and presents the form.
   void ShowWindow();
 
@@ -46,7 +56,10 @@ class WebPlatform final : public Platform {
  private:
   // Moves the page's queued input here; resizes the canvas when the page asks.
   void TakePageInput();
-  void HoldWhileAway();
+  // Blocks in PumpEvents while a run is active and the page is away or the pause key holds it.
+  void HoldWhileAsked();
+  bool HoldAsked() const;
+  void PressShellKey(ShellKey key);
   bool RunActive() const { return runActive_ && runActive_(); }
   void Rescale();
   void Repaint();
@@ -68,6 +81,9 @@ class WebPlatform final : public Platform {
   std::deque<FormEvent> expanded_;
   MenuNavigation menu_;
   WebScoreStore scores_;
+  ShellControls controls_;
+  std::function<void(double)> soundGain_;
+  std::function<void(const SettingsChange&)> keepSettings_;
 };
 
 }  // namespace sorvane

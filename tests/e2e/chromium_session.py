@@ -36,6 +36,7 @@ KEYS = {
     "Right": ("ArrowRight", "ArrowRight", 39), "Left": ("ArrowLeft", "ArrowLeft", 37),
     "Up": ("ArrowUp", "ArrowUp", 38), "Down": ("ArrowDown", "ArrowDown", 40),
     "Return": ("Enter", "Enter", 13), "space": (" ", "Space", 32), "f": ("f", "KeyF", 70),
+    "p": ("p", "KeyP", 80), "m": ("m", "KeyM", 77), "minus": ("-", "Minus", 189),
 }
 
 
@@ -310,8 +311,11 @@ class Page:
         self.target = self.devtools.call("Target.createTarget", url="about:blank")["targetId"]
         self.session = self.devtools.call("Target.attachToTarget", targetId=self.target,
                                           flatten=True)["sessionId"]
+        # The browser's first tab would otherwise keep the focus the page holds a run without.
+        self.devtools.call("Target.activateTarget", targetId=self.target)
         self.call("Page.enable")
         self.call("Runtime.enable")
+        self.call("Page.bringToFront")
         self.call("Page.navigate", url=url)
         self.closed = False
 

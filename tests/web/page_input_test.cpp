@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "toolkit/form1.h"
@@ -83,6 +84,22 @@ TEST(PageInput, WhatIsNotTheGamesIsDropped) {
   EXPECT_FALSE(ReadPageInput(placement, 99, kVkRight, 0, 0));
   EXPECT_FALSE(ReadPageInput(placement, Code(PageInput::kKeyDown), 0x41, 0, 0));
   EXPECT_FALSE(ReadPageInput(placement, Code(PageInput::kKeyUp), 0x26, 0, 0));
+}
+
+TEST(PageInput, ShellKeysAreTheShellsAndNeverTheGames) {
+  const std::vector<std::pair<int32_t, ShellKey>> keys = {
+      {0, ShellKey::kMuteToggle},
+      {1, ShellKey::kVolumeDown},
+      {2, ShellKey::kVolumeUp},
+      {3, ShellKey::kPause},
+  };
+  for (const auto& [code, key] : keys) {
+    EXPECT_EQ(ReadPageShellKey(Code(PageInput::kShellKey), code), key) << code;
+    EXPECT_FALSE(ReadPageInput(CanvasAtScale(1), Code(PageInput::kShellKey), code, 0, 0)) << code;
+  }
+  EXPECT_FALSE(ReadPageShellKey(Code(PageInput::kShellKey), 4));
+  EXPECT_FALSE(ReadPageShellKey(Code(PageInput::kShellKey), -1));
+  EXPECT_FALSE(ReadPageShellKey(Code(PageInput::kKeyDown), 3));
 }
 
 }  // namespace

@@ -139,5 +139,49 @@ class Browser(platform_checks.SameOnEveryPlatform, unittest.TestCase):
             self.assertTrue(resumed, f"the run did not go on: marker {e2e.progress_marker(shot)}")
 
 
+    def test_the_pause_key_holds_the_run_and_the_sound_keys_are_kept(self):
+        with self.session() as page:
+            walk_until_scrolling(page)
+            page.key("keyup", "Right")
+            page.key("key", "p")
+            held, shown = page.wait_for(e2e.sign_shown, timeout=3.0)
+            self.assertTrue(shown, "no pause sign after the pause key")
+            time.sleep(1.5)
+            self.assertTrue(page.screenshot().raw == held.raw, "the run went on under the pause")
+            page.key("key", "p")
+            _, lifted = page.wait_for(lambda s: not e2e.sign_shown(s), timeout=3.0)
+            self.assertTrue(lifted, "the pause key did not resume the run")
+            # A step down, then sound off: the settings item says so, and the mix is silent.
+            page.key("key", "minus")
+            page.key("key", "m")
+            deadline = time.monotonic() + e2e.WAIT_S
+            stored = ""
+            while "mute = true" not in stored and time.monotonic() < deadline:
+                time.sleep(0.05)
+                stored = page.evaluate("localStorage.getItem('settings.ini') || ''")
+            self.assertIn("mute = true", stored)
+            self.assertIn("volume = 90", stored)
+            self.assertEqual(page.evaluate("sorvanePage.cueGainValue()"), 0)
+
+    def test_a_game_pad_chooses_on_the_menu(self):
+        with self.session() as page:
+            page.find_window()
+            _, offered = page.wait_for(e2e.menu_shown)
+            self.assertTrue(offered, "no menu on the title screen")
+            # A standard-mapping pad of the page's own, its south button pressed, then let go.
+            page.evaluate("""(() => {
+              const button = (pressed) => ({pressed, value: pressed ? 1 : 0});
+              window.fakePad = {index: 0, mapping: 'standard', connected: true,
+                                axes: [0, 0, 0, 0], buttons: Array.from({length: 17},
+                                                                        () => button(false))};
+              navigator.getGamepads = () => [window.fakePad];
+              window.dispatchEvent(new Event('gamepadconnected'));
+              setTimeout(() => { fakePad.buttons[0] = button(true); }, 200);
+              setTimeout(() => { fakePad.buttons[0] = button(false); }, 400);
+            })()""")
+            _, shown = page.wait_for(e2e.intro_shown, timeout=5.0)
+            self.assertTrue(shown, "the pad's south button did not start a run")
+
+
 if __name__ == "__main__":
     unittest.main()
