@@ -29,69 +29,116 @@ Rect ClipToTarget(Rect area, int scale, Point offset, Size target) {
 
 }  // namespace
 
+namespace {
+
+// Pixels compared at a time before a row's differing pixels are looked for one by one.
+constexpr int kChunk = 8;
+
+struct Run {
+  int left;
+  int right;  // exclusive
+  int y;
+};
+
+// The runs of differing pixels in one row, runs closer than the merge gap joined.
+void RowRuns(const Color* a, const Color* b, int width, int y, std::vector<Run>& runs) {
+  for (int x = 0; x < width; x += kChunk) {
+    const int count = std::min(kChunk, width - x);
+    if (std::memcmp(a + x, b + x, static_cast<size_t>(count) * sizeof(Color)) == 0) {
+      continue;
+    }
+    int first = x;
+    while (a[first] == b[first]) {
+      ++first;
+    }
+    int last = x + count - 1;
+    while (a[last] == b[last]) {
+      --last;
+    }
+    if (!runs.empty() && runs.back().y == y && first - runs.back().right < kChangeMergeGap) {
+      runs.back().right = last + 1;
+    } else {
+      runs.push_back({first, last + 1, y});
+    }
+  }
+}
+
+// Joining two boxes is worth it while the joined box wastes at most half their own area.
+bool WorthJoining(const Rect& a, const Rect& b) {
+  const int left = std::min(a.x, b.x);
+  const int right = std::max(a.x + a.width, b.x + b.width);
+  const int top = std::min(a.y, b.y);
+  const int bottom = std::max(a.y + a.height, b.y + b.height);
+  const int joined = (right - left) * (bottom - top);
+  return 2 * joined <= 3 * (a.width * a.height + b.width * b.height);
+}
+
+Rect Join(const Rect& a, const Rect& b) {
+  const int left = std::min(a.x, b.x);
+  const int top = std::min(a.y, b.y);
+  return {left, top, std::max(a.x + a.width, b.x + b.width) - left,
+          std::max(a.y + a.height, b.y + b.height) - top};
+}
+
+}  // namespace
+
 std::vector<Rect> ChangedAreas(const Frame& previous, const Frame& next) {
   if (previous.width != next.width || previous.height != next.height ||
       previous.pixels.size() != next.pixels.size()) {
     return {{0, 0, next.width, next.height}};
   }
   const auto width = static_cast<size_t>(next.width);
-  const int tilesAcross = (next.width + kChangeTile - 1) / kChangeTile;
   std::vector<Rect> areas;
-  std::vector<Rect> bandAbove;  // the spans of the tile row above, still open for growing down
-  std::vector<bool> dirty(static_cast<size_t>(tilesAcross));
-  for (int top = 0; top < next.height; top += kChangeTile) {
-    const int bottom = std::min(top + kChangeTile, next.height);
-    std::fill(dirty.begin(), dirty.end(), false);
+  std::vector<Rect> open;  // boxes of the band above that reach its last row
+  std::vector<Run> runs;
+  std::vector<Rect> band;
+  for (int top = 0; top < next.height; top += kChangeBand) {
+    const int bottom = std::min(top + kChangeBand, next.height);
+    runs.clear();
     for (int y = top; y < bottom; ++y) {
       const Color* a = previous.pixels.data() + static_cast<size_t>(y) * width;
       const Color* b = next.pixels.data() + static_cast<size_t>(y) * width;
-      if (std::memcmp(a, b, width * sizeof(Color)) == 0) {
-        continue;
+      if (std::memcmp(a, b, width * sizeof(Color)) != 0) {
+        RowRuns(a, b, next.width, y, runs);
       }
-      for (int tile = 0; tile < tilesAcross; ++tile) {
-        const int x = tile * kChangeTile;
-        const auto count = static_cast<size_t>(std::min(kChangeTile, next.width - x));
-        if (!dirty[static_cast<size_t>(tile)] &&
-            std::memcmp(a + x, b + x, count * sizeof(Color)) != 0) {
-          dirty[static_cast<size_t>(tile)] = true;
+    }
+    // The band's runs swept left to right into boxes.
+    std::sort(runs.begin(), runs.end(), [](const Run& l, const Run& r) { return l.left < r.left; });
+    band.clear();
+    for (const Run& run : runs) {
+      if (!band.empty() && run.left - (band.back().x + band.back().width) < kChangeMergeGap) {
+        band.back() = Join(band.back(), {run.left, run.y, run.right - run.left, 1});
+      } else {
+        band.push_back({run.left, run.y, run.right - run.left, 1});
+      }
+    }
+    // A box that starts at the band's top may continue one of the band above.
+    std::vector<Rect> stillOpen;
+    for (Rect& box : band) {
+      if (box.y == top) {
+        const auto above = std::find_if(open.begin(), open.end(), [&](const Rect& r) {
+          return !r.Empty() && r.x < box.x + box.width && box.x < r.x + r.width &&
+                 WorthJoining(r, box);
+        });
+        if (above != open.end()) {
+          box = Join(*above, box);
+          above->width = 0;  // taken over by the joined box
         }
       }
-    }
-    std::vector<Rect> band;
-    for (int tile = 0; tile < tilesAcross;) {
-      if (!dirty[static_cast<size_t>(tile)]) {
-        ++tile;
-        continue;
+      if (box.y + box.height == bottom) {
+        stillOpen.push_back(box);
+      } else {
+        areas.push_back(box);
       }
-      const int first = tile;
-      while (tile < tilesAcross && dirty[static_cast<size_t>(tile)]) {
-        ++tile;
-      }
-      const int left = first * kChangeTile;
-      const int right = std::min(tile * kChangeTile, next.width);
-      band.push_back({left, top, right - left, bottom - top});
     }
-    // A span exactly below an open span of the row above extends it instead of adding a rect.
-    std::vector<Rect> open;
-    for (Rect& span : band) {
-      const auto above = std::find_if(bandAbove.begin(), bandAbove.end(), [&](const Rect& r) {
-        return r.x == span.x && r.width == span.width && r.y + r.height == top;
-      });
-      if (above != bandAbove.end()) {
-        span.y = above->y;
-        span.height += above->height;
-        above->width = 0;  // taken over by the longer span
-      }
-      open.push_back(span);
-    }
-    for (const Rect& r : bandAbove) {
+    for (const Rect& r : open) {
       if (!r.Empty()) {
         areas.push_back(r);
       }
     }
-    bandAbove = std::move(open);
+    open = std::move(stillOpen);
   }
-  areas.insert(areas.end(), bandAbove.begin(), bandAbove.end());
+  areas.insert(areas.end(), open.begin(), open.end());
   return areas;
 }
 

@@ -35,12 +35,15 @@ struct PixelTarget {
   Size size;
 };
 
-// Side of the square tiles in which changes are tracked: small enough that a frame of the run
-// sends a few percent of the window, large enough to keep the rectangles few.
-constexpr int kChangeTile = 16;
+// Changes are found row by row in bands of this many rows; within a band, the changed pixels of
+// each row are boxed exactly, and boxes closer than kChangeMergeGap pixels across are joined:
+// a few pixels more to scale and send cost less than one more rectangle.
+constexpr int kChangeBand = 8;
+constexpr int kChangeMergeGap = 8;
 
-// Rectangles, made of whole tiles (clipped to the frame) and disjoint, that together cover every
-// pixel that differs; none when nothing differs, the whole frame when the sizes differ.
+// Rectangles that together cover every pixel that differs, each bounding changed pixels (a box
+// that continues into the next band grows down when little is wasted); none when nothing
+// differs, the whole frame when the sizes differ. They may overlap.
 std::vector<Rect> ChangedAreas(const Frame& previous, const Frame& next);
 
 // Every logical pixel of area becomes a scale x scale block of its exact colour at

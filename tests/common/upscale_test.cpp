@@ -97,28 +97,34 @@ bool Covers(const std::vector<Rect>& areas, int x, int y) {
   });
 }
 
-TEST(ChangedAreas, CoverEveryChangedPixelWithFewDisjointTiles) {
+TEST(ChangedAreas, CoverEveryChangedPixelWithFewTightBoxes) {
   const Frame before = PatternFrame();
   EXPECT_TRUE(ChangedAreas(before, before).empty());
 
   struct Case {
     std::string name;
     std::vector<Point> changed;
-    size_t rects;  // how many rectangles the tiles merge into
+    size_t rects;  // how many rectangles the boxes merge into
     int area;      // logical pixels covered in total
   };
   const int lastX = before.width - 1;
   const int lastY = before.height - 1;
+  std::vector<Point> block;  // 40 x 19 at (14, 30): across bands, one box
+  for (int y = 30; y < 49; ++y) {
+    for (int x = 14; x < 54; ++x) {
+      block.push_back({x, y});
+    }
+  }
   const std::vector<Case> cases = {
-      {"one pixel", {{100, 30}}, 1, 16 * 16},
-      {"the frame's last pixel: the tile is clipped",
-       {{lastX, lastY}},
-       1,
-       (before.width - 416) * (before.height - 208)},
-      {"two far apart", {{0, 0}, {300, 150}}, 2, 2 * 16 * 16},
-      {"a vertical run grows one rect down", {{40, 10}, {40, 20}, {40, 40}}, 1, 16 * 48},
-      {"an unchanged tile row splits a column", {{40, 10}, {40, 50}}, 2, 2 * 16 * 16},
-      {"a horizontal run joins tiles", {{0, 100}, {16, 100}, {40, 100}}, 1, 48 * 16},
+      {"one pixel", {{100, 30}}, 1, 1},
+      {"the frame's last pixel", {{lastX, lastY}}, 1, 1},
+      {"two far apart", {{0, 0}, {300, 150}}, 2, 2},
+      {"near in a row: joined", {{40, 100}, {46, 100}}, 1, 7},
+      {"a gap of a merge gap: apart", {{40, 100}, {40 + kChangeMergeGap + 1, 100}}, 2, 2},
+      {"one column across bands grows one box down", {{40, 6}, {40, 7}, {40, 8}, {40, 9}}, 1, 4},
+      {"rows far apart in a column stay apart", {{40, 10}, {40, 50}}, 2, 2},
+      {"a block across bands is one exact box", block, 1, 40 * 19},
+      {"a thin diagonal is not joined into a square", {{10, 7}, {30, 8}}, 2, 2},
   };
   for (const Case& c : cases) {
     Frame after = before;
@@ -130,11 +136,10 @@ TEST(ChangedAreas, CoverEveryChangedPixelWithFewDisjointTiles) {
     int area = 0;
     for (const Rect& r : areas) {
       area += r.width * r.height;
-      EXPECT_EQ(r.x % kChangeTile, 0) << c.name;
       EXPECT_LE(r.x + r.width, after.width) << c.name;
       EXPECT_LE(r.y + r.height, after.height) << c.name;
     }
-    EXPECT_EQ(area, c.area) << c.name;  // with the rect count: disjoint and nothing extra
+    EXPECT_EQ(area, c.area) << c.name;  // with the rect count: nothing extra
     for (const Point& p : c.changed) {
       EXPECT_TRUE(Covers(areas, p.x, p.y)) << c.name << " " << p.x << "," << p.y;
     }
