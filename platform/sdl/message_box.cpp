@@ -57,8 +57,9 @@ int ShowAsHelper(pid_t game, const char* title, const char* text) {
     return EXIT_FAILURE;  // the game died before the request above was made
   }
   EnsureUtf8Locale();
-  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title, text, nullptr) == 0 ? EXIT_SUCCESS
-                                                                                     : EXIT_FAILURE;
+  const bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title, text, nullptr) == 0;
+  SDL_Quit();
+  return shown ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 }  // namespace
