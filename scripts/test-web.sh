@@ -11,6 +11,8 @@ jobs=$(( $(nproc) > 4 ? $(nproc) / 2 : 2 ))
 echo "== web: build" >&2
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"
+echo "== web: static checks of the browser layer" >&2
+scripts/tidy.sh build/web
 echo "== web: unit and headless suites under Node" >&2
 ctest --preset web -j "$jobs" -LE e2e
 echo "== web: the site end to end in headless Chromium" >&2

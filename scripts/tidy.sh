@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs clang-tidy over the project's own sources with the build's compile commands. The Win32
 # layer compiles only in the Windows cross build: `scripts/tidy.sh build/windows` checks it there,
-# with MinGW's target and C++ headers; every other build checks the rest.
+# with MinGW's target and C++ headers. The browser layer and its suites compile only with
+# Emscripten, whose compiler driver clang-tidy cannot read: `scripts/tidy.sh build/web` checks
+# them with the host's headers and Emscripten's own after them. Every other build checks the rest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/ci}
@@ -11,7 +13,12 @@ if [[ $(basename "$build") == windows ]]; then
     xargs -r -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet \
       --extra-arg=--target=x86_64-w64-mingw32 --extra-arg=-isystem"$gcc_include" \
       --extra-arg=-isystem"$gcc_include/x86_64-w64-mingw32" 2>/dev/null
+elif [[ $(basename "$build") == web ]]; then
+  sysroot=${EMSCRIPTEN_ROOT:-/usr/share/emscripten}/cache/sysroot/include
+  git ls-files -- 'platform/web/*.cpp' 'tests/web/*.cpp' |
+    xargs -r -P "$(nproc)" -n 4 sh -c 'clang-tidy --quiet "$@" -- -std=c++20 -I. \
+      -idirafter "'"$sysroot"'" -isystem /usr/src/googletest/googletest/include 2>/dev/null' tidy
 else
-  git ls-files -- '*.cpp' ':!:platform/win32/*' |
+  git ls-files -- '*.cpp' ':!:platform/win32/*' ':!:platform/web/*' ':!:tests/web/*' |
     xargs -r -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null
 fi

@@ -1,0 +1,139 @@
+"""Figures of the browser version in headless Chromium: the site's sizes raw and gzipped, the
+time from navigation to the first frame on the canvas, and in real play the frame period and
+the CPU that Chromium (every one of its processes) spends, read the way the desktop's are.
+
+bench/run drives it (group "web"); run alone: web_figures.py SITE_FOLDER [seconds]
+"""
+
+import gzip
+import os
+import statistics
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+sys.path.insert(0, os.path.join(ROOT, "bench", "sdl"))
+
+import chromium_session as web  # noqa: E402
+import shell_figures as shell  # noqa: E402
+import sorvane_e2e as e2e  # noqa: E402
+
+# What a visit downloads: the program, its glue, the packed sounds, and the page.
+SITE_FILES = ("sorvane.wasm", "sorvane.js", "sorvane.data", "page.js", "index.html")
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def sizes(site):
+    """Each file's bytes as served and gzipped at level 9: {name: (raw, gzipped)}."""
+    found = {}
+    for name in SITE_FILES:
+        with open(os.path.join(site, name), "rb") as f:
+            data = f.read()
+        found[name] = (len(data), len(gzip.compress(data, compresslevel=9, mtime=0)))
+    return found
+
+
+def process_tree(root_pid):
+    """The pid and every descendant of it."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+                children.setdefault(int(fields[1]), []).append(int(entry))
+            except OSError:
+                continue
+    tree, todo = [], [root_pid]
+    while todo:
+        pid = todo.pop()
+        tree.append(pid)
+        todo.extend(children.get(pid, []))
+    return tree
+
+
+def tree_cpu_seconds(root_pid):
+    """utime + stime of the browser and all its processes (those still running)."""
+    total = 0
+    for pid in process_tree(root_pid):
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            total += int(fields[11]) + int(fields[12])
+        except OSError:
+            continue
+    return total / CLOCK_TICKS
+
+
+def first_frames(site, runs):
+    """Milliseconds from the navigation's start to the first frame on the canvas, and to the
+    page's load event, for each of runs fresh browsers."""
+    frames, loads = [], []
+    with web.SiteServer(site) as server:
+        for _ in range(runs):
+            with web.Browser() as browser:
+                page = web.Page(browser, server.url)
+                page.find_window()
+                first, loaded = page.evaluate(
+                    "[sorvanePage.firstFrameMs, performance.getEntriesByType('navigation')[0]"
+                    ".loadEventEnd]")
+                frames.append(first)
+                loads.append(loaded)
+    return {"first_ms": frames, "load_ms": loads}
+
+
+def play(site, seconds, sample_every=0.5):
+    """Real play at scale 3 as on the desktop: a click on Start, the right arrow held, a jump
+    (and Enter, which starts the next game after a death) every two seconds. Returns the
+    presented frames as monotonic µs stamps and (monotonic time, CPU seconds) samples."""
+    with web.SiteServer(site) as server, web.Browser() as browser:
+        page = web.Page(browser, server.url)
+        page.find_window()
+        e2e.check(page.scale() == 3, f"the page shows scale {page.scale()}, not 3")
+        shell.start_run_with_click(page)
+        page.key("keydown", "Right")
+        # The page's clock against the monotonic one, to read its frame stamps on ours.
+        before = time.monotonic()
+        page_now = page.evaluate("performance.now()")
+        offset_s = (before + time.monotonic()) / 2 - page_now / 1000
+        from_index = page.evaluate("sorvanePage.frameTimes.length")
+        pid = browser.process.pid
+        start = time.monotonic()
+        samples = [(start, tree_cpu_seconds(pid))]
+        poke = start + 2.0
+        while samples[-1][0] < start + seconds:
+            time.sleep(sample_every)
+            if time.monotonic() >= poke:
+                page.key("key", "space")
+                page.key("key", "Return")
+                page.key("keydown", "Right")
+                poke += 2.0
+            samples.append((time.monotonic(), tree_cpu_seconds(pid)))
+        stamps_ms = page.evaluate(f"sorvanePage.frameTimes.slice({from_index})")
+    stamps_us = [int((ms / 1000 + offset_s) * 1e6) for ms in stamps_ms]
+    return {"stamps_us": stamps_us, "samples": samples}
+
+
+def main():
+    site = sys.argv[1]
+    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10
+    total_raw = total_gz = 0
+    for name, (raw, gz) in sizes(site).items():
+        total_raw, total_gz = total_raw + raw, total_gz + gz
+        print(f"{name:14} {raw / 1024:8.1f} KB  gzipped {gz / 1024:7.1f} KB")
+    print(f"{'all':14} {total_raw / 1024:8.1f} KB  gzipped {total_gz / 1024:7.1f} KB")
+    f = first_frames(site, 5)
+    print(f"first frame after navigation: median {statistics.median(f['first_ms']):.0f} ms, "
+          f"load event median {statistics.median(f['load_ms']):.0f} ms")
+    p = play(site, seconds)
+    share, covered = shell.play_cpu(p["stamps_us"], p["samples"])
+    frames, gaps = shell.frame_periods(p["stamps_us"])
+    print(f"play: CPU {share * 100 if share is not None else float('nan'):.1f} % of a core "
+          f"over {covered:.1f} s; frame period median {statistics.median(frames):.2f} ms, "
+          f"p99 {shell.percentile(frames, 0.99):.2f} ms ({gaps} pauses of the game's own)")
+
+
+if __name__ == "__main__":
+    main()
