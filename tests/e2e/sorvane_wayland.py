@@ -188,8 +188,8 @@ class Game(e2e.Game):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
-                raise AssertionError(f"the game ended early: {self.process.returncode} "
-                                     f"{self.process.stderr.read()}")
+                raise AssertionError(f"the game ended early: {self.process.returncode}"
+                                     f"{self.stderr_report()}")
             titles = self.server.requests("set_title")
             box = _window_box(self.server.screenshot_bytes(), self.server.size)
             if titles and titles[-1] == caption and box is not None:

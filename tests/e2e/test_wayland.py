@@ -41,6 +41,16 @@ class OnWayland(platform_checks.SameOnEveryPlatform, unittest.TestCase):
             platform_checks.assert_sharp_text_on_exact_pixels(self, shot)
             self.assert_closes_at_once(game)
 
+    def test_with_no_way_to_draw_it_says_so_and_ends_instead_of_running_unseen(self):
+        # No EGL to be had: SDL's Wayland windows and renderers both need it.
+        with wayland.Weston() as weston, wayland.Game(
+                weston, self.binary, SDL_VIDEO_EGL_DRIVER="/nonexistent/libEGL.so.1") as game:
+            status = game.wait_exit(timeout=e2e.WAIT_S)
+            self.assertIsNotNone(status, "the program runs on with no window to draw in")
+            self.assertNotEqual(status, 0)
+            said = [line for line in game.stderr_lines() if line.startswith("sorvane: ")]
+            self.assertTrue(said, f"nothing said{game.stderr_report()}")
+
     def test_an_output_at_scale_2_shows_the_window_at_twice_its_size_and_crisp(self):
         # The output is 960 x 540 in the compositor's units: the window takes the frame once
         # (422 x 217 units) and fills it with twice as many pixels each way.
