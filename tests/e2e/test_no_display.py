@@ -3,6 +3,7 @@ in an invisible or black window."""
 
 import os
 import subprocess
+import tempfile
 import unittest
 
 import sorvane_e2e as e2e
@@ -19,6 +20,20 @@ class NoDisplay(unittest.TestCase):
         lines = result.stderr.strip().splitlines()
         self.assertEqual(len(lines), 1, result.stderr)
         self.assertIn("display", lines[0])
+
+    def test_a_wayland_display_that_does_not_open_is_named(self):
+        with tempfile.TemporaryDirectory() as runtime:
+            os.chmod(runtime, 0o700)
+            env = {k: v for k, v in os.environ.items()
+                   if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+            env.update(SDL_AUDIODRIVER="dummy", WAYLAND_DISPLAY="sorvane-no-such-display",
+                       XDG_RUNTIME_DIR=runtime)
+            result = subprocess.run([os.environ["SORVANE_BINARY"]], env=env,
+                                    capture_output=True, text=True, timeout=10)
+        self.assertNotEqual(result.returncode, 0)
+        ours = [line for line in result.stderr.splitlines() if line.startswith("sorvane:")]
+        self.assertEqual(len(ours), 1, result.stderr)
+        self.assertIn("display sorvane-no-such-display;", ours[0])
 
     def test_an_8_bit_screen_gives_a_clear_error_and_failure_status(self):
         with e2e.XServer(size=(1024, 768), depth=8) as server:
