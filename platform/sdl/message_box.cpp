@@ -52,6 +52,9 @@ int ShowAsHelper(pid_t game, const char* title, const char* text) {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     ::sigaction(signal, &end, nullptr);
   }
+  // Its own process group is not the terminal's foreground one: whatever SDL or X prints here
+  // must not stop it (a terminal set to "tostop" would).
+  std::signal(SIGTTOU, SIG_IGN);
   ::prctl(PR_SET_PDEATHSIG, SIGTERM);
   if (::getppid() != game) {
     return EXIT_FAILURE;  // the game died before the request above was made
