@@ -516,8 +516,10 @@ void SdlPlatform::Handle(const SDL_Event& event) {
         }
         return;
       }
-      for (const RawInput& input : pad_.Read(event)) {
-        Queue(input);
+      if (const std::optional<PadEvent> pad = PadEventOf(event)) {
+        for (const RawInput& input : pad_.Read(*pad)) {
+          Queue(input);
+        }
       }
       return;
     case SDL_CONTROLLERDEVICEADDED:
@@ -525,8 +527,10 @@ void SdlPlatform::Handle(const SDL_Event& event) {
       return;
     case SDL_CONTROLLERDEVICEREMOVED:
     case SDL_CONTROLLERAXISMOTION:
-      for (const RawInput& input : pad_.Read(event)) {
-        Queue(input);
+      if (const std::optional<PadEvent> pad = PadEventOf(event)) {
+        for (const RawInput& input : pad_.Read(*pad)) {
+          Queue(input);
+        }
       }
       if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
         controllers_.erase(event.cdevice.which);

@@ -1,12 +1,11 @@
-// Game controllers as the keyboard: D-pad and left stick as the arrows, the south button (A).
+// Game controllers as the keyboard: D-pad and left stick as the arrows, the south button (A),
+// from the few controller events every platform layer can report.
 #pragma once
-
-#include <SDL2/SDL.h>
 
 #include <map>
 #include <vector>
 
-#include "platform/sdl/input_map.h"
+#include "platform/common/raw_input.h"
 
 namespace sorvane {
 
@@ -21,13 +20,25 @@ constexpr int kStickRelease = 8192;
 // The direction after the axis moved to value (-32768 to 32767), given where it pointed before.
 StickDirection NextStickDirection(StickDirection current, int value);
 
+// One change on one controller, as a platform layer reads it from its own controller API.
+struct PadEvent {
+  enum class Kind { kButton, kAxis, kRemoved };
+  enum class Button { kDpadLeft, kDpadRight, kDpadUp, kDpadDown, kSouth };
+  enum class Axis { kLeftX, kLeftY };  // -32768 to 32767, positive to the right and down
+  Kind kind = Kind::kButton;
+  int pad = 0;  // the controller's id, stable while it stays plugged in
+  Button button = Button::kSouth;
+  bool down = false;
+  Axis axis = Axis::kLeftX;
+  int value = 0;
+};
+
 // Turns controller events into inputs. The arrow keys are held while any source holds them
 // (either pad, D-pad or stick), so letting go of one while another still holds sends no key-up.
 class PadInput {
  public:
-  // The inputs that a controller button, axis or removal event raises, in order; none for
-  // anything else.
-  std::vector<RawInput> Read(const SDL_Event& event);
+  // The inputs that one event raises, in order.
+  std::vector<RawInput> Read(const PadEvent& event);
 
  private:
   struct Pad {
@@ -49,7 +60,7 @@ class PadInput {
   Held AllHeld() const;
   void Emit(const Held& before, std::vector<RawInput>& out) const;
 
-  std::map<SDL_JoystickID, Pad> pads_;
+  std::map<int, Pad> pads_;
 };
 
 }  // namespace sorvane

@@ -1,5 +1,7 @@
 // Controller buttons and the left stick to arrow keys, menu moves and the south button.
-#include "platform/sdl/pad_input.h"
+#include "platform/common/pad_input.h"
+
+#include "toolkit/form_event.h"
 
 namespace sorvane {
 
@@ -50,65 +52,56 @@ void PadInput::Emit(const Held& before, std::vector<RawInput>& out) const {
   }
 }
 
-std::vector<RawInput> PadInput::Read(const SDL_Event& event) {
+std::vector<RawInput> PadInput::Read(const PadEvent& event) {
   std::vector<RawInput> out;
   const Held before = AllHeld();
-  switch (event.type) {
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: {
-      const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
-      Pad& pad = pads_[event.cbutton.which];
-      switch (event.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-          pad.dpadLeft = down;
+  switch (event.kind) {
+    case PadEvent::Kind::kButton: {
+      Pad& pad = pads_[event.pad];
+      switch (event.button) {
+        case PadEvent::Button::kDpadLeft:
+          pad.dpadLeft = event.down;
           break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-          pad.dpadRight = down;
+        case PadEvent::Button::kDpadRight:
+          pad.dpadRight = event.down;
           break;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
-          pad.dpadUp = down;
+        case PadEvent::Button::kDpadUp:
+          pad.dpadUp = event.down;
           break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-          pad.dpadDown = down;
+        case PadEvent::Button::kDpadDown:
+          pad.dpadDown = event.down;
           break;
-        case SDL_CONTROLLER_BUTTON_A:
-          if (pad.south != down) {
-            pad.south = down;
-            out.push_back({down ? RawInput::Kind::kPadSouthDown : RawInput::Kind::kPadSouthUp,
+        case PadEvent::Button::kSouth:
+          if (pad.south != event.down) {
+            pad.south = event.down;
+            out.push_back({event.down ? RawInput::Kind::kPadSouthDown : RawInput::Kind::kPadSouthUp,
                            0,
                            {},
-                           event.cbutton.which});
+                           event.pad});
           }
           break;
-        default:
-          break;
       }
       break;
     }
-    case SDL_CONTROLLERAXISMOTION: {
-      Pad& pad = pads_[event.caxis.which];
-      if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
-        pad.stickX = NextStickDirection(pad.stickX, event.caxis.value);
-      } else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
-        pad.stickY = NextStickDirection(pad.stickY, event.caxis.value);
-      }
+    case PadEvent::Kind::kAxis: {
+      Pad& pad = pads_[event.pad];
+      StickDirection& stick = event.axis == PadEvent::Axis::kLeftX ? pad.stickX : pad.stickY;
+      stick = NextStickDirection(stick, event.value);
       break;
     }
-    case SDL_CONTROLLERDEVICEREMOVED: {
+    case PadEvent::Kind::kRemoved: {
       // A pad pulled out while held lets go of everything, so no key stays down in the game.
-      const auto found = pads_.find(event.cdevice.which);
+      const auto found = pads_.find(event.pad);
       if (found == pads_.end()) {
         break;
       }
       const bool south = found->second.south;
       pads_.erase(found);
       if (south) {
-        out.push_back({RawInput::Kind::kPadSouthUp, 0, {}, event.cdevice.which});
+        out.push_back({RawInput::Kind::kPadSouthUp, 0, {}, event.pad});
       }
       break;
     }
-    default:
-      return out;
   }
   Emit(before, out);
   return out;

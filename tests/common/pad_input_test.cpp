@@ -1,6 +1,6 @@
 // Game controllers as arrow keys: the stick's dead zone and hysteresis, several sources at once,
 // the south button and pulling a pad out while it is held.
-#include "platform/sdl/pad_input.h"
+#include "platform/common/pad_input.h"
 
 #include <gtest/gtest.h>
 
@@ -56,28 +56,19 @@ TEST(Stick, ANoisyStickNearTheThresholdDoesNotChatter) {
   EXPECT_EQ(d, Dir::kPositive);
 }
 
-SDL_Event Button(bool down, Uint8 button, SDL_JoystickID pad = 1) {
-  SDL_Event e{};
-  e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-  e.cbutton.which = pad;
-  e.cbutton.button = button;
-  return e;
+using Button = PadEvent::Button;
+using Axis = PadEvent::Axis;
+
+PadEvent Press(bool down, Button button, int pad = 1) {
+  return {PadEvent::Kind::kButton, pad, button, down, Axis::kLeftX, 0};
 }
 
-SDL_Event Axis(Uint8 axis, int value, SDL_JoystickID pad = 1) {
-  SDL_Event e{};
-  e.type = SDL_CONTROLLERAXISMOTION;
-  e.caxis.which = pad;
-  e.caxis.axis = axis;
-  e.caxis.value = static_cast<Sint16>(value);
-  return e;
+PadEvent Move(Axis axis, int value, int pad = 1) {
+  return {PadEvent::Kind::kAxis, pad, Button::kSouth, false, axis, value};
 }
 
-SDL_Event Removed(SDL_JoystickID pad) {
-  SDL_Event e{};
-  e.type = SDL_CONTROLLERDEVICEREMOVED;
-  e.cdevice.which = pad;
-  return e;
+PadEvent Removed(int pad) {
+  return {PadEvent::Kind::kRemoved, pad, Button::kSouth, false, Axis::kLeftX, 0};
 }
 
 std::string Describe(const std::vector<RawInput>& inputs) {
@@ -111,61 +102,53 @@ std::string Describe(const std::vector<RawInput>& inputs) {
 }
 
 TEST(PadInput, EventSequencesBecomeKeysAndMenuMoves) {
-  constexpr Uint8 kLeftX = SDL_CONTROLLER_AXIS_LEFTX;
-  constexpr Uint8 kLeftY = SDL_CONTROLLER_AXIS_LEFTY;
   struct Case {
     const char* name;
-    std::vector<SDL_Event> events;
+    std::vector<PadEvent> events;
     std::string inputs;
   };
   const std::vector<Case> cases = {
       {"D-pad right",
-       {Button(true, SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
-        Button(false, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)},
+       {Press(true, Button::kDpadRight), Press(false, Button::kDpadRight)},
        "down(39) up(39) "},
-      {"D-pad left", {Button(true, SDL_CONTROLLER_BUTTON_DPAD_LEFT)}, "down(37) "},
+      {"D-pad left", {Press(true, Button::kDpadLeft)}, "down(37) "},
       {"stick right and back through the dead zone",
-       {Axis(kLeftX, 3000), Axis(kLeftX, 20000), Axis(kLeftX, 30000), Axis(kLeftX, 12000),
-        Axis(kLeftX, 2000)},
+       {Move(Axis::kLeftX, 3000), Move(Axis::kLeftX, 20000), Move(Axis::kLeftX, 30000),
+        Move(Axis::kLeftX, 12000), Move(Axis::kLeftX, 2000)},
        "down(39) up(39) "},
       {"stick flicked from left to right",
-       {Axis(kLeftX, -30000), Axis(kLeftX, 30000)},
+       {Move(Axis::kLeftX, -30000), Move(Axis::kLeftX, 30000)},
        "down(37) up(37) down(39) "},
       {"D-pad and stick together: one key, released with the last",
-       {Button(true, SDL_CONTROLLER_BUTTON_DPAD_RIGHT), Axis(kLeftX, 30000),
-        Button(false, SDL_CONTROLLER_BUTTON_DPAD_RIGHT), Axis(kLeftX, 0)},
+       {Press(true, Button::kDpadRight), Move(Axis::kLeftX, 30000),
+        Press(false, Button::kDpadRight), Move(Axis::kLeftX, 0)},
        "down(39) up(39) "},
       {"two pads holding right",
-       {Button(true, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1),
-        Button(true, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 2),
-        Button(false, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1),
-        Button(false, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 2)},
+       {Press(true, Button::kDpadRight, 1), Press(true, Button::kDpadRight, 2),
+        Press(false, Button::kDpadRight, 1), Press(false, Button::kDpadRight, 2)},
        "down(39) up(39) "},
       {"up and down step the menu once per press",
-       {Button(true, SDL_CONTROLLER_BUTTON_DPAD_DOWN),
-        Button(false, SDL_CONTROLLER_BUTTON_DPAD_DOWN), Axis(kLeftY, -30000), Axis(kLeftY, -20000),
-        Axis(kLeftY, 0)},
+       {Press(true, Button::kDpadDown), Press(false, Button::kDpadDown), Move(Axis::kLeftY, -30000),
+        Move(Axis::kLeftY, -20000), Move(Axis::kLeftY, 0)},
        "menu-down menu-up "},
       {"the south button",
-       {Button(true, SDL_CONTROLLER_BUTTON_A, 7), Button(false, SDL_CONTROLLER_BUTTON_A, 7)},
+       {Press(true, Button::kSouth, 7), Press(false, Button::kSouth, 7)},
        "A-down(7) A-up(7) "},
-      {"other buttons and axes are ignored",
-       {Button(true, SDL_CONTROLLER_BUTTON_B), Button(true, SDL_CONTROLLER_BUTTON_START),
-        Axis(SDL_CONTROLLER_AXIS_RIGHTX, 30000), Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 30000)},
-       ""},
+      {"a repeated report of a held button",
+       {Press(true, Button::kSouth), Press(true, Button::kSouth)},
+       "A-down(1) "},
       {"a pad pulled out while held lets go",
-       {Button(true, SDL_CONTROLLER_BUTTON_A, 2), Axis(kLeftX, -30000, 2), Removed(2)},
+       {Press(true, Button::kSouth, 2), Move(Axis::kLeftX, -30000, 2), Removed(2)},
        "A-down(2) down(37) A-up(2) up(37) "},
       {"pulling out one of two pads keeps the other's key",
-       {Button(true, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1),
-        Button(true, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 2), Removed(1)},
+       {Press(true, Button::kDpadLeft, 1), Press(true, Button::kDpadLeft, 2), Removed(1)},
        "down(37) "},
       {"an unknown pad's removal", {Removed(9)}, ""},
   };
   for (const Case& c : cases) {
     PadInput pad;
     std::vector<RawInput> all;
-    for (const SDL_Event& e : c.events) {
+    for (const PadEvent& e : c.events) {
       const std::vector<RawInput> got = pad.Read(e);
       all.insert(all.end(), got.begin(), got.end());
     }
