@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The committed icons are what icongen draws from the window icon's grids today, and each one
-# decodes (with ImageMagick, an independent reader) as an N x N picture of at most 16 colours.
+# The committed icons are what icongen draws from the window icon's grids today (the PNGs and the
+# Windows icon file), and each PNG decodes (with ImageMagick, an independent reader) as an N x N
+# picture of at most 16 colours.
 set -euo pipefail
 icongen=$1 source=$2 scratch=$3
 # shellcheck source=SCRIPTDIR/layout.sh
@@ -17,6 +18,12 @@ for n in "${icon_sizes[@]}"; do
   [[ "$size" == "${n}x$n" ]] || fail "sorvane-$n.png is $size"
   ((colours <= 16)) || fail "sorvane-$n.png has $colours colours"
 done
+# The Windows icon file is what icongen writes, and holds every size.
+cmp -s "$scratch/sorvane.ico" "$source/packaging/icons/sorvane.ico" ||
+  fail "packaging/icons/sorvane.ico is stale: rebuild the 'icons' target"
+ico_sizes=$(identify -format '%w ' "$source/packaging/icons/sorvane.ico" 2>/dev/null) ||
+  fail "sorvane.ico does not decode"
+[[ "$ico_sizes" == "${icon_sizes[*]} " ]] || fail "sorvane.ico holds the sizes '$ico_sizes'"
 # Larger sizes are exact enlargements: sampling them down gives the drawn picture back.
 for pair in 48:16 64:32 128:32 256:32; do
   big=${pair%:*} small=${pair#*:}

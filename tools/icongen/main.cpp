@@ -1,4 +1,5 @@
-// Writes the icon PNGs (16 to 256 px) from the grids the window uses, into the given folder.
+// Writes the icon PNGs (16 to 256 px) from the grids the window uses, and the Windows icon file
+// holding all of them, into the given folder.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ico_writer.h"
 #include "platform/common/window_icon.h"
 #include "png_writer.h"
 
@@ -22,12 +24,10 @@ icongen::IndexedImage FromPicture(const sorvane::IconPicture& picture) {
   return image;
 }
 
-void WritePng(const std::filesystem::path& folder, const icongen::IndexedImage& image) {
-  const std::vector<uint8_t> png =
-      icongen::EncodePalettePng(image, std::span(sorvane::IconPalette()));
-  const auto path = folder / ("sorvane-" + std::to_string(image.width) + ".png");
+void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out.flush()) {
     throw std::runtime_error("cannot write " + path.string());
   }
@@ -47,10 +47,15 @@ int main(int argc, char** argv) {
     const auto small = FromPicture(sorvane::SmallIconPicture());
     const auto large = FromPicture(sorvane::LargeIconPicture());
     // 48 is no whole multiple of 32, so it is the small picture tripled.
+    std::vector<icongen::IcoPicture> pictures;
     for (const auto& image : {small, large, icongen::Upscale(small, 3), icongen::Upscale(large, 2),
                               icongen::Upscale(large, 4), icongen::Upscale(large, 8)}) {
-      WritePng(folder, image);
+      std::vector<uint8_t> png =
+          icongen::EncodePalettePng(image, std::span(sorvane::IconPalette()));
+      WriteBytes(folder / ("sorvane-" + std::to_string(image.width) + ".png"), png);
+      pictures.push_back({image.width, std::move(png)});
     }
+    WriteBytes(folder / "sorvane.ico", icongen::EncodeIco(pictures));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "icongen: %s\n", error.what());
     return 1;

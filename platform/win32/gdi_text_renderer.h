@@ -1,0 +1,72 @@
+// The labels' text on GDI: a Japanese font at the output's size, each line drawn in greyscale
+// anti-aliasing into a memory bitmap and read back as coverage rows.
+#pragma once
+
+#include <windows.h>
+
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "toolkit/compose.h"
+
+namespace sorvane {
+
+// Whether GDI has a font with Japanese glyphs (the Shift-JIS character set) to map the labels'
+// face to. Without one the labels show boxes or nothing.
+bool JapaneseFontInstalled();
+
+class GdiTextRenderer final : public TextRenderer {
+ public:
+  static constexpr int kPixelSize = 12;
+  static constexpr size_t kCachedLines = 128;
+
+  explicit GdiTextRenderer(int pixelSize = kPixelSize, size_t cacheLines = kCachedLines);
+  ~GdiTextRenderer() override;
+  GdiTextRenderer(const GdiTextRenderer&) = delete;
+  GdiTextRenderer& operator=(const GdiTextRenderer&) = delete;
+
+  const TextLine& RenderLine(const std::string& utf8) override;
+  int LineHeight() const override { return lineHeight_; }
+
+  // The face GDI chose for the font, UTF-8.
+  const std::string& FaceName() const { return faceName_; }
+
+ private:
+  using Entry = std::pair<std::string, TextLine>;
+
+  TextLine Rasterise(const std::string& utf8);
+  // A white-on-black 32-bit bitmap selected into dc_, at least width x height.
+  bool EnsureBitmap(int width, int height);
+
+  HDC dc_ = nullptr;
+  HFONT font_ = nullptr;
+  HGDIOBJ oldFont_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ oldBitmap_ = nullptr;
+  uint32_t* bits_ = nullptr;
+  int bitmapWidth_ = 0;
+  int bitmapHeight_ = 0;
+  int lineHeight_ = kPixelSize;
+  std::string faceName_;
+  size_t capacity_;
+  // Most recently used first.
+  std::list<Entry> lines_;
+  std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+  TextLine blank_;
+};
+
+// The labels' font at 12 px times the frame's scale, so text drawn over the scaled frame stays
+// sharp; the font is made again only when the scale changes.
+class ScaledGdiText {
+ public:
+  GdiTextRenderer& AtScale(int scale);
+
+ private:
+  int scale_ = 0;
+  std::unique_ptr<GdiTextRenderer> text_;
+};
+
+}  // namespace sorvane

@@ -1,0 +1,136 @@
+// waveOut as the cue player: the wave read once at open, one prepared buffer per cue, replayed
+// from its start by a reset and a write; done-ness read from the buffer's flags, no callbacks.
+#include "platform/win32/waveout_cue_backend.h"
+
+#include <filesystem>
+
+#include "platform/common/wave_file.h"
+#include "platform/win32/wide_text.h"
+
+namespace sorvane {
+namespace {
+
+// Only a regular file of at most kMaxWaveFileBytes is read: a device or pipe could block, and
+// a huge file would hold up start-up and memory for a sound that cannot be a cue.
+std::optional<std::vector<uint8_t>> ReadWaveFile(const std::string& utf8Path) {
+  const std::wstring path = Widen(utf8Path);
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return std::nullopt;
+  }
+  std::optional<std::vector<uint8_t>> bytes;
+  LARGE_INTEGER size{};
+  if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size) != 0 && size.QuadPart > 0 &&
+      static_cast<unsigned long long>(size.QuadPart) <= kMaxWaveFileBytes) {
+    std::vector<uint8_t> data(static_cast<size_t>(size.QuadPart));
+    DWORD got = 0;
+    if (ReadFile(file, data.data(), static_cast<DWORD>(data.size()), &got, nullptr) != 0 &&
+        got == data.size()) {
+      bytes = std::move(data);
+    }
+  }
+  CloseHandle(file);
+  return bytes;
+}
+
+}  // namespace
+
+WaveOutCueBackend::~WaveOutCueBackend() {
+  for (auto& [slot, voice] : voices_) {
+    Close(*voice);
+  }
+}
+
+void WaveOutCueBackend::Close(Voice& voice) {
+  if (voice.device == nullptr) {
+    return;
+  }
+  waveOutReset(voice.device);
+  if (voice.prepared) {
+    waveOutUnprepareHeader(voice.device, &voice.header, sizeof(voice.header));
+  }
+  waveOutClose(voice.device);
+  voice.device = nullptr;
+}
+
+bool WaveOutCueBackend::Load(int slot, const std::string& path) {
+  if (voices_.contains(slot)) {
+    return false;
+  }
+  const std::optional<std::vector<uint8_t>> bytes = ReadWaveFile(path);
+  if (!bytes) {
+    return false;
+  }
+  std::optional<WaveSound> sound = ParseWave(*bytes);
+  if (!sound) {
+    return false;
+  }
+  auto voice = std::make_unique<Voice>();
+  WAVEFORMATEX format{};
+  format.wFormatTag = WAVE_FORMAT_PCM;
+  format.nChannels = static_cast<WORD>(sound->channels);
+  format.nSamplesPerSec = static_cast<DWORD>(sound->sampleRate);
+  format.wBitsPerSample = static_cast<WORD>(sound->bitsPerSample);
+  format.nBlockAlign = static_cast<WORD>(sound->channels * sound->bitsPerSample / 8);
+  format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+  // No device (or none that takes the format): the cue stays silent, without a message.
+  if (waveOutOpen(&voice->device, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) {
+    voice->device = nullptr;
+    return false;
+  }
+  voice->samples = std::move(sound->samples);
+  voice->header.lpData = reinterpret_cast<LPSTR>(voice->samples.data());
+  voice->header.dwBufferLength = static_cast<DWORD>(voice->samples.size());
+  if (waveOutPrepareHeader(voice->device, &voice->header, sizeof(voice->header)) !=
+      MMSYSERR_NOERROR) {
+    Close(*voice);
+    return false;
+  }
+  voice->prepared = true;
+  voices_.emplace(slot, std::move(voice));
+  return true;
+}
+
+void WaveOutCueBackend::PlayFromStart(int slot) {
+  const auto found = voices_.find(slot);
+  if (found == voices_.end()) {
+    return;
+  }
+  Voice& voice = *found->second;
+  // The reset returns a buffer still playing (marking it done), so it can be written again.
+  waveOutReset(voice.device);
+  voice.written =
+      waveOutWrite(voice.device, &voice.header, sizeof(voice.header)) == MMSYSERR_NOERROR;
+}
+
+void WaveOutCueBackend::Halt(int slot) {
+  const auto found = voices_.find(slot);
+  if (found != voices_.end()) {
+    waveOutReset(found->second->device);
+  }
+}
+
+bool WaveOutCueBackend::IsPlaying(int slot) {
+  const auto found = voices_.find(slot);
+  if (found == voices_.end()) {
+    return false;
+  }
+  const Voice& voice = *found->second;
+  return voice.written && (voice.header.dwFlags & WHDR_DONE) == 0;
+}
+
+void WaveOutCueBackend::Unload(int slot) {
+  const auto found = voices_.find(slot);
+  if (found == voices_.end()) {
+    return;
+  }
+  Close(*found->second);
+  voices_.erase(found);
+}
+
+std::unique_ptr<SoundCues> CreateWaveOutSoundCues() {
+  return std::make_unique<MediaSoundCues>(std::make_unique<WaveOutCueBackend>());
+}
+
+}  // namespace sorvane

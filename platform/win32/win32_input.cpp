@@ -1,0 +1,171 @@
+// Key messages, mouse points and XInput states to raw input.
+#include "platform/win32/win32_input.h"
+
+#include <xinput.h>
+
+#include <algorithm>
+
+#include "toolkit/form_event.h"
+
+namespace sorvane {
+namespace {
+
+// How long an empty XInput slot is left alone before it is asked again.
+constexpr ULONGLONG kEmptySlotRetryMs = 2000;
+
+struct ButtonBit {
+  WORD mask;
+  PadEvent::Button button;
+};
+constexpr std::array<ButtonBit, 5> kButtons = {{
+    {XINPUT_GAMEPAD_DPAD_LEFT, PadEvent::Button::kDpadLeft},
+    {XINPUT_GAMEPAD_DPAD_RIGHT, PadEvent::Button::kDpadRight},
+    {XINPUT_GAMEPAD_DPAD_UP, PadEvent::Button::kDpadUp},
+    {XINPUT_GAMEPAD_DPAD_DOWN, PadEvent::Button::kDpadDown},
+    {XINPUT_GAMEPAD_A, PadEvent::Button::kSouth},
+}};
+
+}  // namespace
+
+KeyMessage ReadKeyMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  KeyMessage key;
+  key.down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+  key.key = wParam;
+  const auto bits = static_cast<unsigned long long>(lParam);
+  key.repeat = key.down && (bits & (1ULL << 30U)) != 0;
+  key.alt = (bits & (1ULL << 29U)) != 0;
+  return key;
+}
+
+bool IsFullscreenKey(const KeyMessage& key) {
+  return key.key == VK_F11 || (key.key == VK_RETURN && key.alt);
+}
+
+bool TogglesFullscreen(const KeyMessage& key) {
+  return key.down && !key.repeat && IsFullscreenKey(key);
+}
+
+std::optional<RawInput> KeyInput(const KeyMessage& key) {
+  if (IsFullscreenKey(key)) {
+    return std::nullopt;
+  }
+  if (key.down) {
+    switch (key.key) {
+      case VK_UP:
+        return RawInput{RawInput::Kind::kMenuUp, 0, {}, 0};
+      case VK_DOWN:
+        return RawInput{RawInput::Kind::kMenuDown, 0, {}, 0};
+      case VK_RETURN:
+        // A held Enter must not choose again when a game-over brings the menu back under it.
+        if (key.repeat) {
+          return std::nullopt;
+        }
+        return RawInput{RawInput::Kind::kMenuChoose, 0, {}, 0};
+      default:
+        break;
+    }
+  }
+  int game = 0;
+  switch (key.key) {
+    case VK_LEFT:
+      game = kVkLeft;
+      break;
+    case VK_RIGHT:
+      game = kVkRight;
+      break;
+    case VK_SPACE:
+      game = kVkSpace;
+      break;
+    default:
+      return std::nullopt;
+  }
+  return RawInput{key.down ? RawInput::Kind::kKeyDown : RawInput::Kind::kKeyUp, game, {}, 0};
+}
+
+std::optional<RawInput> MouseInput(RawInput::Kind kind, const Placement& placement, Point client) {
+  const std::optional<Point> at = WindowToLogical(placement, client);
+  if (!at) {
+    return std::nullopt;
+  }
+  return RawInput{kind, 0, *at, 0};
+}
+
+XInputPads::XInputPads() {
+  for (const wchar_t* name : {L"xinput1_4.dll", L"xinput1_3.dll", L"xinput9_1_0.dll"}) {
+    library_ = LoadLibraryW(name);
+    if (library_ != nullptr) {
+      break;
+    }
+  }
+  if (library_ != nullptr) {
+    getState_ = reinterpret_cast<GetStateFn>(
+        reinterpret_cast<void*>(GetProcAddress(library_, "XInputGetState")));
+  }
+}
+
+XInputPads::~XInputPads() {
+  if (library_ != nullptr) {
+    FreeLibrary(library_);
+  }
+}
+
+bool XInputPads::AnyConnected() const {
+  return std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.connected; });
+}
+
+void XInputPads::Rescan() {
+  for (Slot& slot : slots_) {
+    slot.retryAt = 0;
+  }
+}
+
+std::vector<PadEvent> XInputPads::Poll() {
+  std::vector<PadEvent> events;
+  if (getState_ == nullptr) {
+    return events;
+  }
+  const ULONGLONG now = GetTickCount64();
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    Slot& slot = slots_[i];
+    if (!slot.connected && now < slot.retryAt) {
+      continue;
+    }
+    const int pad = static_cast<int>(i);
+    XINPUT_STATE state{};
+    if (getState_(static_cast<DWORD>(i), &state) != ERROR_SUCCESS) {
+      if (slot.connected) {
+        events.push_back({PadEvent::Kind::kRemoved, pad, PadEvent::Button::kSouth, false,
+                          PadEvent::Axis::kLeftX, 0});
+      }
+      slot = Slot{};
+      slot.retryAt = now + kEmptySlotRetryMs;
+      continue;
+    }
+    slot.connected = true;
+    const XINPUT_GAMEPAD& g = state.Gamepad;
+    for (const ButtonBit& b : kButtons) {
+      const bool was = (slot.buttons & b.mask) != 0;
+      const bool is = (g.wButtons & b.mask) != 0;
+      if (was != is) {
+        events.push_back({PadEvent::Kind::kButton, pad, b.button, is, PadEvent::Axis::kLeftX, 0});
+      }
+    }
+    slot.buttons = g.wButtons;
+    const int x = g.sThumbLX;
+    // XInput's stick points up for positive values; the shared axis points down.
+    const int y = std::min(32767, -static_cast<int>(g.sThumbLY));
+    if (x != slot.leftX) {
+      events.push_back(
+          {PadEvent::Kind::kAxis, pad, PadEvent::Button::kSouth, false, PadEvent::Axis::kLeftX, x});
+      slot.leftX = x;
+    }
+    if (y != slot.leftY) {
+      events.push_back(
+          {PadEvent::Kind::kAxis, pad, PadEvent::Button::kSouth, false, PadEvent::Axis::kLeftY, y});
+      slot.leftY = y;
+    }
+  }
+  return events;
+}
+
+}  // namespace sorvane
