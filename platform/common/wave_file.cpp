@@ -54,7 +54,7 @@ std::optional<WaveSound> ParseWave(std::span<const uint8_t> bytes) {
         return std::nullopt;
       }
       // A data length past the end is taken as what is there, as players commonly do.
-      const size_t frameBytes = static_cast<size_t>(sound.channels * sound.bitsPerSample / 8);
+      const auto frameBytes = static_cast<size_t>(sound.channels * sound.bitsPerSample / 8);
       size_t taken = length < available ? length : available;
       taken -= taken % frameBytes;
       if (taken == 0) {

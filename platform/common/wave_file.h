@@ -10,9 +10,6 @@
 
 namespace sorvane {
 
-// The real cues are at most some 60 KB: a file beyond this is refused rather than read whole.
-constexpr size_t kMaxWaveFileBytes = size_t{4} << 20U;
-
 struct WaveSound {
   int channels = 0;
   int sampleRate = 0;

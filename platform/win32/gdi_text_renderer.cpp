@@ -16,8 +16,8 @@ constexpr const wchar_t* kLabelFace = L"MS Gothic";
 
 int CALLBACK CountFace(const LOGFONTW* /*font*/, const TEXTMETRICW* /*metric*/, DWORD /*type*/,
                        LPARAM found) {
-  *reinterpret_cast<bool*>(found) = true;
-  return 0;  // one is enough
+  *reinterpret_cast<bool*>(found) = true;  // NOLINT(performance-no-int-to-ptr): GDI's LPARAM
+  return 0;                                // one is enough
 }
 
 }  // namespace
@@ -36,8 +36,9 @@ bool JapaneseFontInstalled() {
 }
 
 GdiTextRenderer::GdiTextRenderer(int pixelSize, size_t cacheLines)
-    : lineHeight_(pixelSize), capacity_(std::max<size_t>(1, cacheLines)) {
-  dc_ = CreateCompatibleDC(nullptr);
+    : dc_(CreateCompatibleDC(nullptr)),
+      lineHeight_(pixelSize),
+      capacity_(std::max<size_t>(1, cacheLines)) {
   if (dc_ == nullptr) {
     return;
   }

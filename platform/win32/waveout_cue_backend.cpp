@@ -10,19 +10,19 @@
 namespace sorvane {
 namespace {
 
-// Only a regular file of at most kMaxWaveFileBytes is read: a device or pipe could block, and
+// Only a regular file of at most kMaxCueFileBytes is read: a device or pipe could block, and
 // a huge file would hold up start-up and memory for a sound that cannot be a cue.
 std::optional<std::vector<uint8_t>> ReadWaveFile(const std::string& utf8Path) {
   const std::wstring path = Widen(utf8Path);
-  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     return std::nullopt;
   }
   std::optional<std::vector<uint8_t>> bytes;
   LARGE_INTEGER size{};
   if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size) != 0 && size.QuadPart > 0 &&
-      static_cast<unsigned long long>(size.QuadPart) <= kMaxWaveFileBytes) {
+      static_cast<uintmax_t>(size.QuadPart) <= kMaxCueFileBytes) {
     std::vector<uint8_t> data(static_cast<size_t>(size.QuadPart));
     DWORD got = 0;
     if (ReadFile(file, data.data(), static_cast<DWORD>(data.size()), &got, nullptr) != 0 &&

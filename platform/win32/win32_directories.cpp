@@ -50,8 +50,8 @@ bool FolderWritable(const fs::path& folder) {
   const fs::path probe =
       folder / (L"sorvane-write-test-" + std::to_wstring(GetCurrentProcessId()) + L".tmp");
   // Created new and deleted when closed, so nothing stays behind even if the program dies.
-  const HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     return false;
   }

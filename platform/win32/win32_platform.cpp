@@ -71,6 +71,14 @@ void AdjustForDpi(RECT& rect, DWORD style, UINT dpi) {
   }
 }
 
+// The icon resource at the size the system uses for one kind of icon; Windows picks the
+// nearest picture in it.
+HICON ProgramIcon(HINSTANCE instance, int widthMetric, int heightMetric) {
+  return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                                       GetSystemMetrics(widthMetric),
+                                       GetSystemMetrics(heightMetric), LR_DEFAULTCOLOR));
+}
+
 RECT WorkAreaOf(HMONITOR monitor) {
   MONITORINFO info{};
   info.cbSize = sizeof(info);
@@ -216,13 +224,10 @@ void DibPresenter::Remember(const OutputFrame& frame, const std::vector<Rect>& a
 
 // ---- Win32Platform ----
 
-Win32Platform::Win32Platform(HINSTANCE instance) : instance_(instance) {
-  bigIcon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
-                                           GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
-                                           LR_DEFAULTCOLOR));
-  smallIcon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
-                                             GetSystemMetrics(SM_CXSMICON),
-                                             GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+Win32Platform::Win32Platform(HINSTANCE instance)
+    : instance_(instance),
+      bigIcon_(ProgramIcon(instance, SM_CXICON, SM_CYICON)),
+      smallIcon_(ProgramIcon(instance, SM_CXSMICON, SM_CYSMICON)) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
   windowClass.style = CS_HREDRAW | CS_VREDRAW;
@@ -449,9 +454,11 @@ void Win32Platform::EndProgram() { throw ProgramExit{0}; }
 LRESULT CALLBACK Win32Platform::WindowProc(HWND window, UINT message, WPARAM wParam,
                                            LPARAM lParam) {
   if (message == WM_NCCREATE) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the message carries a pointer as LPARAM
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the window keeps its platform as user data
   auto* self = reinterpret_cast<Win32Platform*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self == nullptr || self->window_ != window) {
     return DefWindowProcW(window, message, wParam, lParam);
@@ -485,6 +492,7 @@ LRESULT Win32Platform::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DPICHANGED: {
       // Moved to a monitor of another density: the window takes that monitor's scale, with the
       // system's suggested place for its corner.
+      // NOLINTNEXTLINE(performance-no-int-to-ptr): the message carries a pointer as LPARAM
       const auto* suggested = reinterpret_cast<const RECT*>(lParam);
       if (!fullscreen_) {
         scale_ = ScaleForMonitor();
@@ -498,6 +506,7 @@ LRESULT Win32Platform::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETMINMAXINFO: {
       // Below the frame at 1x the picture would be cut; larger sizes show it at the largest
       // whole scale that fits, centred on black.
+      // NOLINTNEXTLINE(performance-no-int-to-ptr): the message carries a pointer as LPARAM
       auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
       const SIZE smallest = WindowSizeFor(1);
       limits->ptMinTrackSize = {smallest.cx, smallest.cy};

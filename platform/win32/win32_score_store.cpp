@@ -177,6 +177,10 @@ std::wstring TempName(const std::wstring& target, std::random_device& random) {
 
 // Whether this user may write the existing file: a read-only attribute or a denying ACL keeps it.
 bool Writable(const fs::path& file) {
+  const DWORD attributes = GetFileAttributesW(file.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return false;  // said so in its attributes, even to a user whom nothing else would stop
+  }
   const Handle probe(CreateFileW(file.c_str(), GENERIC_WRITE,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));

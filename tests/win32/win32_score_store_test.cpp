@@ -1,0 +1,97 @@
+// What only the Windows score store does: a read-only file is never replaced, a folder in the
+// file's place fails the save, a second save waits for the first under the folder's lock, and
+// nothing is left beside the score file.
+#include "platform/win32/win32_score_store.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/harness/file_bytes.h"
+#include "tests/harness/headless_platform.h"
+
+namespace sorvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadBytes;
+using testing::WriteBytes;
+
+std::vector<std::string> Names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+ReplaceResult Save(Win32ScoreStore& store, const fs::path& file, const std::string& bytes) {
+  return store.Replace(file, 1024, [&](const StoredFile&) { return bytes; });
+}
+
+TEST(Win32ScoreStore, AReadOnlyFileIsKeptAndAFolderInItsPlaceFails) {
+  testing::HeadlessPlatform scratch;
+  Win32ScoreStore store;
+  const fs::path file = scratch.Folder() / "sorvane.ini";
+  WriteBytes(file, "old");
+  ASSERT_NE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY), 0);
+  EXPECT_EQ(Save(store, file, "new"), ReplaceResult::kFailed);
+  EXPECT_EQ(ReadBytes(file), "old");
+  SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(Save(store, file, "new"), ReplaceResult::kReplaced);
+  EXPECT_EQ(ReadBytes(file), "new");
+
+  const fs::path folder = scratch.Folder() / "in the way";
+  fs::create_directories(folder / "sorvane.ini");
+  EXPECT_EQ(store.Read(folder / "sorvane.ini", 16).kind, StoredFile::Kind::kOther);
+  EXPECT_EQ(Save(store, folder / "sorvane.ini", "x"), ReplaceResult::kFailed);
+  EXPECT_EQ(Names(folder), std::vector<std::string>{"sorvane.ini"});
+  EXPECT_EQ(Names(scratch.Folder()).size(), 2U);  // the score file and the folder, no temporary
+}
+
+TEST(Win32ScoreStore, ASecondSaveWaitsForTheFirstsLock) {
+  testing::HeadlessPlatform scratch;
+  const fs::path file = scratch.Folder() / u8"氷" / "sorvane.ini";
+  fs::create_directories(file.parent_path());
+  Win32ScoreStore first;
+  Win32ScoreStore second;
+  std::promise<void> waiting;
+  std::future<void> secondWaiting = waiting.get_future();
+  std::atomic<bool> secondSawFirst = false;
+  second.onStep = [&](Win32ScoreStore::Step step) {
+    if (step == Win32ScoreStore::Step::kWaitingForLock) {
+      waiting.set_value();
+    }
+  };
+  std::thread other;
+  first.onStep = [&](Win32ScoreStore::Step step) {
+    if (step != Win32ScoreStore::Step::kLocked) {
+      return;
+    }
+    // Holding the lock: the other save must wait for it, and then see this one's bytes.
+    other = std::thread([&] {
+      second.Replace(file, 1024, [&](const StoredFile& stored) -> std::optional<std::string> {
+        secondSawFirst = stored.bytes == "first";
+        return "second";
+      });
+    });
+    // Bounded, so that a lock that never blocks fails the check instead of hanging it.
+    (void)secondWaiting.wait_for(std::chrono::seconds(20));
+  };
+  EXPECT_EQ(Save(first, file, "first"), ReplaceResult::kReplaced);
+  other.join();
+  EXPECT_EQ(secondWaiting.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+  EXPECT_TRUE(secondSawFirst);
+  EXPECT_EQ(ReadBytes(file), "second");
+  EXPECT_EQ(Names(file.parent_path()), std::vector<std::string>{"sorvane.ini"});
+}
+
+}  // namespace
+}  // namespace sorvane
