@@ -20,6 +20,7 @@ elif [[ $(basename "$build") == web ]]; then
     xargs -r -P "$(nproc)" -n 4 sh -c 'clang-tidy --quiet "$@" -- -std=c++20 -I. \
       -idirafter "'"$sysroot"'" -isystem /usr/src/googletest/googletest/include 2>/dev/null' tidy
 else
-  git ls-files -- '*.cpp' ':!:platform/win32/*' ':!:tests/win32/*' ':!:platform/web/*' ':!:tests/web/*' |
+  git ls-files -- '*.cpp' ':!:platform/win32/*' ':!:tests/win32/*' ':!:platform/web/*' \
+    ':!:tests/web/*' |
     xargs -r -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null
 fi

@@ -2,6 +2,8 @@
 // from its start by a reset and a write; done-ness read from the buffer's flags, no callbacks.
 #include "platform/win32/waveout_cue_backend.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "platform/common/wave_file.h"
@@ -88,6 +90,7 @@ bool WaveOutCueBackend::Load(int slot, const std::string& path) {
     return false;
   }
   voice->prepared = true;
+  ApplyGain(*voice);
   voices_.emplace(slot, std::move(voice));
   return true;
 }
@@ -127,6 +130,19 @@ void WaveOutCueBackend::Unload(int slot) {
   }
   Close(*found->second);
   voices_.erase(found);
+}
+
+void WaveOutCueBackend::SetGain(double gain) {
+  gain_ = std::clamp(gain, 0.0, 1.0);
+  for (const auto& [slot, voice] : voices_) {
+    ApplyGain(*voice);
+  }
+}
+
+void WaveOutCueBackend::ApplyGain(const Voice& voice) const {
+  // The low word is the left channel's volume, the high word the right's; 0xFFFF is full.
+  const auto level = static_cast<DWORD>(std::lround(gain_ * 0xFFFF));
+  waveOutSetVolume(voice.device, level | (level << 16U));
 }
 
 std::unique_ptr<SoundCues> CreateWaveOutSoundCues() {

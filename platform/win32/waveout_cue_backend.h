@@ -29,6 +29,8 @@ class WaveOutCueBackend final : public CueBackend {
   void Halt(int slot) override;
   bool IsPlaying(int slot) override;
   void Unload(int slot) override;
+  // Through each device's own volume, so no sample is touched.
+  void SetGain(double gain) override;
 
  private:
   struct Voice {
@@ -39,8 +41,10 @@ class WaveOutCueBackend final : public CueBackend {
     bool written = false;
   };
   static void Close(Voice& voice);
+  void ApplyGain(const Voice& voice) const;
 
   std::map<int, std::unique_ptr<Voice>> voices_;
+  double gain_ = 1.0;
 };
 
 // The real sound-cue layer on Windows: the media-command cues played through waveOut.
