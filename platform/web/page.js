@@ -307,6 +307,7 @@
 
   const page = {
     frameTimes: [],
+    cuesStarted: 0,  // how many cue sources began to sound
     firstFrameMs: null,
     scale(frameWidth, frameHeight) {
       const area = freeArea();
@@ -386,12 +387,15 @@
         return false;  // full or refused: the stored value is as it was
       }
     },
+    cuesDecoded: 0,  // how many loaded waves Web Audio has decoded
     cueLoad(slot, bytes) {
       if (!audio) return false;
       const cue = { buffer: null, source: null };
       cues.set(slot, cue);
-      audio.decodeAudioData(bytes.buffer).then((buffer) => { cue.buffer = buffer; },
-                                               () => { cues.delete(slot); });
+      audio.decodeAudioData(bytes.buffer).then((buffer) => {
+        cue.buffer = buffer;
+        page.cuesDecoded += 1;
+      }, () => { cues.delete(slot); });
       return true;
     },
     cuePlay(slot) {
@@ -404,6 +408,7 @@
       source.onended = () => { if (cue.source === source) cue.source = null; };
       cue.source = source;
       source.start();
+      page.cuesStarted += 1;
     },
     cueHalt(slot) {
       const cue = cues.get(slot);

@@ -28,7 +28,7 @@ import sorvane_e2e as e2e
 CHROMIUM_FLAGS = [
     "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
-    "--disable-default-apps", "--mute-audio", "--autoplay-policy=user-gesture-required",
+    "--disable-default-apps", "--mute-audio", "--autoplay-policy=document-user-activation-required",
 ]
 
 # X key names of the checks to the DOM's key, code and key code.
@@ -280,6 +280,47 @@ class Screenshot:
                    if self.pixel(x, y) == colour)
 
 
+class FullScreenshot(Screenshot):
+    """Every canvas pixel, for checks that look inside a logical pixel's block."""
+
+    def __init__(self, raw, width, scale):
+        super().__init__(b"")
+        self.full, self.width = raw, width
+        self.game = type("Placement", (), {"scale": scale})()
+
+    def canvas_pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.full[i:i + 3])
+
+    def pixel(self, lx, ly):
+        s = self.game.scale
+        return self.canvas_pixel(lx * s + s // 2, ly * s + s // 2)
+
+    def block(self, lx, ly):
+        s = self.game.scale
+        return [self.canvas_pixel(lx * s + dx, ly * s + dy) for dy in range(s) for dx in range(s)]
+
+    def uneven_blocks(self, left, top, right, bottom):
+        return sum(1 for y in range(top, bottom) for x in range(left, right)
+                   if len(set(self.block(x, y))) > 1)
+
+
+# Every canvas pixel as RGB, in base64, with the canvas's width.
+_READ_CANVAS = """(() => {
+  const c = document.getElementById('screen');
+  const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  const out = new Uint8Array(c.width * c.height * 3);
+  for (let i = 0, o = 0; i < data.length; i += 4, o += 3) {
+    out[o] = data[i]; out[o + 1] = data[i + 1]; out[o + 2] = data[i + 2];
+  }
+  let text = '';
+  for (let i = 0; i < out.length; i += 8192) {
+    text += String.fromCharCode.apply(null, out.subarray(i, i + 8192));
+  }
+  return [c.width, btoa(text)];
+})()"""
+
+
 # Samples the canvas at the centre of each logical pixel's block, as RGB, in base64.
 _SAMPLE_CANVAS = """(() => {
   const c = document.getElementById('screen');
@@ -354,7 +395,11 @@ class Page:
     def scale(self):
         return self.evaluate("Math.floor(document.getElementById('screen').width / 422)")
 
-    def screenshot(self):
+    def screenshot(self, full=False):
+        """The canvas as logical pixels; full=True keeps every canvas pixel (slower)."""
+        if full:
+            width, data = self.evaluate(_READ_CANVAS)
+            return FullScreenshot(base64.b64decode(data), width, width // e2e.LOGICAL_WIDTH)
         return Screenshot(base64.b64decode(self.evaluate(_SAMPLE_CANVAS)))
 
     def wait_for(self, predicate, timeout=e2e.WAIT_S):
@@ -379,6 +424,15 @@ class Page:
     def click(self, lx, ly, button=1):
         x, y = self.to_page(lx, ly)
         self.call("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
+        for kind in ("mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
+                      buttons=1 if kind == "mousePressed" else 0, clickCount=1)
+
+    def click_element(self, element_id):
+        """A real click on the centre of the page element with this id."""
+        x, y = self.evaluate(f"(() => {{ const r = document.getElementById('{element_id}')"
+                             ".getBoundingClientRect(); return [r.left + r.width / 2, "
+                             "r.top + r.height / 2]; })()")
         for kind in ("mousePressed", "mouseReleased"):
             self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
                       buttons=1 if kind == "mousePressed" else 0, clickCount=1)

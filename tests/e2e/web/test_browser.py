@@ -76,6 +76,83 @@ class Browser(platform_checks.SameOnEveryPlatform, unittest.TestCase):
                                       "getComputedStyle(c).imageRendering]; })()")
                 self.assertEqual(shown, [422 * scale, 217 * scale, 422 * scale, "pixelated"])
 
+    def test_the_device_pixel_ratio_sets_the_canvas_resolution(self):
+        with self.session((1400, 860)) as page:
+            page.call("Emulation.setDeviceMetricsOverride", width=1000, height=700,
+                      deviceScaleFactor=2, mobile=False)
+            page.reload()
+            page.find_window()
+            free = page.evaluate("(() => { const r = document.getElementById('stage')"
+                                 ".getBoundingClientRect(); return [r.width, r.height]; })()")
+            scale = min(int(free[0] * 2) // 422, int(free[1] * 2) // 217)
+            shown = page.evaluate("(() => { const c = document.getElementById('screen');"
+                                  " const r = c.getBoundingClientRect();"
+                                  " return [c.width, c.height, r.width, r.height]; })()")
+            self.assertGreaterEqual(scale, 3)
+            self.assertEqual(shown, [422 * scale, 217 * scale, 422 * scale / 2, 217 * scale / 2])
+
+    def test_the_fullscreen_key_and_button_refit_the_canvas(self):
+        fitting = ("(() => { const r = document.getElementById('stage').getBoundingClientRect();"
+                   " return Math.max(1, Math.min(Math.floor(r.width / 422),"
+                   " Math.floor(r.height / 217))); })()")
+        with self.session((1000, 600)) as page:
+            page.find_window()
+            windowed = page.scale()
+            self.assertEqual(windowed, page.evaluate(fitting))
+            for toggle in (lambda: page.key("key", "f"), lambda: page.click_element("fullscreen")):
+                toggle()
+                deadline = time.monotonic() + e2e.WAIT_S
+                while not (page.evaluate("!!document.fullscreenElement")
+                           and page.scale() == page.evaluate(fitting)
+                           and page.evaluate("innerWidth") != 1000):
+                    self.assertLess(time.monotonic(), deadline, "no fullscreen at its own scale")
+                    time.sleep(0.05)
+                page.key("key", "f")
+                deadline = time.monotonic() + e2e.WAIT_S
+                while page.evaluate("!!document.fullscreenElement") or page.scale() != windowed:
+                    self.assertLess(time.monotonic(), deadline, "fullscreen was not left")
+                    time.sleep(0.05)
+
+    def test_label_text_is_drawn_at_the_canvas_resolution(self):
+        with self.session() as page:
+            page.find_window()
+            page.wait_for(lambda s: all(
+                p == platform_checks.GREY for p in platform_checks.frame_outline(s)))
+            platform_checks.assert_sharp_text_on_exact_pixels(self, page.screenshot(full=True))
+
+    def test_an_unchanged_title_is_not_painted_again(self):
+        with self.session() as page:
+            page.find_window()
+            page.wait_for(lambda s: all(
+                p == platform_checks.GREY for p in platform_checks.frame_outline(s)))
+            before = page.evaluate("sorvanePage.frameTimes.length")
+            time.sleep(1.5)
+            self.assertEqual(page.evaluate("sorvanePage.frameTimes.length"), before)
+            page.move_mouse(*platform_checks.START_LABEL_CENTRE)  # the frame turns white
+            _, lit = page.wait_for(lambda s: all(
+                p == platform_checks.WHITE for p in platform_checks.frame_outline(s)))
+            self.assertTrue(lit, "no hover highlight")
+            self.assertGreater(page.evaluate("sorvanePage.frameTimes.length"), before)
+
+    def test_sound_waits_for_a_click_and_the_cues_sound_in_a_run(self):
+        with self.session() as page:
+            page.find_window()
+            self.assertEqual(page.evaluate("document.getElementById('sound-note').hidden"),
+                             False, "no word that sound waits for a click")
+            deadline = time.monotonic() + e2e.WAIT_S
+            while page.evaluate("sorvanePage.cuesDecoded") < 5:
+                self.assertLess(time.monotonic(), deadline, "the five waves were not decoded")
+                time.sleep(0.05)
+            started_run(page)
+            self.assertEqual(page.evaluate("document.getElementById('sound-note').hidden"),
+                             True, "the note stays after the click")
+            # The run's first frames play the walking cue; a jump plays another beside it.
+            page.key("key", "space")
+            deadline = time.monotonic() + e2e.WAIT_S
+            while page.evaluate("sorvanePage.cuesStarted") < 1:
+                self.assertLess(time.monotonic(), deadline, "no cue sounded in the run")
+                time.sleep(0.05)
+
     def test_the_best_distance_is_there_after_a_reload(self):
         with self.session() as page:
             page.find_window()
