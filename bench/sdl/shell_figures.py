@@ -39,11 +39,26 @@ def percentile(values, q):
     return ordered[int(q * (len(ordered) - 1))]
 
 
+_threads_seen = {}  # pid -> {tid: nanoseconds at its last reading}
+
+
 def cpu_seconds(pid):
-    """User plus system time of the whole process (every thread) from /proc/<pid>/stat."""
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    """CPU time of the whole process so far: the scheduler's nanosecond counts of its threads
+    (/proc/<pid>/task/*/schedstat), a thread that has ended counted as last seen. The 10 ms
+    ticks of /proc/<pid>/stat, the fallback, cannot tell 0.4 % of a core from 0.5 % in 10 s."""
+    seen = _threads_seen.setdefault(pid, {})
+    try:
+        for tid in os.listdir(f"/proc/{pid}/task"):
+            try:
+                with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                    seen[tid] = int(f.read().split()[0])
+            except FileNotFoundError:
+                pass  # ended meanwhile: kept as last seen
+        return sum(seen.values()) / 1e9
+    except (FileNotFoundError, ValueError, IndexError):
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def wakeups(pid, tid=None):

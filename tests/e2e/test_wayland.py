@@ -41,6 +41,28 @@ class OnWayland(platform_checks.SameOnEveryPlatform, unittest.TestCase):
             platform_checks.assert_sharp_text_on_exact_pixels(self, shot)
             self.assert_closes_at_once(game)
 
+    def test_f11_fills_the_output_at_the_largest_scale_and_returns(self):
+        with self.session() as game:
+            game.find_window()
+            windowed = game.size
+            game.key("key", "F11")
+            # 1920 x 1080 holds the frame 4 times; the picture is centred on black.
+            shot, full = game.wait_for(
+                lambda s: wayland._window_box(s.raw, game.server.size) ==
+                (0, 0) + game.server.size)
+            self.assertTrue(full, "the window did not fill the output")
+            game._place((0, 0) + game.server.size)
+            self.assertEqual(game.scale, 4)
+            shot, framed = game.wait_for(lambda s: all(p == GREY for p in frame_outline(s)))
+            self.assertTrue(framed, f"Start frame not at its 4x place: {set(frame_outline(shot))}")
+            self.assertEqual(shot.screen_pixel(5, 540), (0, 0, 0))
+            game.key("key", "F11")
+            _, back = game.wait_for(
+                lambda s: (wayland._window_box(s.raw, game.server.size) or (0, 0, 0, 0))[2:] ==
+                windowed)
+            self.assertTrue(back, "not back to the window")
+            self.assert_closes_at_once(game)
+
     def test_with_no_way_to_draw_it_says_so_and_ends_instead_of_running_unseen(self):
         # No EGL to be had: SDL's Wayland windows and renderers both need it.
         with wayland.Weston() as weston, wayland.Game(
