@@ -1,20 +1,44 @@
 // The program in a web page: start-up, then idle on the menu; the page's life is the program's.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/events.h"
 #include "game/game.h"
 #include "game/startup.h"
+#include "platform/common/command_line.h"
 #include "platform/common/shell_settings.h"
 #include "platform/web/web_audio_cues.h"
 #include "platform/web/web_platform.h"
 #include "platform/web/web_score_store.h"
 #include "toolkit/random_source.h"
 
-int main() {
+namespace {
+
+// The page's address query as options (page.js turns "?lang=en&mute" into --lang=en --mute):
+// the language, the sound and reduced flashing; the page itself decides scale and fullscreen,
+// and the storage holds the score. A query the game cannot take is said on the console.
+sorvane::ShellSettings WithPageOptions(sorvane::ShellSettings settings, int argc, char** argv) {
+  const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+  sorvane::CommandLine options = sorvane::ParseCommandLine(args);
+  if (options.action == sorvane::CommandLine::Action::kError) {
+    std::fprintf(stderr, "sorvane: the address's options are left out: %s\n",
+                 options.error.c_str());
+    return settings;
+  }
+  options.fullscreen.reset();
+  options.scale.reset();
+  options.dataDir.reset();
+  return sorvane::WithCommandLine(settings, options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   try {
     // The settings beside the score, in the page's storage; the shell keys change them.
     sorvane::WebScoreStore settingsStore;
@@ -23,7 +47,7 @@ int main() {
     if (!settingsFile.Error().empty()) {
       std::fprintf(stderr, "%s\n", settingsFile.Error().c_str());
     }
-    const sorvane::ShellSettings settings = settingsFile.Stored();
+    const sorvane::ShellSettings settings = WithPageOptions(settingsFile.Stored(), argc, argv);
     sorvane::WebPlatform platform(settings);
     const std::unique_ptr<sorvane::MediaSoundCues> sound = sorvane::CreateWebAudioSoundCues();
     platform.SetSoundGain([&sound](double gain) { sound->SetGain(gain); });

@@ -431,7 +431,17 @@
     note.hidden = false;
   }
 
+  // "?lang=en&mute&reduced-flashing" as the program's options --lang=en --mute ...
+  function addressOptions() {
+    const options = [];
+    for (const [name, value] of new URLSearchParams(window.location.search)) {
+      options.push(value === '' ? '--' + name : '--' + name + '=' + value);
+    }
+    return options;
+  }
+
   window.Module = {
+    arguments: addressOptions(),
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onAbort: (what) => fail('The game stopped: ' + what),

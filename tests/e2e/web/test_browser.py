@@ -192,6 +192,18 @@ class Browser(platform_checks.SameOnEveryPlatform, unittest.TestCase):
             page.find_window()
             self.assertFalse(page.evaluate("sorvanePage.messageOpen()"))
 
+    def test_the_address_chooses_the_language(self):
+        with self.session() as page:
+            page.find_window()
+            page.evaluate("localStorage.setItem('sorvane.ini', 'not a score')")
+            page.call("Page.navigate", url=page.url + "?lang=en")
+            deadline = time.monotonic() + e2e.WAIT_S
+            while not page.evaluate("!!window.sorvanePage && sorvanePage.messageOpen()"):
+                self.assertLess(time.monotonic(), deadline, "no message box")
+                time.sleep(0.05)
+            self.assertEqual(page.evaluate("document.getElementById('message-text').textContent"),
+                             "The high score could not be read.")
+
     def test_a_hidden_tab_holds_the_run(self):
         with self.session() as page:
             shot = walk_until_scrolling(page)
