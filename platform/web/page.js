@@ -6,7 +6,7 @@
   const KEY_LEFT = 0x25, KEY_RIGHT = 0x27, KEY_SPACE = 0x20;
   // The record kinds of PageInput in web_platform.h.
   const IN = { keyDown: 1, keyUp: 2, mouseMove: 3, mouseDown: 4, menuUp: 5, menuDown: 6,
-               menuChoose: 7, padSouthDown: 8, padSouthUp: 9, shellKey: 10 };
+               menuChoose: 7, padButton: 8, padAxis: 9, padRemoved: 10, shellKey: 11 };
   // The shell's keys (ShellKey): sound off/on, volume down, volume up, pause.
   const SHELL = { mute: 0, volumeDown: 1, volumeUp: 2, pause: 3 };
   const FONT_STACK = '"IPAPGothic", "IPA Pゴシック", "Hiragino Kaku Gothic ProN", ' +
@@ -165,85 +165,60 @@
   window.addEventListener('focus', () => { blurred = false; });
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
 
-  // ---- game pads (the standard mapping): D-pad and left stick as the arrows, A as south -----
+  // ---- game pads (the standard mapping) -------------------------------------------------
 
-  // Leaving the centre takes half the range, returning a quarter: no chatter near a threshold.
-  const STICK_PRESS = 0.5, STICK_RELEASE = 0.25;
+  // What the program's pad input reads (PadEvent): the D-pad, the south button, the left stick.
+  // Only changes are sent; the program keeps the pads' state, as for every platform.
+  const PAD_BUTTONS = [[14, 0], [15, 1], [12, 2], [13, 3], [0, 4]];  // Gamepad API -> ours
+  const PAD_START = 9;
   const pads = {
-    state: new Map(),  // index -> {left, right, up, down, stickX, stickY, south}
-    held: { left: false, right: false, up: false, down: false },
-    stick(current, value) {
-      if ((current > 0 && value < STICK_RELEASE) || (current < 0 && value > -STICK_RELEASE)) {
-        current = 0;
-      }
-      if (current === 0) {
-        if (value >= STICK_PRESS) return 1;
-        if (value <= -STICK_PRESS) return -1;
-      }
-      return current;
-    },
-    allHeld() {
-      const held = { left: false, right: false, up: false, down: false };
-      for (const pad of this.state.values()) {
-        held.left = held.left || pad.left || pad.stickX < 0;
-        held.right = held.right || pad.right || pad.stickX > 0;
-        held.up = held.up || pad.up || pad.stickY < 0;
-        held.down = held.down || pad.down || pad.stickY > 0;
-      }
-      return held;
-    },
-    emit() {
-      const before = this.held, after = this.allHeld();
-      if (before.left !== after.left) push(after.left ? IN.keyDown : IN.keyUp, KEY_LEFT);
-      if (before.right !== after.right) push(after.right ? IN.keyDown : IN.keyUp, KEY_RIGHT);
-      if (!before.up && after.up) push(IN.menuUp);
-      if (!before.down && after.down) push(IN.menuDown);
-      this.held = after;
-    },
+    last: new Map(),  // index -> {buttons: [...ours], axes: [x, y], start}
     poll() {
       const seen = new Set();
       for (const gamepad of (navigator.getGamepads ? navigator.getGamepads() : [])) {
         if (!gamepad || gamepad.mapping !== 'standard') continue;
         seen.add(gamepad.index);
-        const pad = this.state.get(gamepad.index) ||
-            { left: false, right: false, up: false, down: false, stickX: 0, stickY: 0,
-              south: false };
+        const last = this.last.get(gamepad.index) ||
+            { buttons: [false, false, false, false, false], axes: [0, 0], start: false };
         const pressed = (i) => !!(gamepad.buttons[i] && gamepad.buttons[i].pressed);
-        pad.up = pressed(12); pad.down = pressed(13); pad.left = pressed(14); pad.right = pressed(15);
-        pad.stickX = this.stick(pad.stickX, gamepad.axes[0] || 0);
-        pad.stickY = this.stick(pad.stickY, gamepad.axes[1] || 0);
-        if (pressed(9) !== !!pad.start) {
-          pad.start = pressed(9);
-          if (pad.start) push(IN.shellKey, SHELL.pause);
+        for (const [from, ours] of PAD_BUTTONS) {
+          if (pressed(from) !== last.buttons[ours]) {
+            last.buttons[ours] = pressed(from);
+            if (last.buttons[ours]) startSound();
+            push(IN.padButton, gamepad.index, ours, last.buttons[ours] ? 1 : 0);
+          }
         }
-        if (pressed(0) !== pad.south) {
-          pad.south = pressed(0);
-          if (pad.south) startSound();
-          push(pad.south ? IN.padSouthDown : IN.padSouthUp, gamepad.index);
+        for (let axis = 0; axis < 2; ++axis) {
+          const value = Math.max(-32768, Math.min(32767, Math.round((gamepad.axes[axis] || 0) * 32767)));
+          if (value !== last.axes[axis]) {
+            last.axes[axis] = value;
+            push(IN.padAxis, gamepad.index, axis, value);
+          }
         }
-        this.state.set(gamepad.index, pad);
+        if (pressed(PAD_START) !== last.start) {
+          last.start = pressed(PAD_START);
+          if (last.start) push(IN.shellKey, SHELL.pause);
+        }
+        this.last.set(gamepad.index, last);
       }
-      // A pad pulled out while held lets go of everything.
-      for (const [index, pad] of this.state) {
-        if (!seen.has(index)) {
-          if (pad.south) push(IN.padSouthUp, index);
-          this.state.delete(index);
-        }
+      for (const index of [...this.last.keys()]) {
+        if (!seen.has(index)) this.remove(index);
       }
-      this.emit();
     },
+    remove(index) {
+      this.last.delete(index);
+      push(IN.padRemoved, index);
+    },
+    // Away from the page the pads are let go, as if pulled out; the next poll finds them again.
     releaseAll() {
-      for (const [index, pad] of this.state) {
-        if (pad.south) push(IN.padSouthUp, index);
-      }
-      this.state.clear();
-      this.emit();
+      for (const index of [...this.last.keys()]) this.remove(index);
     },
   };
   let padsPolling = false;
   function pollPads() {
-    pads.poll();
-    if (pads.state.size > 0 || (navigator.getGamepads && [...navigator.getGamepads()].some(Boolean))) {
+    if (!hidden && !blurred) pads.poll();  // away, the pads are not the game's
+    if (pads.last.size > 0 ||
+        (navigator.getGamepads && [...navigator.getGamepads()].some(Boolean))) {
       requestAnimationFrame(pollPads);
     } else {
       padsPolling = false;

@@ -1,6 +1,9 @@
 // Page input records: key codes pass through, canvas positions become logical pixels.
 #include "platform/web/page_input.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "toolkit/form_event.h"
 
 namespace sorvane {
@@ -41,14 +44,45 @@ std::optional<RawInput> ReadPageInput(const Placement& placement, int32_t kind, 
       return RawInput{RawInput::Kind::kMenuDown, 0, {}, 0};
     case PageInput::kMenuChoose:
       return RawInput{RawInput::Kind::kMenuChoose, 0, {}, 0};
-    case PageInput::kPadSouthDown:
-      return RawInput{RawInput::Kind::kPadSouthDown, 0, {}, key};
-    case PageInput::kPadSouthUp:
-      return RawInput{RawInput::Kind::kPadSouthUp, 0, {}, key};
+    case PageInput::kPadButton:
+    case PageInput::kPadAxis:
+    case PageInput::kPadRemoved:
     case PageInput::kShellKey:
-      break;  // the shell's, never the game's
+      break;  // the pads' events and the shell's keys, read apart
   }
   return std::nullopt;
+}
+
+std::optional<PadEvent> ReadPagePadEvent(int32_t kind, int32_t key, int32_t x, int32_t y) {
+  using Button = PadEvent::Button;
+  PadEvent event;
+  event.pad = key;
+  switch (static_cast<PageInput>(kind)) {
+    case PageInput::kPadButton: {
+      constexpr Button kButtons[] = {Button::kDpadLeft, Button::kDpadRight, Button::kDpadUp,
+                                     Button::kDpadDown, Button::kSouth};
+      if (x < 0 || x >= static_cast<int32_t>(std::size(kButtons))) {
+        return std::nullopt;
+      }
+      event.kind = PadEvent::Kind::kButton;
+      event.button = kButtons[x];
+      event.down = y != 0;
+      return event;
+    }
+    case PageInput::kPadAxis:
+      if (x != 0 && x != 1) {
+        return std::nullopt;
+      }
+      event.kind = PadEvent::Kind::kAxis;
+      event.axis = x == 0 ? PadEvent::Axis::kLeftX : PadEvent::Axis::kLeftY;
+      event.value = std::clamp(y, -32768, 32767);
+      return event;
+    case PageInput::kPadRemoved:
+      event.kind = PadEvent::Kind::kRemoved;
+      return event;
+    default:
+      return std::nullopt;
+  }
 }
 
 std::optional<ShellKey> ReadPageShellKey(int32_t kind, int32_t key) {

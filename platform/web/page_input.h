@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/common/pad_input.h"
 #include "platform/common/raw_input.h"
 #include "platform/common/scaling.h"
 #include "platform/common/shell_keys.h"
@@ -19,15 +20,19 @@ enum class PageInput : int32_t {
   kMenuUp = 5,
   kMenuDown = 6,
   kMenuChoose = 7,
-  kPadSouthDown = 8,  // key: the pad's index
-  kPadSouthUp = 9,
-  kShellKey = 10,  // key: 0 sound off/on, 1 volume down, 2 volume up, 3 pause
+  kPadButton = 8,    // key: the pad's index; x: 0 left, 1 right, 2 up, 3 down, 4 south; y: down
+  kPadAxis = 9,      // key: the pad's index; x: 0 left stick across, 1 down; y: -32768..32767
+  kPadRemoved = 10,  // key: the pad's index
+  kShellKey = 11,    // key: 0 sound off/on, 1 volume down, 2 volume up, 3 pause
 };
 
 // The input a queued page record carries, with canvas pixels mapped to logical ones; none for
 // an unknown kind or a position outside the frame.
 std::optional<RawInput> ReadPageInput(const Placement& placement, int32_t kind, int32_t key,
                                       int32_t x, int32_t y);
+
+// The controller event a record carries; none for every other record or an unknown button.
+std::optional<PadEvent> ReadPagePadEvent(int32_t kind, int32_t key, int32_t x, int32_t y);
 
 // The shell's own key a record carries; none for every other record.
 std::optional<ShellKey> ReadPageShellKey(int32_t kind, int32_t key);

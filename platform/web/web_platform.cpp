@@ -80,20 +80,25 @@ void WebPlatform::TakePageInput() {
   while (sorvane_page_next_input(record.data()) != 0) {
     if (const std::optional<ShellKey> key = ReadPageShellKey(record[0], record[1])) {
       PressShellKey(*key);
-      continue;
+    } else if (const std::optional<PadEvent> pad =
+                   ReadPagePadEvent(record[0], record[1], record[2], record[3])) {
+      for (const RawInput& input : pad_.Read(*pad)) {
+        Queue(input);
+      }
+    } else if (const std::optional<RawInput> input =
+                   ReadPageInput(placement_, record[0], record[1], record[2], record[3])) {
+      Queue(*input);
     }
-    const std::optional<RawInput> input =
-        ReadPageInput(placement_, record[0], record[1], record[2], record[3]);
-    if (!input) {
-      continue;
-    }
-    // Unseen motion is superseded by newer motion, as on the desktop.
-    if (input->kind == RawInput::Kind::kMouseMove && !inputs_.empty() &&
-        inputs_.back().kind == RawInput::Kind::kMouseMove) {
-      inputs_.back() = *input;
-    } else {
-      inputs_.push_back(*input);
-    }
+  }
+}
+
+void WebPlatform::Queue(const RawInput& input) {
+  // Unseen motion is superseded by newer motion, as on the desktop.
+  if (input.kind == RawInput::Kind::kMouseMove && !inputs_.empty() &&
+      inputs_.back().kind == RawInput::Kind::kMouseMove) {
+    inputs_.back() = input;
+  } else {
+    inputs_.push_back(input);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/common/form_signature.h"
 #include "platform/common/menu_navigation.h"
 #include "platform/common/output_frame.h"
+#include "platform/common/pad_input.h"
 #include "platform/common/raw_input.h"
 #include "platform/common/scaling.h"
 #include "platform/common/shell_keys.h"
@@ -56,6 +57,7 @@ class WebPlatform final : public Platform {
  private:
   // Moves the page's queued input here; resizes the canvas when the page asks.
   void TakePageInput();
+  void Queue(const RawInput& input);
   // Blocks in PumpEvents while a run is active and the page is away or the pause key holds it.
   void HoldWhileAsked();
   bool HoldAsked() const;
@@ -80,6 +82,7 @@ class WebPlatform final : public Platform {
   std::deque<RawInput> inputs_;
   std::deque<FormEvent> expanded_;
   MenuNavigation menu_;
+  PadInput pad_;
   WebScoreStore scores_;
   ShellControls controls_;
   std::function<void(double)> soundGain_;

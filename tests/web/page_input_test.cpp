@@ -37,8 +37,6 @@ TEST(PageInput, RecordsBecomeTheInputOfEveryPlatform) {
       {PageInput::kMenuUp, 0, Kind::kMenuUp, 0, 0},
       {PageInput::kMenuDown, 0, Kind::kMenuDown, 0, 0},
       {PageInput::kMenuChoose, 0, Kind::kMenuChoose, 0, 0},
-      {PageInput::kPadSouthDown, 2, Kind::kPadSouthDown, 0, 2},
-      {PageInput::kPadSouthUp, 2, Kind::kPadSouthUp, 0, 2},
   };
   for (const Case& c : cases) {
     const std::optional<RawInput> input =
@@ -84,6 +82,43 @@ TEST(PageInput, WhatIsNotTheGamesIsDropped) {
   EXPECT_FALSE(ReadPageInput(placement, 99, kVkRight, 0, 0));
   EXPECT_FALSE(ReadPageInput(placement, Code(PageInput::kKeyDown), 0x41, 0, 0));
   EXPECT_FALSE(ReadPageInput(placement, Code(PageInput::kKeyUp), 0x26, 0, 0));
+}
+
+TEST(PageInput, PadRecordsBecomeControllerEvents) {
+  using Button = PadEvent::Button;
+  const std::vector<std::pair<int32_t, Button>> buttons = {
+      {0, Button::kDpadLeft}, {1, Button::kDpadRight}, {2, Button::kDpadUp},
+      {3, Button::kDpadDown}, {4, Button::kSouth},
+  };
+  for (const auto& [code, button] : buttons) {
+    for (const int32_t down : {0, 1}) {
+      const std::optional<PadEvent> event =
+          ReadPagePadEvent(Code(PageInput::kPadButton), 2, code, down);
+      ASSERT_TRUE(event) << code;
+      EXPECT_EQ(event->kind, PadEvent::Kind::kButton);
+      EXPECT_EQ(event->pad, 2);
+      EXPECT_EQ(event->button, button) << code;
+      EXPECT_EQ(event->down, down != 0);
+      EXPECT_FALSE(ReadPageInput(CanvasAtScale(1), Code(PageInput::kPadButton), 2, code, down));
+    }
+  }
+  const std::optional<PadEvent> across = ReadPagePadEvent(Code(PageInput::kPadAxis), 1, 0, -20000);
+  ASSERT_TRUE(across);
+  EXPECT_EQ(across->axis, PadEvent::Axis::kLeftX);
+  EXPECT_EQ(across->value, -20000);
+  const std::optional<PadEvent> down = ReadPagePadEvent(Code(PageInput::kPadAxis), 1, 1, 99999);
+  ASSERT_TRUE(down);
+  EXPECT_EQ(down->axis, PadEvent::Axis::kLeftY);
+  EXPECT_EQ(down->value, 32767);
+  const std::optional<PadEvent> removed = ReadPagePadEvent(Code(PageInput::kPadRemoved), 3, 0, 0);
+  ASSERT_TRUE(removed);
+  EXPECT_EQ(removed->kind, PadEvent::Kind::kRemoved);
+  EXPECT_EQ(removed->pad, 3);
+  // Buttons and axes the pads do not have, and records that are not the pads'.
+  EXPECT_FALSE(ReadPagePadEvent(Code(PageInput::kPadButton), 0, 5, 1));
+  EXPECT_FALSE(ReadPagePadEvent(Code(PageInput::kPadButton), 0, -1, 1));
+  EXPECT_FALSE(ReadPagePadEvent(Code(PageInput::kPadAxis), 0, 2, 100));
+  EXPECT_FALSE(ReadPagePadEvent(Code(PageInput::kKeyDown), 0, 0, 1));
 }
 
 TEST(PageInput, ShellKeysAreTheShellsAndNeverTheGames) {

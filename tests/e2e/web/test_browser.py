@@ -252,7 +252,7 @@ class Browser(platform_checks.SameOnEveryPlatform, unittest.TestCase):
             self.assertIn("volume = 90", stored)
             self.assertEqual(page.evaluate("sorvanePage.cueGainValue()"), 0)
 
-    def test_a_game_pad_chooses_on_the_menu(self):
+    def test_a_game_pad_chooses_on_the_menu_and_its_stick_walks(self):
         with self.session() as page:
             page.find_window()
             _, offered = page.wait_for(e2e.menu_shown)
@@ -270,6 +270,15 @@ class Browser(platform_checks.SameOnEveryPlatform, unittest.TestCase):
             })()""")
             _, shown = page.wait_for(e2e.intro_shown, timeout=5.0)
             self.assertTrue(shown, "the pad's south button did not start a run")
+            # On the floor, the stick pushed right walks the figure as the right arrow does.
+            shot, landed = page.wait_for(e2e.figure_columns, timeout=10.0)
+            self.assertTrue(landed, "no figure on the floor")
+            start = e2e.figure_columns(shot)[0]
+            page.evaluate("fakePad.axes[0] = 1")
+            shot, walked = page.wait_for(
+                lambda s: (e2e.figure_columns(s) or [0])[0] >= start + 20, timeout=3.0)
+            page.evaluate("fakePad.axes[0] = 0")
+            self.assertTrue(walked, f"the stick did not walk: {e2e.figure_columns(shot)[:3]}")
 
 
 if __name__ == "__main__":
