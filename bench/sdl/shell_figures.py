@@ -61,6 +61,12 @@ def cpu_seconds(pid):
         return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
+def thread_cpu_seconds(pid, tid=None):
+    """CPU time of one thread (the main one by default), from the scheduler's nanoseconds."""
+    with open(f"/proc/{pid}/task/{tid or pid}/schedstat") as f:
+        return int(f.read().split()[0]) / 1e9
+
+
 def wakeups(pid, tid=None):
     """Context switches of one thread (the main one by default): each is one time it slept and
     woke again."""
@@ -297,11 +303,12 @@ def start_run_with_click(game):
 
 def play(binary, seconds, sample_every=0.5, kind="x11"):
     """Real play at scale 3: a click on Start, the right arrow held, a jump every two seconds.
-    Returns the frame trace (µs stamps), (monotonic time, CPU seconds) samples and the peak
-    memory (kB) at the end."""
+    Returns the frame trace (µs stamps), (monotonic time, CPU seconds) samples, the same
+    samples of the main thread alone and the peak memory (kB) at the end."""
     trace = tempfile.NamedTemporaryFile(prefix="sorvane-frames-", suffix=".txt", delete=False)
     trace.close()
     samples = []
+    main_samples = []
     with session(kind, binary, SORVANE_TRACE_FRAMES=trace.name) as game:
         game.find_window()
         start_run_with_click(game)
@@ -309,6 +316,7 @@ def play(binary, seconds, sample_every=0.5, kind="x11"):
         pid = game.process.pid
         start = time.monotonic()
         samples.append((start, cpu_seconds(pid)))
+        main_samples.append((start, thread_cpu_seconds(pid)))
         poke = start + 2.0
         while samples[-1][0] < start + seconds:
             # No screenshots meanwhile: the X server would stall the frames it serves. Enter
@@ -320,13 +328,15 @@ def play(binary, seconds, sample_every=0.5, kind="x11"):
                 game.key("keydown", "Right")
                 poke += 2.0
             samples.append((time.monotonic(), cpu_seconds(pid)))
+            main_samples.append((samples[-1][0], thread_cpu_seconds(pid)))
         kb = game.peak_memory_kb()
         game.request_close()
         game.wait_exit(timeout=2.0)
     with open(trace.name) as f:
         stamps = [int(line) for line in f if line.strip()]
     os.unlink(trace.name)
-    return {"stamps_us": stamps, "samples": samples, "seconds": seconds, "kb": kb}
+    return {"stamps_us": stamps, "samples": samples, "main_samples": main_samples,
+            "seconds": seconds, "kb": kb}
 
 
 def startups_side_by_side(kind, binary, baseline, runs):
