@@ -7,6 +7,11 @@
 #include "platform/web/page_bridge.h"
 
 namespace sorvane {
+namespace {
+
+constexpr size_t kCachedLines = 64;
+
+}  // namespace
 
 CanvasTextRenderer::CanvasTextRenderer(int pixelSize)
     : pixelSize_(pixelSize), lineHeight_(sorvane_page_text_line_height(pixelSize)) {}
@@ -14,6 +19,11 @@ CanvasTextRenderer::CanvasTextRenderer(int pixelSize)
 const TextLine& CanvasTextRenderer::RenderLine(const std::string& utf8) {
   if (const auto found = cache_.find(utf8); found != cache_.end()) {
     return found->second;
+  }
+  // The distance label changes with every metre walked: without a bound the cache would hold
+  // thousands of lines. A frame draws a handful, so a small cache keeps each of them.
+  if (cache_.size() >= kCachedLines) {
+    cache_.clear();
   }
   std::array<int32_t, 2> size{};
   sorvane_page_text_measure(utf8.c_str(), pixelSize_, size.data());

@@ -19,7 +19,7 @@ class CanvasTextRenderer final : public TextRenderer {
  private:
   int pixelSize_;
   int lineHeight_;
-  // The captions change a few times a second at most; each is laid out by the page once.
+  // Lines laid out by the page, a bounded number of them.
   std::map<std::string, TextLine> cache_;
 };
 
