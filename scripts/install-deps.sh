@@ -9,6 +9,13 @@ packages=(
 if [[ "${1:-}" == "--web" ]]; then
   # The browser build and its checks: Emscripten, GoogleTest's sources, headless Chromium.
   packages=(cmake ninja-build python3 emscripten googletest chromium)
+elif [[ "${1:-}" == "--windows" ]]; then
+  # The Windows cross build and its checks: MinGW-w64, GoogleTest's sources, Wine on Xvfb with
+  # a window manager, a Japanese font for Wine to map the labels' face to, clang-tidy.
+  packages=(
+    cmake ninja-build python3 g++-mingw-w64-x86-64-posix wine64 googletest fonts-ipafont-gothic
+    xvfb xdotool x11-utils imagemagick openbox unzip clang-tidy
+  )
 elif [[ "${1:-}" == "--test" ]]; then
   packages+=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-tidy

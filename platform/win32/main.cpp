@@ -1,17 +1,33 @@
-// The Windows program: the Win32 platform and waveOut sound, start-up before the window shows,
-// then idle on the menu until the window is closed.
+// The Windows program: its command line and settings, the Win32 platform and waveOut sound,
+// start-up before the window shows, then idle on the menu until the window is closed.
+#include <windows.h>
+// After windows.h, whose types it uses.
+#include <shellapi.h>
+// windows.h names MessageBoxW MessageBox as a macro, which would rename Platform::MessageBox.
+#undef MessageBox
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "game/events.h"
 #include "game/game.h"
 #include "game/startup.h"
+#include "platform/common/command_line.h"
+#include "platform/common/shell_settings.h"
 #include "platform/win32/waveout_cue_backend.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/win32_directories.h"
 #include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_score_store.h"
 #include "toolkit/random_source.h"
 
 namespace {
@@ -21,15 +37,64 @@ bool TraceStartupAsked() {
   return value != nullptr && std::string_view(value) == "1";
 }
 
-int Run(std::chrono::steady_clock::time_point started) {
+// The arguments after the program's name, as UTF-8 whatever the code page.
+std::vector<std::string> Arguments() {
+  std::vector<std::string> args;
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) {
+    return args;
+  }
+  for (int i = 1; i < count; ++i) {
+    args.push_back(sorvane::Narrow(wide[i]));
+  }
+  LocalFree(static_cast<HLOCAL>(wide));
+  return args;
+}
+
+// A windowed program has no console: started from one, it writes --help and errors there.
+void UseParentConsole() {
+  if (GetStdHandle(STD_OUTPUT_HANDLE) != nullptr || AttachConsole(ATTACH_PARENT_PROCESS) == 0) {
+    return;  // already written somewhere (a pipe or a file), or no console to write to
+  }
+  FILE* ignored = nullptr;
+  (void)freopen_s(&ignored, "CONOUT$", "w", stdout);
+  (void)freopen_s(&ignored, "CONOUT$", "w", stderr);
+}
+
+int Run(std::chrono::steady_clock::time_point started, const sorvane::CommandLine& commandLine) {
+  sorvane::Win32ScoreStore settingsStore;
+  // Settings live where the score does by default: beside a program in a writable folder,
+  // else in %APPDATA%\Sorvane.
+  sorvane::SettingsKeeper settingsFile(settingsStore,
+                                       sorvane::ProgramDirectories().data / "settings.ini");
+  if (!settingsFile.Error().empty()) {
+    std::fprintf(stderr, "%s\n", settingsFile.Error().c_str());
+  }
+  const sorvane::ShellSettings settings =
+      sorvane::WithCommandLine(settingsFile.Stored(), commandLine);
+  std::optional<std::filesystem::path> dataDir;
+  if (commandLine.dataDir) {
+    dataDir = std::filesystem::path(sorvane::Widen(*commandLine.dataDir));
+  }
+
   // Declared first, so the window goes only after the sound cues have closed.
-  sorvane::Win32Platform platform(GetModuleHandleW(nullptr));
+  sorvane::Win32Platform platform(GetModuleHandleW(nullptr), settings, dataDir);
   if (TraceStartupAsked()) {
     platform.TraceStartup(started);
   }
-  const std::unique_ptr<sorvane::SoundCues> sound = sorvane::CreateWaveOutSoundCues();
+  const std::unique_ptr<sorvane::MediaSoundCues> sound = sorvane::CreateWaveOutSoundCues();
+  platform.SetSoundGain([&sound](double gain) { sound->SetGain(gain); });
+  platform.SetKeepSettings([&settingsFile](const sorvane::SettingsChange& change) {
+    const std::string failed = settingsFile.Keep(change);
+    if (!failed.empty()) {
+      std::fprintf(stderr, "%s\n", failed.c_str());
+    }
+  });
   sorvane::ClockRandomSource random;
   sorvane::Game g(platform, *sound, random);
+  g.options.language = settings.language;
+  g.options.reducedFlashing = settings.reducedFlashing;
   platform.AttachForm(g.form);
   platform.SetRunActive([&g] { return g.runActive; });
   try {
@@ -41,22 +106,55 @@ int Run(std::chrono::steady_clock::time_point started) {
   }
 }
 
-// A program without a console has nowhere to print: the reason goes to a message box too.
-void ReportFailure(const char* text) {
-  std::fprintf(stderr, "%s\n", text);
-  MessageBoxA(nullptr, text, "Sorvane", MB_OK | MB_ICONERROR);
+// The command line's verdict before anything opens: --help, --version and a bad line end here.
+std::optional<int> Answered(const sorvane::CommandLine& commandLine) {
+  switch (commandLine.action) {
+    case sorvane::CommandLine::Action::kShowHelp:
+      std::fputs(sorvane::HelpText().c_str(), stdout);
+      return EXIT_SUCCESS;
+    case sorvane::CommandLine::Action::kShowVersion:
+      std::fputs(sorvane::VersionText(sorvane::kVersion).c_str(), stdout);
+      return EXIT_SUCCESS;
+    case sorvane::CommandLine::Action::kError:
+      std::fprintf(stderr, "%s\n", commandLine.error.c_str());
+      return sorvane::kUsageExitStatus;
+    case sorvane::CommandLine::Action::kRun:
+      break;
+  }
+  if (commandLine.dataDir) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(std::filesystem::path(sorvane::Widen(*commandLine.dataDir)),
+                                       ec)) {
+      std::fprintf(stderr, "sorvane: --data-dir %s: no such folder\n",
+                   commandLine.dataDir->c_str());
+      return sorvane::kUsageExitStatus;
+    }
+  }
+  return std::nullopt;
+}
+
+// Without a console nobody reads stderr: the reason goes to a message box too.
+void ReportFailure(const std::string& text) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+  MessageBoxW(nullptr, sorvane::Widen(text).c_str(), L"Sorvane", MB_OK | MB_ICONERROR);
 }
 
 }  // namespace
 
 int main() {
   const auto started = std::chrono::steady_clock::now();
+  UseParentConsole();
   try {
-    return Run(started);
+    const sorvane::CommandLine commandLine = sorvane::ParseCommandLine(Arguments());
+    if (const std::optional<int> status = Answered(commandLine)) {
+      std::fflush(stdout);
+      return *status;
+    }
+    return Run(started, commandLine);
   } catch (const sorvane::ShellError& error) {
     ReportFailure(error.what());
   } catch (const std::exception& error) {
-    ReportFailure(error.what());
+    ReportFailure(std::string("sorvane: ") + error.what());
   }
   return EXIT_FAILURE;
 }

@@ -145,7 +145,7 @@ void WaveOutCueBackend::ApplyGain(const Voice& voice) const {
   waveOutSetVolume(voice.device, level | (level << 16U));
 }
 
-std::unique_ptr<SoundCues> CreateWaveOutSoundCues() {
+std::unique_ptr<MediaSoundCues> CreateWaveOutSoundCues() {
   return std::make_unique<MediaSoundCues>(std::make_unique<WaveOutCueBackend>());
 }
 

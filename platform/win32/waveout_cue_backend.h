@@ -48,6 +48,6 @@ class WaveOutCueBackend final : public CueBackend {
 };
 
 // The real sound-cue layer on Windows: the media-command cues played through waveOut.
-std::unique_ptr<SoundCues> CreateWaveOutSoundCues();
+std::unique_ptr<MediaSoundCues> CreateWaveOutSoundCues();
 
 }  // namespace sorvane

@@ -27,6 +27,37 @@ constexpr std::array<ButtonBit, 5> kButtons = {{
 
 }  // namespace
 
+namespace {
+
+std::optional<ShellKey> ShellKeyFor(WPARAM key) {
+  switch (key) {
+    case 'M':
+      return ShellKey::kMuteToggle;
+    case VK_OEM_MINUS:
+    case VK_SUBTRACT:
+      return ShellKey::kVolumeDown;
+    case VK_OEM_PLUS:  // the '=' / '+' key, and ';' / '+' on Japanese layouts
+    case VK_ADD:
+      return ShellKey::kVolumeUp;
+    case 'P':
+    case VK_ESCAPE:
+      return ShellKey::kPause;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+bool IsShellKey(const KeyMessage& key) { return ShellKeyFor(key.key).has_value(); }
+
+std::optional<ShellKey> ShellKeyPressed(const KeyMessage& key) {
+  if (!key.down || key.repeat) {
+    return std::nullopt;
+  }
+  return ShellKeyFor(key.key);
+}
+
 KeyMessage ReadKeyMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   KeyMessage key;
   key.down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
@@ -113,6 +144,12 @@ bool XInputPads::AnyConnected() const {
   return std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.connected; });
 }
 
+int XInputPads::TakeStartPresses() {
+  const int presses = startPresses_;
+  startPresses_ = 0;
+  return presses;
+}
+
 void XInputPads::Rescan() {
   for (Slot& slot : slots_) {
     slot.retryAt = 0;
@@ -149,6 +186,9 @@ std::vector<PadEvent> XInputPads::Poll() {
       if (was != is) {
         events.push_back({PadEvent::Kind::kButton, pad, b.button, is, PadEvent::Axis::kLeftX, 0});
       }
+    }
+    if ((g.wButtons & XINPUT_GAMEPAD_START) != 0 && (slot.buttons & XINPUT_GAMEPAD_START) == 0) {
+      ++startPresses_;
     }
     slot.buttons = g.wButtons;
     const int x = g.sThumbLX;

@@ -11,6 +11,7 @@
 #include "platform/common/pad_input.h"
 #include "platform/common/raw_input.h"
 #include "platform/common/scaling.h"
+#include "platform/common/shell_keys.h"
 
 namespace sorvane {
 
@@ -28,6 +29,11 @@ KeyMessage ReadKeyMessage(UINT message, WPARAM wParam, LPARAM lParam);
 bool IsFullscreenKey(const KeyMessage& key);
 // The press that switches between the window and the whole screen; a held key switches once.
 bool TogglesFullscreen(const KeyMessage& key);
+
+// The shell's own key a message is (M, -, +, P, Esc), pressed or released; such a key never
+// reaches the game. ShellKeyPressed gives it for a first press only.
+bool IsShellKey(const KeyMessage& key);
+std::optional<ShellKey> ShellKeyPressed(const KeyMessage& key);
 
 // The input a key message carries: the playfield's three keys (repeats included, as its
 // KeyDown expects), the menu's up, down and Enter; none for the keys the game ignores.
@@ -53,6 +59,8 @@ class XInputPads {
   bool AnyConnected() const;
   // Devices came or went: the next poll asks every empty slot again.
   void Rescan();
+  // How often a pad's Start was pressed since the last call (the pause key of the pads).
+  int TakeStartPresses();
 
  private:
   struct Slot {
@@ -67,6 +75,7 @@ class XInputPads {
   HMODULE library_ = nullptr;
   GetStateFn getState_ = nullptr;
   std::array<Slot, 4> slots_{};
+  int startPresses_ = 0;
 };
 
 }  // namespace sorvane

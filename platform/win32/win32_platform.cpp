@@ -224,10 +224,13 @@ void DibPresenter::Remember(const OutputFrame& frame, const std::vector<Rect>& a
 
 // ---- Win32Platform ----
 
-Win32Platform::Win32Platform(HINSTANCE instance)
+Win32Platform::Win32Platform(HINSTANCE instance, const ShellSettings& settings,
+                             std::optional<std::filesystem::path> dataDir)
     : instance_(instance),
       bigIcon_(ProgramIcon(instance, SM_CXICON, SM_CYICON)),
-      smallIcon_(ProgramIcon(instance, SM_CXSMICON, SM_CYSMICON)) {
+      smallIcon_(ProgramIcon(instance, SM_CXSMICON, SM_CYSMICON)),
+      controls_(settings),
+      startFullscreen_(settings.fullscreen) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
   windowClass.style = CS_HREDRAW | CS_VREDRAW;
@@ -242,8 +245,10 @@ Win32Platform::Win32Platform(HINSTANCE instance)
   }
   const POINT origin{0, 0};
   const RECT work = WorkAreaOf(MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY));
-  scale_ = ChooseWindowScale({work.right - work.left, work.bottom - work.top},
-                             {kClientWidth, kClientHeight});
+  scale_ = std::clamp(
+      settings.scale.value_or(ChooseWindowScale({work.right - work.left, work.bottom - work.top},
+                                                {kClientWidth, kClientHeight})),
+      kMinScale, kMaxScale);
   window_ =
       CreateWindowExW(0, kWindowClass, L"Sorvane", kWindowedStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                       CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
@@ -256,6 +261,9 @@ Win32Platform::Win32Platform(HINSTANCE instance)
                work.top + (work.bottom - work.top - size.cy) / 2, size.cx, size.cy,
                SWP_NOZORDER | SWP_NOACTIVATE);
   directories_ = ProgramDirectories();
+  if (dataDir) {
+    directories_.data = *dataDir;
+  }
 
   if (const std::optional<std::string> tracePath = Environment(L"SORVANE_TRACE_FRAMES");
       tracePath && !tracePath->empty()) {
@@ -301,6 +309,9 @@ void Win32Platform::ShowWindow() {
   }
   ::ShowWindow(window_, SW_SHOWNORMAL);
   shown_ = true;
+  if (startFullscreen_) {
+    SetFullscreen(true);
+  }
   ResetPicture();
   Repaint();
   if (!JapaneseFontInstalled()) {
@@ -375,26 +386,58 @@ void Win32Platform::PollPads() {
       Queue(input);
     }
   }
+  for (int n = pads_.TakeStartPresses(); n > 0; --n) {
+    PressShellKey(ShellKey::kPause);
+  }
 }
 
 void Win32Platform::PumpEvents() {
   DrainMessages();
   PollPads();
-  HoldWhileUnfocused();
+  HoldWhilePaused();
   Repaint();
 }
 
-void Win32Platform::HoldWhileUnfocused() {
-  if (!focusLost_ || queue_.CloseRequested() || !RunActive()) {
+void Win32Platform::HoldWhilePaused() {
+  if (!RunActive()) {
+    controls_.RunEnded();  // a pause key pressed as the run ended holds no later run
+    return;
+  }
+  if (!HoldAsked() || queue_.CloseRequested()) {
     return;
   }
   // Input keeps being queued meanwhile and reaches the game after the pause.
   paused_ = true;
   Repaint();
-  while (focusLost_ && !queue_.CloseRequested()) {
-    Wait(INFINITE);  // the focus coming back is a message: nothing to poll for
+  while (HoldAsked() && !queue_.CloseRequested()) {
+    Wait(INFINITE);  // the focus coming back and the pause key are messages (or pad polls)
   }
   paused_ = false;
+}
+
+void Win32Platform::SetSoundGain(std::function<void(double)> apply) {
+  soundGain_ = std::move(apply);
+  if (soundGain_) {
+    soundGain_(controls_.Gain());
+  }
+}
+
+void Win32Platform::PressShellKey(ShellKey key) {
+  const ShellKeyEffect effect = controls_.Press(key, RunActive());
+  if (effect.soundChanged) {
+    if (soundGain_) {
+      soundGain_(controls_.Gain());
+    }
+    if (keepSettings_) {
+      const int volume = controls_.Volume();
+      const bool muted = controls_.Muted();
+      keepSettings_([volume, muted](ShellSettings& s) {
+        s.volume = volume;
+        s.muted = muted;
+      });
+    }
+  }
+  // A pause shows at the next pump, between two frames; a resume is noticed by the hold loop.
 }
 
 std::optional<FormEvent> Win32Platform::NextEvent() { return queue_.Next(form_, RunActive()); }
@@ -556,7 +599,17 @@ void Win32Platform::HandleKey(UINT message, WPARAM wParam, LPARAM lParam) {
   const KeyMessage key = ReadKeyMessage(message, wParam, lParam);
   if (TogglesFullscreen(key)) {
     SetFullscreen(!fullscreen_);
+    if (keepSettings_) {
+      const bool on = fullscreen_;
+      keepSettings_([on](ShellSettings& s) { s.fullscreen = on; });
+    }
     return;
+  }
+  if (IsShellKey(key)) {
+    if (const std::optional<ShellKey> shell = ShellKeyPressed(key)) {
+      PressShellKey(*shell);
+    }
+    return;  // the shell's own keys, never the game's
   }
   if (const std::optional<RawInput> input = KeyInput(key)) {
     Queue(*input);

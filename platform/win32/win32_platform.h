@@ -21,6 +21,8 @@
 #include "platform/common/input_queue.h"
 #include "platform/common/output_frame.h"
 #include "platform/common/pad_input.h"
+#include "platform/common/shell_keys.h"
+#include "platform/common/shell_settings.h"
 #include "platform/win32/gdi_text_renderer.h"
 #include "platform/win32/win32_directories.h"
 #include "platform/win32/win32_input.h"
@@ -71,11 +73,16 @@ class DibPresenter {
   bool valid_ = false;
 };
 
+// One change to the settings the player made in play, to be kept.
+using SettingsChange = std::function<void(ShellSettings&)>;
+
 class Win32Platform final : public Platform {
  public:
-  // Registers the window class and creates the window, hidden, at its integer scale on the
-  // primary monitor. Throws ShellError.
-  explicit Win32Platform(HINSTANCE instance);
+  // Registers the window class and creates the window, hidden, at the settings' scale (the
+  // largest that fits the primary monitor when they name none). dataDir, when given, holds the
+  // score instead of the program's folder or %APPDATA%. Throws ShellError.
+  Win32Platform(HINSTANCE instance, const ShellSettings& settings,
+                std::optional<std::filesystem::path> dataDir);
   ~Win32Platform() override;
   Win32Platform(const Win32Platform&) = delete;
   Win32Platform& operator=(const Win32Platform&) = delete;
@@ -92,6 +99,12 @@ class Win32Platform final : public Platform {
   // Between the window at its scale and the whole monitor, borderless (Alt+Enter, F11).
   void SetFullscreen(bool on);
   bool Fullscreen() const { return fullscreen_; }
+  // Where the shell's volume goes (the cue layer's gain), applied now and at every change.
+  void SetSoundGain(std::function<void(double)> apply);
+  // Where the changes the player makes in play (volume, mute, fullscreen) are kept.
+  void SetKeepSettings(std::function<void(const SettingsChange&)> keep) {
+    keepSettings_ = std::move(keep);
+  }
 
   bool Sleep(int ms) override;
   void PumpEvents() override;
@@ -122,8 +135,11 @@ class Win32Platform final : public Platform {
   void Wait(DWORD timeoutMs);
   void DrainMessages();
   void PollPads();
-  // Blocks in PumpEvents while a run is active and the window has lost focus.
-  void HoldWhileUnfocused();
+  // Blocks in PumpEvents while a run is active and the window has lost focus or the pause key
+  // holds it.
+  void HoldWhilePaused();
+  bool HoldAsked() const { return focusLost_ || controls_.Paused(); }
+  void PressShellKey(ShellKey key);
   bool RunActive() const { return runActive_ && runActive_(); }
   // A 1 ms system timer while a run paces its frames; the normal one on the menu.
   void UseFineTimer(bool on);
@@ -155,6 +171,10 @@ class Win32Platform final : public Platform {
   XInputPads pads_;
   PadInput padInput_;
   std::function<bool()> runActive_;
+  ShellControls controls_;
+  std::function<void(double)> soundGain_;
+  std::function<void(const SettingsChange&)> keepSettings_;
+  bool startFullscreen_ = false;
   bool focusLost_ = false;  // set only by a real focus loss: a window never focused still runs
   bool paused_ = false;
   bool fineTimer_ = false;

@@ -243,7 +243,7 @@ class Game:
             os.chmod(self.config, 0o755)  # open to a program started as another user
             env["XDG_CONFIG_HOME"] = self.config
         self.started = time.monotonic()
-        self.process = start_program([self.binary, *args], env=server.env(**env),
+        self.process = start_program(self.command(args), env=server.env(**env),
                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                      text=True)
         # Read all along, so that every failed check can show what the program said.
@@ -254,6 +254,10 @@ class Game:
         self.window = None
         self.origin = (0, 0)
         self.scale = 1
+
+    def command(self, args):
+        """How the program is started; a session for another system's binary wraps it."""
+        return [self.binary, *args]
 
     def __enter__(self):
         return self
