@@ -1,6 +1,7 @@
 """Figures of the browser version in headless Chromium: the site's sizes raw and gzipped, the
-time from navigation to the first frame on the canvas, and in real play the frame period and
-the CPU that Chromium (every one of its processes) spends, read the way the desktop's are.
+time from navigation to the first frame on the canvas, the CPU on the idle title, and in real
+play the frame period and the CPU that Chromium (every one of its processes) spends, read the
+way the desktop's are.
 
 bench/run drives it (group "web"); run alone: web_figures.py SITE_FOLDER [seconds]
 """
@@ -84,6 +85,19 @@ def first_frames(site, runs):
     return {"first_ms": frames, "load_ms": loads}
 
 
+def idle(site, seconds, settle=2.0):
+    """The title screen left alone at scale 3: CPU share of one core, all of Chromium."""
+    with web.SiteServer(site) as server, web.Browser() as browser:
+        page = web.Page(browser, server.url)
+        page.find_window()
+        time.sleep(settle)
+        pid = browser.process.pid
+        cpu0, t0 = tree_cpu_seconds(pid), time.monotonic()
+        time.sleep(seconds)
+        cpu1, t1 = tree_cpu_seconds(pid), time.monotonic()
+    return (cpu1 - cpu0) / (t1 - t0)
+
+
 def play(site, seconds, sample_every=0.5):
     """Real play at scale 3 as on the desktop: a click on Start, the right arrow held, a jump
     (and Enter, which starts the next game after a death) every two seconds. Returns the
@@ -127,6 +141,7 @@ def main():
     f = first_frames(site, 5)
     print(f"first frame after navigation: median {statistics.median(f['first_ms']):.0f} ms, "
           f"load event median {statistics.median(f['load_ms']):.0f} ms")
+    print(f"idle title: CPU {idle(site, seconds) * 100:.1f} % of a core")
     p = play(site, seconds)
     share, covered = shell.play_cpu(p["stamps_us"], p["samples"])
     frames, gaps = shell.frame_periods(p["stamps_us"])

@@ -15,6 +15,12 @@ mergeInto(LibraryManager.library, {
     HEAP32.set(input, out >> 2);
     return 1;
   },
+  // Returns to the browser until the page has input (or a change the program must see), or
+  // timeoutMs have passed: the idle title screen then costs nothing between events.
+  sorvane_page_wait_input__deps: ['$Asyncify'],
+  sorvane_page_wait_input: function(timeoutMs) {
+    return Asyncify.handleSleep(function(wakeUp) { sorvanePage.waitInput(timeoutMs, wakeUp); });
+  },
   sorvane_page_away: function() { return sorvanePage.away() ? 1 : 0; },
   sorvane_page_resized: function() { return sorvanePage.takeResized() ? 1 : 0; },
   sorvane_page_message: function(text, caption) {

@@ -43,12 +43,25 @@
             Math.floor((clientY - box.top) * canvas.height / box.height)];
   }
 
-  window.addEventListener('resize', () => { resized = true; });
-  document.addEventListener('fullscreenchange', () => { resized = true; });
+  window.addEventListener('resize', () => { resized = true; wake(); });
+  document.addEventListener('fullscreenchange', () => { resized = true; wake(); });
 
   // ---- input --------------------------------------------------------------------------------
 
-  function push(kind, key, x, y) { queue.push(Int32Array.of(kind, key || 0, x || 0, y || 0)); }
+  // The program waiting in sorvane_page_wait_input: woken by input and by the page's changes.
+  let waiter = null;
+  function wake() {
+    if (!waiter) return;
+    const { wakeUp, timer } = waiter;
+    waiter = null;
+    clearTimeout(timer);
+    Promise.resolve().then(wakeUp);  // after the wait has returned to the browser
+  }
+
+  function push(kind, key, x, y) {
+    queue.push(Int32Array.of(kind, key || 0, x || 0, y || 0));
+    wake();
+  }
 
   function playfieldKey(event) {
     switch (event.key) {
@@ -160,9 +173,10 @@
   document.addEventListener('visibilitychange', () => {
     hidden = document.hidden;
     if (hidden) releaseHeld();
+    wake();
   });
-  window.addEventListener('blur', () => { blurred = true; releaseHeld(); });
-  window.addEventListener('focus', () => { blurred = false; });
+  window.addEventListener('blur', () => { blurred = true; releaseHeld(); wake(); });
+  window.addEventListener('focus', () => { blurred = false; wake(); });
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
 
   // ---- game pads (the standard mapping) -------------------------------------------------
@@ -233,6 +247,7 @@
   function closeMessage() {
     overlay.hidden = true;
     messageShown = false;
+    wake();
   }
   document.getElementById('message-ok').addEventListener('click', () => { startSound(); closeMessage(); });
 
@@ -314,6 +329,10 @@
       document.getElementById('message-caption').textContent = text;
     },
     nextInput() { return queue.shift() || null; },
+    waitInput(timeoutMs, wakeUp) {
+      waiter = { wakeUp, timer: setTimeout(() => { waiter = null; wakeUp(); }, timeoutMs) };
+      if (queue.length > 0 || resized) wake();
+    },
     away() { return hidden || blurred; },
     takeResized() { const was = resized; resized = false; return was; },
     message(text, caption) {

@@ -18,6 +18,8 @@ void sorvane_page_set_title(const char* utf8);
 
 // The next input the page queued, as kind, key, x, y (x and y in canvas pixels); 0 when none.
 int sorvane_page_next_input(int32_t* fourInts);
+// Yields to the browser until input is queued, the page's state changes, or timeoutMs pass.
+void sorvane_page_wait_input(int timeoutMs);
 // 1 when the tab is hidden or the page has lost focus.
 int sorvane_page_away();
 // 1 once the canvas's size or the device pixel ratio changed since the last call.

@@ -11,8 +11,10 @@
 namespace sorvane {
 namespace {
 
-// How often a held run or an open message box looks at the page again.
+// How often a held run or an open message box looks at the page again when nothing woke it.
 constexpr int kPollMs = 50;
+// The idle menu is woken by every input and change of the page; this is only a safety net.
+constexpr int kIdleRecheckMs = 1000;
 // The labels' font size in logical pixels.
 constexpr int kTextPixels = 12;
 // The canvas holds bytes R, G, B, A: as a little-endian uint32, red is the low byte.
@@ -123,7 +125,7 @@ void WebPlatform::HoldWhileAsked() {
   paused_ = true;
   Repaint();
   while (HoldAsked()) {
-    emscripten_sleep(kPollMs);
+    sorvane_page_wait_input(kPollMs);
     TakePageInput();
   }
   paused_ = false;
@@ -160,7 +162,7 @@ void WebPlatform::WaitForEvents() {
   Repaint();
   TakePageInput();
   while (inputs_.empty() && expanded_.empty()) {
-    emscripten_sleep(kPollMs / 5);
+    sorvane_page_wait_input(kIdleRecheckMs);
     TakePageInput();
     Repaint();
   }
@@ -171,7 +173,7 @@ void WebPlatform::Refresh() { Repaint(); }
 void WebPlatform::MessageBox(const std::string& text, const std::string& title) {
   sorvane_page_message(text.c_str(), title.c_str());
   while (sorvane_page_message_open() != 0) {
-    emscripten_sleep(kPollMs);
+    sorvane_page_wait_input(kPollMs);
   }
   // Whatever was pressed to dismiss the box belongs to the box, not to the game.
   TakePageInput();
