@@ -57,7 +57,8 @@ cmake --build --preset ci-clang -j "$jobs"
 echo "== unit and SDL tests (clang build)" >&2
 ctest --preset ci-clang -j "$jobs"
 echo "== fuzzing, a bounded minute per target, side by side (clang build)" >&2
-ctest --preset ci-clang-fuzz -j 3
+# Each target fuzzes for a fixed time, so all of them side by side take that time on any machine.
+ctest --preset ci-clang-fuzz -j 8
 
 echo "== formatting" >&2
 git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
