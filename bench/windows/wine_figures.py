@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""Figures of the Windows build under Wine beside the Linux build: the sizes of sorvane.exe
+and its zip, start-up to the first presented frame, and CPU time during play, each program
+measured in turn in the same run on displays alike (Xvfb at 1920 x 1080 with a window manager,
+scale 3). Wine's figures are indicative only: Wine translates every Win32 call, and its
+wineserver's CPU is counted with the program's.
+
+usage: wine_figures.py <sorvane.exe> <linux sorvane> [runs] [play seconds]
+
+bench/run gathers these figures with the others into one table.
+"""
+
+import contextlib
+import os
+import statistics
+import sys
+import time
+import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "tests", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sdl"))
+import shell_figures as shell  # noqa: E402
+import sorvane_e2e as e2e  # noqa: E402
+import wine_session  # noqa: E402
+
+FIRST_FRAME = "sorvane: first frame presented after"
+
+
+def sizes(zip_path):
+    """Bytes of the zip and of the (stripped) program in it."""
+    with zipfile.ZipFile(zip_path) as z:
+        exe = next(i for i in z.infolist() if i.filename.endswith("/sorvane.exe"))
+    return {"zip": os.path.getsize(zip_path), "exe": exe.file_size}
+
+
+@contextlib.contextmanager
+def session(kind, binary, **env):
+    """The program on a desktop of its own: the Windows one under Wine, or the Linux one."""
+    with wine_session.Desktop() as server:
+        game_type = wine_session.WineGame if kind == "wine" else e2e.Game
+        with game_type(server, binary, **env) as game:
+            yield game
+
+
+def wineservers():
+    """The pids of the wine servers of the prefix the sessions use."""
+    found = []
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open(f"/proc/{pid}/comm") as f:
+                if not f.read().startswith("wineserver"):
+                    continue
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                env = f.read().split(b"\0")
+        except OSError:
+            continue
+        if ("WINEPREFIX=" + wine_session.PREFIX).encode() in env:
+            found.append(int(pid))
+    return found
+
+
+def cpu_of(pids):
+    total = 0.0
+    for pid in pids:
+        try:
+            total += shell.cpu_seconds(pid)
+        except (OSError, ValueError):
+            pass
+    return total
+
+
+def startups(exe, linux, runs):
+    """Start-up to the first presented frame, the two programs in turn: lists in ms."""
+    found = {"wine": [], "linux": []}
+    for _ in range(runs):
+        for kind, binary in (("wine", exe), ("linux", linux)):
+            with session(kind, binary, SORVANE_TRACE_STARTUP="1") as game:
+                found[kind].append(float(game.stderr_line(FIRST_FRAME).split()[-2]))
+                game.find_window()
+                game.request_close()
+                game.wait_exit(timeout=2.0)
+    return found
+
+
+def play_cpu(kind, binary, seconds):
+    """CPU share of one core while the right arrow is held in a run (a jump and Enter every
+    two seconds, as bench/run's play does); under Wine its wineserver is counted too."""
+    with session(kind, binary) as game:
+        game.find_window()
+        shell.start_run_with_click(game)
+        game.key("keydown", "Right")
+        pids = [game.process.pid] + (wineservers() if kind == "wine" else [])
+        cpu0, t0 = cpu_of(pids), time.monotonic()
+        poke = t0 + 2.0
+        while time.monotonic() < t0 + seconds:
+            time.sleep(0.25)
+            if time.monotonic() >= poke:
+                game.key("key", "space")
+                game.key("key", "Return")
+                game.key("keydown", "Right")
+                poke += 2.0
+        cpu1, t1 = cpu_of(pids), time.monotonic()
+        game.request_close()
+        game.wait_exit(timeout=2.0)
+    return (cpu1 - cpu0) / (t1 - t0)
+
+
+def main():
+    args = sys.argv[1:]
+    if len(args) < 2:
+        print(__doc__.split("\n\n")[-2].strip(), file=sys.stderr)
+        return 2
+    exe, linux = args[0], args[1]
+    runs = int(args[2]) if len(args) > 2 else 5
+    seconds = float(args[3]) if len(args) > 3 else 10
+    zip_path = os.path.join(os.path.dirname(exe), "sorvane-1.05-windows-x64.zip")
+    print(sizes(zip_path))
+    s = startups(exe, linux, runs)
+    print({k: statistics.median(v) for k, v in s.items()})
+    print({k: play_cpu(k, b, seconds) for k, b in (("wine", exe), ("linux", linux))})
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
