@@ -8,7 +8,7 @@ set(SORVANE_LAYER_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/check_layer.cmake)
 # The folders a layer's sources may include from, besides the standard library.
 set(SORVANE_LAYER_toolkit_ALLOWS toolkit)
 set(SORVANE_LAYER_game_ALLOWS game toolkit)
-set(SORVANE_LAYER_platform_common_ALLOWS platform/common toolkit)
+set(SORVANE_LAYER_platform_common_ALLOWS platform/common game toolkit)
 set(SORVANE_LAYER_platform_posix_ALLOWS platform/posix toolkit)
 set(SORVANE_LAYER_toolkit_DIR toolkit)
 set(SORVANE_LAYER_game_DIR game)

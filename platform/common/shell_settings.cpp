@@ -223,7 +223,7 @@ SettingsKeeper::SettingsKeeper(ScoreStore& store, std::optional<std::filesystem:
   error_ = std::move(reading.error);
 }
 
-std::string SettingsKeeper::Keep(const std::function<void(ShellSettings&)>& change) {
+std::string SettingsKeeper::Keep(const SettingsChange& change) {
   change(stored_);
   if (!file_) {
     return "";

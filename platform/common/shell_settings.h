@@ -57,6 +57,9 @@ SettingsReading ReadSettings(const StoredFile& found, const std::string& path);
 // The settings file's settings and the player's changes to them, through the platform's store:
 // only what is changed in play is written, so a command line's values, meant for one run, are
 // never kept.
+// One change to the settings the player made in play (the volume, the mute), to be kept.
+using SettingsChange = std::function<void(ShellSettings&)>;
+
 class SettingsKeeper {
  public:
   // Reads file through store; with no file (no home folder), nothing is read or kept.
@@ -70,7 +73,7 @@ class SettingsKeeper {
   // another copy of the game kept meanwhile stays) and writes them, making the folder if need
   // be. A file the game cannot read is never overwritten: the player may still mend it. Returns
   // a line for stderr the first time a change cannot be kept, else empty.
-  std::string Keep(const std::function<void(ShellSettings&)>& change);
+  std::string Keep(const SettingsChange& change);
 
  private:
   ScoreStore& store_;

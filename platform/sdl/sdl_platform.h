@@ -57,9 +57,6 @@ struct ShellError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// One change to the settings the player made in play, to be kept.
-using SettingsChange = std::function<void(ShellSettings&)>;
-
 class SdlPlatform final : public Platform {
  public:
   // Starts SDL's video and creates the window, hidden, at the settings' scale (the largest

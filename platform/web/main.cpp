@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "game/startup.h"
 #include "platform/common/command_line.h"
+#include "platform/common/program.h"
 #include "platform/common/shell_settings.h"
 #include "platform/web/web_audio_cues.h"
 #include "platform/web/web_platform.h"
@@ -50,22 +51,7 @@ int main(int argc, char** argv) {
     const sorvane::ShellSettings settings = WithPageOptions(settingsFile.Stored(), argc, argv);
     sorvane::WebPlatform platform(settings);
     const std::unique_ptr<sorvane::MediaSoundCues> sound = sorvane::CreateWebAudioSoundCues();
-    platform.SetSoundGain([&sound](double gain) { sound->SetGain(gain); });
-    platform.SetKeepSettings([&settingsFile](const sorvane::SettingsChange& change) {
-      const std::string failed = settingsFile.Keep(change);
-      if (!failed.empty()) {
-        std::fprintf(stderr, "%s\n", failed.c_str());
-      }
-    });
-    sorvane::ClockRandomSource random;
-    sorvane::Game g(platform, *sound, random);
-    g.options.language = settings.language;
-    g.options.reducedFlashing = settings.reducedFlashing;
-    platform.AttachForm(g.form);
-    platform.SetRunActive([&g] { return g.runActive; });
-    sorvane::FormLoad(g);
-    platform.ShowWindow();
-    sorvane::RunIdle(g);
+    return sorvane::PlayUntilClosed(platform, *sound, settingsFile, settings);
   } catch (const sorvane::ProgramExit& exit) {
     return exit.status;
   } catch (const std::exception& error) {

@@ -26,9 +26,6 @@
 
 namespace sorvane {
 
-// Changes the stored settings (the volume and the mute the shell keys set).
-using SettingsChange = std::function<void(ShellSettings&)>;
-
 class WebPlatform final : public Platform {
  public:
   explicit WebPlatform(const ShellSettings& settings);

@@ -1,0 +1,56 @@
+// What every platform's program does around its own platform and sound: the command line's
+// answer before anything opens, and the game played from start-up until the window closes.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "game/events.h"
+#include "game/game.h"
+#include "game/startup.h"
+#include "platform/common/command_line.h"
+#include "platform/common/shell_settings.h"
+#include "toolkit/cue_player.h"
+#include "toolkit/platform.h"
+#include "toolkit/random_source.h"
+
+namespace sorvane {
+
+// The exit status when the command line ends the program before anything opens (--help,
+// --version, a bad option, a --data-dir that is no folder), having printed what it says; none
+// when the game is to start. folderExists tells whether a UTF-8 path names a folder.
+std::optional<int> AnswerCommandLine(const CommandLine& commandLine,
+                                     const std::function<bool(const std::string&)>& folderExists);
+
+// Plays on platform until its window closes; returns the program's exit status. The platform
+// is a layer's own class (SdlPlatform, Win32Platform, WebPlatform): besides the game's seam it
+// takes the form, the run's state, the sound gain and the settings keeper's changes.
+template <class ShellPlatform>
+int PlayUntilClosed(ShellPlatform& platform, MediaSoundCues& sound, SettingsKeeper& settingsFile,
+                    const ShellSettings& settings) {
+  platform.SetSoundGain([&sound](double gain) { sound.SetGain(gain); });
+  platform.SetKeepSettings([&settingsFile](const SettingsChange& change) {
+    const std::string failed = settingsFile.Keep(change);
+    if (!failed.empty()) {
+      std::fprintf(stderr, "%s\n", failed.c_str());
+    }
+  });
+  ClockRandomSource random;
+  Game g(platform, sound, random);
+  g.options.language = settings.language;
+  g.options.reducedFlashing = settings.reducedFlashing;
+  platform.AttachForm(g.form);
+  platform.SetRunActive([&g] { return g.runActive; });
+  try {
+    FormLoad(g);
+    platform.ShowWindow();
+    RunIdle(g);
+  } catch (const ProgramExit& exit) {
+    return exit.status;
+  }
+  return 0;  // RunIdle returns only by the window's close
+}
+
+}  // namespace sorvane
