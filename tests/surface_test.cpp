@@ -182,5 +182,69 @@ TEST(SurfaceCircle, RadiusZeroIsOnePixelAndEdgesClip) {
   EXPECT_FALSE(PaintedPoints(s, kWhite).empty());
 }
 
+// Each operation, drawn over a bitmap of a colour it does not use, near and across the edges.
+struct ChangeCase {
+  const char* what;
+  std::function<void(Surface&)> draw;
+};
+
+TEST(SurfaceChanges, TheBoxSinceTheLastAnswerHoldsEveryChangedPixel) {
+  const Color ground = Rgb(1, 2, 3);
+  const std::vector<ChangeCase> cases = {
+      {"pixel", [](Surface& s) { s.SetPixel(5, 6, kRed); }},
+      {"pixel outside", [](Surface& s) { s.SetPixel(-1, 6, kRed); }},
+      {"line across the left edge", [](Surface& s) { s.Line(-4, 3, 6, 9, kRed); }},
+      {"pen line upwards",
+       [](Surface& s) {
+         s.SetForeColor(kRed);
+         s.MoveToEx(12, 15);
+         s.LineTo(3, 2);
+       }},
+      {"box past the corner", [](Surface& s) { s.Box(14.4, 9.6, 30, 40, kRed); }},
+      {"circle past the top", [](Surface& s) { s.Circle(8, 1, 3.5, kRed); }},
+      {"srcpaint blit",
+       [](Surface& s) {
+         Surface sprite(3, 2, kRed);
+         BitBlt(&s, 4, 5, 3, 2, &sprite, 0, 0, RasterOp::kSrcPaint);
+       }},
+      {"blackness past the right edge",
+       [](Surface& s) { BitBlt(&s, 17, 1, 9, 3, nullptr, 0, 0, RasterOp::kBlackness); }},
+      {"clear", [](Surface& s) { s.Clear(); }},
+  };
+  for (const ChangeCase& c : cases) {
+    Surface s(20, 16, ground);
+    s.SetPixel(0, 0, kBlue);  // an earlier change, answered below before the one under test
+    (void)s.ChangedSince(0);
+    const uint64_t before = s.Generation();
+    const std::vector<Color> was = s.Pixels();
+    c.draw(s);
+    const PixelArea box = s.ChangedSince(before);
+    for (int y = 0; y < s.Height(); ++y) {
+      for (int x = 0; x < s.Width(); ++x) {
+        const bool inside = x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+        if (s.GetPixel(x, y) != was[(static_cast<size_t>(y) * static_cast<size_t>(s.Width())) +
+                                    static_cast<size_t>(x)]) {
+          EXPECT_TRUE(inside) << c.what << ": (" << x << ", " << y << ") changed outside";
+        }
+      }
+    }
+    EXPECT_GE(box.left, 0) << c.what;
+    EXPECT_GE(box.top, 0) << c.what;
+    EXPECT_LE(box.right, s.Width()) << c.what;
+    EXPECT_LE(box.bottom, s.Height()) << c.what;
+    // Nothing since that answer; from any other generation the whole bitmap.
+    EXPECT_TRUE(s.ChangedSince(s.Generation()).Empty()) << c.what;
+    EXPECT_EQ(s.ChangedSince(before - 1), (PixelArea{0, 0, 20, 16})) << c.what;
+  }
+}
+
+TEST(SurfaceChanges, ABoxIsAsTightAsTheOperation) {
+  Surface s(20, 16);
+  const uint64_t start = s.Generation();
+  s.Box(4, 5, 6, 9, kRed);
+  s.SetPixel(10, 2, kRed);
+  EXPECT_EQ(s.ChangedSince(start), (PixelArea{4, 2, 11, 10}));
+}
+
 }  // namespace
 }  // namespace sorvane

@@ -156,7 +156,15 @@ void ComposeFrame(const Form1& form, TextRenderer& text, Frame& out) {
   out.width = kClientWidth;
   out.height = kClientHeight;
   out.pixels.resize(static_cast<size_t>(kClientWidth) * kClientHeight);
-  const ClipRect client{0, 0, kClientWidth, kClientHeight};
+  ComposeFrameArea(form, text, {0, 0, kClientWidth, kClientHeight}, out);
+}
+
+void ComposeFrameArea(const Form1& form, TextRenderer& text, PixelArea area, Frame& out) {
+  const ClipRect client = Intersect({0, 0, kClientWidth, kClientHeight},
+                                    {area.left, area.top, area.right, area.bottom});
+  if (client.right <= client.left || client.bottom <= client.top) {
+    return;
+  }
   FillRect(out, client, form.backColor);
 
   for (const PictureBox* picture : {&form.Picture2, &form.Picture1}) {
@@ -165,9 +173,10 @@ void ComposeFrame(const Form1& form, TextRenderer& text, Frame& out) {
     }
   }
   if (form.Picture1.visible) {
-    const ClipRect playfield{form.Picture1.left, form.Picture1.top,
-                             form.Picture1.left + form.Picture1.width,
-                             form.Picture1.top + form.Picture1.height};
+    const ClipRect playfield =
+        Intersect({form.Picture1.left, form.Picture1.top, form.Picture1.left + form.Picture1.width,
+                   form.Picture1.top + form.Picture1.height},
+                  client);
     DrawLabel(out, form.LMsg, form.Picture1.left + form.LMsg.left,
               form.Picture1.top + form.LMsg.top, playfield, text);
   }

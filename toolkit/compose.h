@@ -7,6 +7,7 @@
 
 #include "toolkit/color.h"
 #include "toolkit/form1.h"
+#include "toolkit/surface.h"
 
 namespace sorvane {
 
@@ -49,6 +50,9 @@ struct Frame {
 };
 
 void ComposeFrame(const Form1& form, TextRenderer& text, Frame& out);
+// Composes only the pixels of area (client coordinates) into out, which must already hold a
+// whole composition: they come out as ComposeFrame would paint them, the rest stays as it was.
+void ComposeFrameArea(const Form1& form, TextRenderer& text, PixelArea area, Frame& out);
 
 // Splits a caption at CR LF (a lone LF also ends a line).
 std::vector<std::string> CaptionLines(const std::string& caption);

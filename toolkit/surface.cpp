@@ -16,6 +16,38 @@ Surface::Surface(int width, int height, Color background)
       pixels_(static_cast<size_t>(width) * static_cast<size_t>(height), background),
       backColor_(background) {}
 
+void PixelArea::Include(const PixelArea& other) {
+  if (other.Empty()) {
+    return;
+  }
+  if (Empty()) {
+    *this = other;
+    return;
+  }
+  left = std::min(left, other.left);
+  top = std::min(top, other.top);
+  right = std::max(right, other.right);
+  bottom = std::max(bottom, other.bottom);
+}
+
+void Surface::Touch(int left, int top, int right, int bottom) {
+  changed_.Include(
+      {std::max(left, 0), std::max(top, 0), std::min(right, width_), std::min(bottom, height_)});
+  ++generation_;
+}
+
+PixelArea Surface::ChangedSince(uint64_t generation) const {
+  PixelArea answer;
+  if (generation == changedFrom_) {
+    answer = changed_;
+  } else if (generation != generation_) {
+    answer = {0, 0, width_, height_};
+  }
+  changed_ = {};
+  changedFrom_ = generation_;
+  return answer;
+}
+
 Color Surface::GetPixel(int x, int y) const {
   if (!Inside(x, y)) {
     return kClrInvalid;
@@ -26,7 +58,7 @@ Color Surface::GetPixel(int x, int y) const {
 void Surface::SetPixel(int x, int y, Color c) {
   if (Inside(x, y)) {
     pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = c;
-    ++generation_;
+    Touch(x, y, x + 1, y + 1);
   }
 }
 
@@ -66,7 +98,7 @@ void Surface::PlotLine(int x1, int y1, int x2, int y2, Color c) {
       y += sy;
     }
   }
-  ++generation_;
+  Touch(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1);
 }
 
 void Surface::Line(double x1, double y1, double x2, double y2, Color c) {
@@ -83,11 +115,12 @@ void Surface::Box(double x1, double y1, double x2, double y2, Color c) {
       pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = c;
     }
   }
-  ++generation_;
+  Touch(left, top, right + 1, bottom + 1);
 }
 
 // Enough samples that neighbouring points of the outline always touch.
 void Surface::Circle(double cx, double cy, double radius, Color c) {
+  PixelArea plotted;
   const int steps = std::max(8, static_cast<int>(std::ceil(radius * 8.0)));
   for (int k = 0; k < steps; ++k) {
     const double angle = 2.0 * std::numbers::pi * k / steps;
@@ -95,14 +128,15 @@ void Surface::Circle(double cx, double cy, double radius, Color c) {
     const int y = RoundHalfEven(cy + radius * std::sin(angle));
     if (Inside(x, y)) {
       pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = c;
+      plotted.Include({x, y, x + 1, y + 1});
     }
   }
-  ++generation_;
+  Touch(plotted.left, plotted.top, plotted.right, plotted.bottom);
 }
 
 void Surface::Clear() {
   std::fill(pixels_.begin(), pixels_.end(), backColor_);
-  ++generation_;
+  Touch(0, 0, width_, height_);
 }
 
 void Surface::SetBackColor(Color c) {
@@ -135,7 +169,7 @@ void BitBlt(Surface* target, int x, int y, int w, int h, const Surface* source, 
       }
     }
   }
-  ++target->generation_;
+  target->Touch(x, y, x + w, y + h);
 }
 
 }  // namespace sorvane

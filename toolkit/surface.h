@@ -14,6 +14,19 @@ enum class RasterOp : uint32_t {
   kSrcPaint = 0xEE0086,  // target = target OR source
 };
 
+// A box of bitmap pixels, right and bottom exclusive; empty when it holds no pixel.
+struct PixelArea {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+
+  bool Empty() const { return right <= left || bottom <= top; }
+  // Grows to hold other as well.
+  void Include(const PixelArea& other);
+  bool operator==(const PixelArea&) const = default;
+};
+
 class Surface {
  public:
   Surface(int width, int height, Color background = kBlack);
@@ -56,11 +69,18 @@ class Surface {
   // Bumped by every change to the bitmap, so a presenter can skip unchanged frames.
   uint64_t Generation() const { return generation_; }
 
+  // A box holding every pixel changed after the bitmap was at generation: exact for the
+  // generation of the previous answer, the whole bitmap for any other. Each answer starts a new
+  // record, so one composer asking once per frame gets tight boxes; any other caller stays safe.
+  PixelArea ChangedSince(uint64_t generation) const;
+
  private:
   friend void BitBlt(Surface* target, int x, int y, int w, int h, const Surface* source, int sx,
                      int sy, RasterOp op);
 
   void PlotLine(int x1, int y1, int x2, int y2, Color c);
+  // Records that pixels of [left, right) x [top, bottom) may have changed, clipped to the bitmap.
+  void Touch(int left, int top, int right, int bottom);
   bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
 
   int width_;
@@ -71,6 +91,9 @@ class Surface {
   int penX_ = 0;
   int penY_ = 0;
   uint64_t generation_ = 0;
+  // What changed after changedFrom_; the record belongs to whoever reads it, not to the picture.
+  mutable PixelArea changed_;
+  mutable uint64_t changedFrom_ = 0;
 };
 
 // One block transfer of a w x h rectangle from source (sx, sy) to target (x, y), clipped.

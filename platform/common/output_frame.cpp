@@ -153,15 +153,7 @@ void DrawBlock(const TextBlock& block, Rect area, int scale, Point offset, Pixel
   }
 }
 
-}  // namespace
-
-void ComposeOutputFrame(const Form1& form, bool paused, OutputFrame& out) {
-  // Labels still paint their backgrounds; only the glyphs are left for the scaled pass.
-  NullTextRenderer noText;
-  ComposeFrame(form, noText, out.pixels);
-  if (paused) {
-    DrawPauseOverlay(out.pixels, noText);
-  }
+void GatherText(const Form1& form, bool paused, OutputFrame& out) {
   out.text.clear();
   const std::vector<PlacedLabel> labels = PlacedLabels(form);
   const std::vector<Rect> edges = ShapeEdges(form);
@@ -203,8 +195,122 @@ void ComposeOutputFrame(const Form1& form, bool paused, OutputFrame& out) {
   }
 }
 
+constexpr Rect kWholeClient{0, 0, kClientWidth, kClientHeight};
+
+bool SameLook(const PictureLook& a, const PictureLook& b) {
+  return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height &&
+         a.visible == b.visible;
+}
+
+bool SameLookButCaption(const LabelLook& a, const LabelLook& b) {
+  return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height &&
+         a.visible == b.visible && a.foreColor == b.foreColor && a.backColor == b.backColor &&
+         a.alignment == b.alignment && a.transparent == b.transparent;
+}
+
+// A box of what may differ between the composition of before and of now; the whole client
+// area when that cannot be told from their pictures' change records and captions.
+Rect ChangedBetween(const Form1& form, const FormSignature& before, const FormSignature& now) {
+  if (before.backColor != now.backColor || before.shapes != now.shapes ||
+      before.pictures.size() != now.pictures.size() || before.labels.size() != now.labels.size()) {
+    return kWholeClient;
+  }
+  const PictureBox* pictures[] = {&form.Picture2, &form.Picture1};
+  if (now.pictures.size() != std::size(pictures)) {
+    return kWholeClient;
+  }
+  Rect changed;
+  bool whole = false;
+  for (size_t i = 0; i < now.pictures.size(); ++i) {
+    const PictureLook& was = before.pictures[i];
+    const PictureLook& is = now.pictures[i];
+    if (!SameLook(was, is)) {
+      whole = true;
+    } else if (is.visible && was.generation != is.generation) {
+      // Asked even when the answer is not needed, so the record stays exact for next time.
+      const PixelArea area = pictures[i]->surface.ChangedSince(was.generation);
+      const Rect inClient{is.left + area.left, is.top + area.top, area.right - area.left,
+                          area.bottom - area.top};
+      changed = Union(changed, Intersect(inClient, Intersect({is.left, is.top, is.width, is.height},
+                                                             kWholeClient)));
+    }
+  }
+  if (whole) {
+    return kWholeClient;
+  }
+  for (size_t i = 0; i < now.labels.size(); ++i) {
+    const LabelLook& was = before.labels[i];
+    const LabelLook& is = now.labels[i];
+    if (!SameLookButCaption(was, is)) {
+      return kWholeClient;
+    }
+    if (was.caption != is.caption && is.visible) {
+      // Where the label lies (the first one inside the playfield), whatever clips it.
+      const bool inPlayfield = i == 0;
+      const Rect box{is.left + (inPlayfield ? form.Picture1.left : 0),
+                     is.top + (inPlayfield ? form.Picture1.top : 0), is.width, is.height};
+      changed = Union(changed, Intersect(box, kWholeClient));
+    }
+  }
+  return changed;
+}
+
+}  // namespace
+
+Rect Union(Rect a, Rect b) {
+  if (a.Empty()) {
+    return b.Empty() ? Rect{} : b;
+  }
+  if (b.Empty()) {
+    return a;
+  }
+  const int left = std::min(a.x, b.x);
+  const int top = std::min(a.y, b.y);
+  return {left, top, std::max(a.x + a.width, b.x + b.width) - left,
+          std::max(a.y + a.height, b.y + b.height) - top};
+}
+
+void ComposeOutputFrame(const Form1& form, bool paused, OutputFrame& out) {
+  // Labels still paint their backgrounds; only the glyphs are left for the scaled pass.
+  NullTextRenderer noText;
+  ComposeFrame(form, noText, out.pixels);
+  if (paused) {
+    DrawPauseOverlay(out.pixels, noText);
+  }
+  GatherText(form, paused, out);
+}
+
+Rect RecomposeOutputFrame(const Form1& form, bool paused, const FormSignature* before,
+                          bool beforePaused, const FormSignature& now, OutputFrame& out) {
+  const bool sized = out.pixels.width == kClientWidth && out.pixels.height == kClientHeight &&
+                     out.pixels.pixels.size() == static_cast<size_t>(kClientWidth) * kClientHeight;
+  // The pause sign lies over the playfield: pausing and paused frames are composed whole.
+  Rect changed = kWholeClient;
+  if (before != nullptr) {
+    // Read even when composing whole, so the pictures' records stay exact for the next frame.
+    changed = ChangedBetween(form, *before, now);
+  }
+  if (before == nullptr || !sized || paused || beforePaused) {
+    ComposeOutputFrame(form, paused, out);
+    return kWholeClient;
+  }
+  if (!changed.Empty()) {
+    NullTextRenderer noText;
+    ComposeFrameArea(form, noText,
+                     {changed.x, changed.y, changed.x + changed.width, changed.y + changed.height},
+                     out.pixels);
+  }
+  GatherText(form, paused, out);
+  return changed;
+}
+
 std::vector<Rect> ChangedOutputAreas(const OutputFrame& shown, const OutputFrame& next) {
-  std::vector<Rect> areas = ChangedAreas(shown.pixels, next.pixels);
+  return ChangedOutputAreas(shown, next, {0, 0, next.pixels.width, next.pixels.height});
+}
+
+std::vector<Rect> ChangedOutputAreas(const OutputFrame& shown, const OutputFrame& next,
+                                     Rect within) {
+  std::vector<Rect> areas = ChangedAreas(shown.pixels, next.pixels, within);
   const bool whole = areas.size() == 1 && areas.front().x == 0 && areas.front().y == 0 &&
                      areas.front().width == next.pixels.width &&
                      areas.front().height == next.pixels.height;

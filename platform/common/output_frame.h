@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/form_signature.h"
 #include "platform/common/scaling.h"
 #include "platform/common/upscale.h"
 #include "toolkit/compose.h"
@@ -36,9 +37,23 @@ struct OutputFrame {
 // sign when paused (as DrawPauseOverlay draws it, its word a text block too).
 void ComposeOutputFrame(const Form1& form, bool paused, OutputFrame& out);
 
+// Brings out, composed from the form as before describes it (paused as beforePaused), up to the
+// form as it is now (now == SignatureOf(form)): only the pixels that can differ are composed
+// again, all of them when in doubt (no earlier composition, a control moved, shown, hidden or
+// recoloured, a shape changed, pausing). Returns a box of the pixels that may have changed.
+// Reads the pictures' change records, so one composer per form: any other is served whole.
+Rect RecomposeOutputFrame(const Form1& form, bool paused, const FormSignature* before,
+                          bool beforePaused, const FormSignature& now, OutputFrame& out);
+
+// The smallest rectangle holding both; an empty one adds nothing.
+Rect Union(Rect a, Rect b);
+
 // Logical rectangles that cover every difference between what is shown and next: changed
 // pixels and the clips of text blocks that came, went or changed. They may overlap.
 std::vector<Rect> ChangedOutputAreas(const OutputFrame& shown, const OutputFrame& next);
+// The same when the pixels can differ only inside within.
+std::vector<Rect> ChangedOutputAreas(const OutputFrame& shown, const OutputFrame& next,
+                                     Rect within);
 
 // Paints area of frame into target: each logical pixel a scale x scale block at
 // offset + position x scale, then the text blocks within area, blended at the target's

@@ -40,10 +40,11 @@ struct Run {
   int y;
 };
 
-// The runs of differing pixels in one row, runs closer than the merge gap joined.
-void RowRuns(const Color* a, const Color* b, int width, int y, std::vector<Run>& runs) {
-  for (int x = 0; x < width; x += kChunk) {
-    const int count = std::min(kChunk, width - x);
+// The runs of differing pixels in one row between columns left and right (exclusive), runs
+// closer than the merge gap joined.
+void RowRuns(const Color* a, const Color* b, int left, int right, int y, std::vector<Run>& runs) {
+  for (int x = left; x < right; x += kChunk) {
+    const int count = std::min(kChunk, right - x);
     if (std::memcmp(a + x, b + x, static_cast<size_t>(count) * sizeof(Color)) == 0) {
       continue;
     }
@@ -83,23 +84,35 @@ Rect Join(const Rect& a, const Rect& b) {
 }  // namespace
 
 std::vector<Rect> ChangedAreas(const Frame& previous, const Frame& next) {
+  return ChangedAreas(previous, next, {0, 0, next.width, next.height});
+}
+
+std::vector<Rect> ChangedAreas(const Frame& previous, const Frame& next, Rect within) {
   if (previous.width != next.width || previous.height != next.height ||
       previous.pixels.size() != next.pixels.size()) {
     return {{0, 0, next.width, next.height}};
   }
+  const int columnsLeft = std::max(within.x, 0);
+  const int columnsRight = std::min(within.x + within.width, next.width);
+  const int rowsTop = std::max(within.y, 0);
+  const int rowsBottom = std::min(within.y + within.height, next.height);
+  if (columnsRight <= columnsLeft || rowsBottom <= rowsTop) {
+    return {};
+  }
   const auto width = static_cast<size_t>(next.width);
+  const auto span = static_cast<size_t>(columnsRight - columnsLeft) * sizeof(Color);
   std::vector<Rect> areas;
   std::vector<Rect> open;  // boxes of the band above that reach its last row
   std::vector<Run> runs;
   std::vector<Rect> band;
-  for (int top = 0; top < next.height; top += kChangeBand) {
-    const int bottom = std::min(top + kChangeBand, next.height);
+  for (int top = rowsTop; top < rowsBottom; top += kChangeBand) {
+    const int bottom = std::min(top + kChangeBand, rowsBottom);
     runs.clear();
     for (int y = top; y < bottom; ++y) {
       const Color* a = previous.pixels.data() + static_cast<size_t>(y) * width;
       const Color* b = next.pixels.data() + static_cast<size_t>(y) * width;
-      if (std::memcmp(a, b, width * sizeof(Color)) != 0) {
-        RowRuns(a, b, next.width, y, runs);
+      if (std::memcmp(a + columnsLeft, b + columnsLeft, span) != 0) {
+        RowRuns(a, b, columnsLeft, columnsRight, y, runs);
       }
     }
     // The band's runs swept left to right into boxes.

@@ -45,6 +45,8 @@ constexpr int kChangeMergeGap = 8;
 // that continues into the next band grows down when little is wasted); none when nothing
 // differs, the whole frame when the sizes differ. They may overlap.
 std::vector<Rect> ChangedAreas(const Frame& previous, const Frame& next);
+// The same, looking only inside within: for frames known to differ nowhere else.
+std::vector<Rect> ChangedAreas(const Frame& previous, const Frame& next, Rect within);
 
 // Every logical pixel of area becomes a scale x scale block of its exact colour at
 // offset + position x scale. Blocks that would fall outside the target are left out.

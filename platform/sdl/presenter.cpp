@@ -116,7 +116,8 @@ PixelTarget WindowPresenter::Target() {
   return {static_cast<uint32_t*>(target->pixels), target->pitch / 4, {target->w, target->h}};
 }
 
-bool WindowPresenter::Present(const OutputFrame& frame) {
+bool WindowPresenter::Present(const OutputFrame& frame, Rect changed) {
+  unshown_ = Union(unshown_, changed);
   bool whole = false;
   if (!valid_) {
     if (!Acquire()) {
@@ -124,8 +125,9 @@ bool WindowPresenter::Present(const OutputFrame& frame) {
     }
     whole = true;
   }
-  const std::vector<Rect> areas = ChangedOutputAreas(shown_, frame);
+  const std::vector<Rect> areas = ChangedOutputAreas(shown_, frame, unshown_);
   if (areas.empty()) {
+    unshown_ = {};
     return false;
   }
   SDL_Surface* target = path_ == Path::kRenderer ? nullptr : staging_ ? staging_.get() : surface_;
@@ -167,6 +169,7 @@ bool WindowPresenter::Repaint() {
 }
 
 void WindowPresenter::Remember(const OutputFrame& output, std::span<const Rect> areas) {
+  unshown_ = {};
   shown_.text = output.text;
   const Frame& frame = output.pixels;
   Frame& shown = shown_.pixels;

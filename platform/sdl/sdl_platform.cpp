@@ -604,12 +604,15 @@ void SdlPlatform::Repaint() {
     return;
   }
   if (signature != composedSignature_ || paused_ != composedPaused_) {
-    ComposeOutputFrame(*form_, paused_, frame_);
+    const FormSignature* before = composedSignature_ ? &*composedSignature_ : nullptr;
+    recomposed_ = Union(recomposed_, RecomposeOutputFrame(*form_, paused_, before, composedPaused_,
+                                                          signature, frame_));
     ++compositions_;
     composedSignature_ = signature;
     composedPaused_ = paused_;
   }
-  const bool presented = presenter_->Present(frame_);
+  const bool presented = presenter_->Present(frame_, recomposed_);
+  recomposed_ = {};  // the presenter keeps what it has not shown yet
   if (presenter_->Valid()) {
     shownSignature_ = std::move(signature);
     shownPaused_ = paused_;

@@ -1,0 +1,125 @@
+// Composing only what changed gives the same output frame as composing it whole, at every hook
+// of seeded random sessions (menus, runs, freezes, explosions, endings), with pauses thrown in;
+// and the changed areas found inside the recomposed box cover every pixel that differs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/common/form_signature.h"
+#include "platform/common/output_frame.h"
+#include "tests/sim/players.h"
+#include "tests/sim/session.h"
+
+namespace sorvane::sim {
+namespace {
+
+bool Covered(const std::vector<Rect>& areas, int x, int y) {
+  return std::ranges::any_of(areas, [x, y](const Rect& r) {
+    return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height;
+  });
+}
+
+// Plays like RandomPlayer and, at every hook, brings an output frame up to date the way a window
+// does (composed only when the signature changed), comparing it with a whole composition.
+class ComposingPlayer final : public Player {
+ public:
+  explicit ComposingPlayer(uint64_t seed) : inner_(seed), pauses_(seed + 7) {}
+
+  void OnHook(const Game& g, const Hook& hook, Input& in) override {
+    inner_.OnHook(g, hook, in);
+    Check(g.form);
+  }
+
+  int64_t checks = 0;
+  int64_t partial = 0;  // compositions that painted less than the whole client area
+  std::string failure;
+
+ private:
+  void Check(const Form1& form) {
+    if (!failure.empty()) {
+      return;
+    }
+    // Pauses of a few hooks now and then, so pausing and resuming is composed too.
+    if (pausedFor_ > 0) {
+      --pausedFor_;
+    } else if (pauses_.NextR() < 0.01F) {
+      pausedFor_ = 1 + static_cast<int>(pauses_.NextR() * 4.0F);
+    }
+    const bool paused = pausedFor_ > 0;
+    FormSignature now = SignatureOf(form);
+    if (composed_ && now == *composed_ && paused == composedPaused_) {
+      return;
+    }
+    const Rect changed = RecomposeOutputFrame(form, paused, composed_ ? &*composed_ : nullptr,
+                                              composedPaused_, now, incremental_);
+    composed_ = std::move(now);
+    composedPaused_ = paused;
+    ComposeOutputFrame(form, paused, whole_);
+    ++checks;
+    if (changed.width * changed.height < kClientWidth * kClientHeight) {
+      ++partial;
+    }
+    if (incremental_.pixels.pixels != whole_.pixels.pixels) {
+      for (int y = 0; y < kClientHeight && failure.empty(); ++y) {
+        for (int x = 0; x < kClientWidth; ++x) {
+          if (incremental_.pixels.At(x, y) != whole_.pixels.At(x, y)) {
+            failure = "composition " + std::to_string(checks) + ": pixel (" + std::to_string(x) +
+                      ", " + std::to_string(y) + ") differs";
+            break;
+          }
+        }
+      }
+      return;
+    }
+    if (!(incremental_.text == whole_.text)) {
+      failure = "composition " + std::to_string(checks) + ": the text blocks differ";
+      return;
+    }
+    // What a presenter compares: only inside the box, yet every difference is found.
+    const std::vector<Rect> areas = ChangedOutputAreas(previous_, whole_, changed);
+    if (previous_.pixels.pixels.size() == whole_.pixels.pixels.size()) {
+      for (int y = 0; y < kClientHeight && failure.empty(); ++y) {
+        for (int x = 0; x < kClientWidth; ++x) {
+          if (previous_.pixels.At(x, y) != whole_.pixels.At(x, y) && !Covered(areas, x, y)) {
+            failure = "composition " + std::to_string(checks) + ": changed pixel (" +
+                      std::to_string(x) + ", " + std::to_string(y) + ") lies in no area";
+            break;
+          }
+        }
+      }
+    }
+    previous_ = whole_;
+  }
+
+  RandomPlayer inner_;
+  SeededRandomSource pauses_;
+  int pausedFor_ = 0;
+  std::optional<FormSignature> composed_;
+  bool composedPaused_ = false;
+  OutputFrame incremental_;
+  OutputFrame whole_;
+  OutputFrame previous_{Frame{0, 0, {}}, {}};
+};
+
+class IncrementalCompose : public ::testing::TestWithParam<uint64_t> {};
+
+TEST_P(IncrementalCompose, EqualsWholeCompositionAtEveryHook) {
+  ComposingPlayer player(GetParam());
+  SessionConfig config;
+  config.gameSeed = GetParam();
+  config.games = 0;
+  config.maxFrames = 4000;
+  RunSession(config, player);
+  EXPECT_EQ(player.failure, "");
+  EXPECT_GT(player.checks, 1000);
+  // The check must have exercised partial compositions, not only whole ones.
+  EXPECT_GT(player.partial, player.checks / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, IncrementalCompose, ::testing::Values(3U, 29U, 511U));
+
+}  // namespace
+}  // namespace sorvane::sim
