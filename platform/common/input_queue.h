@@ -17,6 +17,8 @@ class InputQueue {
   // Motion nobody has seen yet is superseded by newer motion, so a long sleep does not pile up
   // hundreds of moves.
   void Push(const RawInput& input);
+  // Forgets the input not yet taken (what dismissed a message box belongs to the box).
+  void DropInputs() { inputs_.clear(); }
   // The window was asked to close: from now on every Next is an unload.
   void RequestClose() { closeRequested_ = true; }
   bool CloseRequested() const { return closeRequested_; }

@@ -280,7 +280,7 @@ bool SdlPlatform::Sleep(int ms) {
   const uint64_t deadline =
       SDL_GetPerformanceCounter() + static_cast<uint64_t>(std::max(ms, 0)) * frequency / 1000;
   ServiceAudio();
-  while (!closeRequested_) {
+  while (!input_.CloseRequested()) {
     const uint64_t now = SDL_GetPerformanceCounter();
     if (now >= deadline) {
       return false;
@@ -321,7 +321,7 @@ void SdlPlatform::HoldWhilePaused() {
     controls_.RunEnded();  // a pause key pressed as the run ended holds no later run
     return;
   }
-  if (!HoldAsked() || closeRequested_) {
+  if (!HoldAsked() || input_.CloseRequested()) {
     return;
   }
   // Input keeps being queued meanwhile: the key-ups SDL sends for keys held at the focus loss
@@ -332,7 +332,7 @@ void SdlPlatform::HoldWhilePaused() {
   if (onHold) {
     onHold();
   }
-  while (HoldAsked() && !closeRequested_) {
+  while (HoldAsked() && !input_.CloseRequested()) {
     // X11 reports a focus change only once it has settled, from a pump some 200 ms after the
     // X event; an endless wait would not pump again until some other event came along.
     SDL_Event event;
@@ -343,39 +343,7 @@ void SdlPlatform::HoldWhilePaused() {
   paused_ = false;
 }
 
-std::optional<FormEvent> SdlPlatform::NextEvent() {
-  // A close ends the program at once: input still queued ahead of it would only start work
-  // that the close then abandons.
-  if (closeRequested_) {
-    inputs_.clear();
-    expanded_.clear();
-    return FormEvent{FormEvent::Kind::kUnload, 0, 0};
-  }
-  if (!expanded_.empty()) {
-    const FormEvent event = expanded_.front();
-    expanded_.pop_front();
-    return event;
-  }
-  while (!inputs_.empty()) {
-    const RawInput input = inputs_.front();
-    inputs_.pop_front();
-    if (form_ == nullptr) {
-      continue;
-    }
-    if (IsMenuInput(input.kind)) {
-      const std::vector<FormEvent> events = menu_.Take(ViewOf(*form_, RunActive()), input);
-      if (events.empty()) {
-        continue;
-      }
-      expanded_.assign(events.begin() + 1, events.end());
-      return events.front();
-    }
-    if (std::optional<FormEvent> event = ToFormEvent(*form_, input)) {
-      return event;
-    }
-  }
-  return std::nullopt;
-}
+std::optional<FormEvent> SdlPlatform::NextEvent() { return input_.Next(form_, RunActive()); }
 
 void SdlPlatform::WaitForEvents() {
   // The handlers of the last events (the menu's hover frames) are shown before blocking.
@@ -469,7 +437,7 @@ void SdlPlatform::MessageBox(const std::string& text, const std::string& title) 
     return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
   };
   if (ShowBoxInHelper(title, text, endAsked) == BoxOutcome::kQuit) {
-    closeRequested_ = true;
+    input_.RequestClose();
     throw ProgramExit{0};
   }
 }
@@ -486,7 +454,7 @@ void SdlPlatform::EndProgram() { throw ProgramExit{0}; }
 void SdlPlatform::Handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      closeRequested_ = true;
+      input_.RequestClose();
       return;
     case SDL_WINDOWEVENT:
       HandleWindowEvent(event.window);
@@ -547,7 +515,7 @@ void SdlPlatform::Handle(const SDL_Event& event) {
 void SdlPlatform::HandleWindowEvent(const SDL_WindowEvent& event) {
   switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE:
-      closeRequested_ = true;
+      input_.RequestClose();
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       focusLost_ = true;
@@ -575,16 +543,7 @@ void SdlPlatform::HandleWindowEvent(const SDL_WindowEvent& event) {
   }
 }
 
-void SdlPlatform::Queue(const RawInput& input) {
-  // Motion that nobody has seen yet is superseded by newer motion, so a long sleep does not
-  // pile up hundreds of moves.
-  if (input.kind == RawInput::Kind::kMouseMove && !inputs_.empty() &&
-      inputs_.back().kind == RawInput::Kind::kMouseMove) {
-    inputs_.back() = input;
-    return;
-  }
-  inputs_.push_back(input);
-}
+void SdlPlatform::Queue(const RawInput& input) { input_.Push(input); }
 
 void SdlPlatform::ResetPicture() {
   presenter_->Reset();

@@ -6,7 +6,6 @@
 #include <SDL2/SDL.h>
 
 #include <chrono>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,8 +17,8 @@
 #include "platform/common/audio_idle.h"
 #include "platform/common/form_signature.h"
 #include "platform/common/frame_trace.h"
+#include "platform/common/input_queue.h"
 #include "platform/common/memory_score_store.h"
-#include "platform/common/menu_navigation.h"
 #include "platform/common/pad_input.h"
 #include "platform/common/shell_keys.h"
 #include "platform/common/shell_settings.h"
@@ -151,7 +150,7 @@ class SdlPlatform final : public Platform {
   void Repaint();
   // The window surface was reset: the next repaint composes and presents everything.
   void ResetPicture();
-  bool Deliverable() const { return closeRequested_ || !inputs_.empty() || !expanded_.empty(); }
+  bool Deliverable() const { return input_.Deliverable(); }
 
   bool videoReady_ = false;
   std::unique_ptr<SDL_Window, WindowDestroyer> window_;
@@ -169,10 +168,7 @@ class SdlPlatform final : public Platform {
   bool composedPaused_ = false;
   int compositions_ = 0;
   std::string shownCaption_;
-  std::deque<RawInput> inputs_;
-  // The rest of the events one menu input raised (a highlight move is two).
-  std::deque<FormEvent> expanded_;
-  MenuNavigation menu_;
+  InputQueue input_;
   PadInput pad_;
   bool padsReady_ = false;
   std::map<SDL_JoystickID, std::unique_ptr<SDL_GameController, ControllerCloser>> controllers_;
@@ -186,7 +182,6 @@ class SdlPlatform final : public Platform {
   bool paused_ = false;
   int holds_ = 0;
   std::unique_ptr<FrameTrace> frameTrace_;
-  bool closeRequested_ = false;
   bool boxHelper_ = false;
   bool shown_ = false;
   int scale_ = 1;

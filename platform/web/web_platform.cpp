@@ -94,15 +94,7 @@ void WebPlatform::TakePageInput() {
   }
 }
 
-void WebPlatform::Queue(const RawInput& input) {
-  // Unseen motion is superseded by newer motion, as on the desktop.
-  if (input.kind == RawInput::Kind::kMouseMove && !inputs_.empty() &&
-      inputs_.back().kind == RawInput::Kind::kMouseMove) {
-    inputs_.back() = input;
-  } else {
-    inputs_.push_back(input);
-  }
-}
+void WebPlatform::Queue(const RawInput& input) { input_.Push(input); }
 
 void WebPlatform::PumpEvents() {
   TakePageInput();
@@ -131,37 +123,12 @@ void WebPlatform::HoldWhileAsked() {
   paused_ = false;
 }
 
-std::optional<FormEvent> WebPlatform::NextEvent() {
-  if (!expanded_.empty()) {
-    const FormEvent event = expanded_.front();
-    expanded_.pop_front();
-    return event;
-  }
-  while (!inputs_.empty()) {
-    const RawInput input = inputs_.front();
-    inputs_.pop_front();
-    if (form_ == nullptr) {
-      continue;
-    }
-    if (IsMenuInput(input.kind)) {
-      const std::vector<FormEvent> events = menu_.Take(ViewOf(*form_, RunActive()), input);
-      if (events.empty()) {
-        continue;
-      }
-      expanded_.assign(events.begin() + 1, events.end());
-      return events.front();
-    }
-    if (std::optional<FormEvent> event = ToFormEvent(*form_, input)) {
-      return event;
-    }
-  }
-  return std::nullopt;
-}
+std::optional<FormEvent> WebPlatform::NextEvent() { return input_.Next(form_, RunActive()); }
 
 void WebPlatform::WaitForEvents() {
   Repaint();
   TakePageInput();
-  while (inputs_.empty() && expanded_.empty()) {
+  while (!input_.Deliverable()) {
     sorvane_page_wait_input(kIdleRecheckMs);
     TakePageInput();
     Repaint();
@@ -177,7 +144,7 @@ void WebPlatform::MessageBox(const std::string& text, const std::string& title) 
   }
   // Whatever was pressed to dismiss the box belongs to the box, not to the game.
   TakePageInput();
-  inputs_.clear();
+  input_.DropInputs();
 }
 
 void WebPlatform::EndProgram() { throw ProgramExit{0}; }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,7 +10,7 @@
 #include <vector>
 
 #include "platform/common/form_signature.h"
-#include "platform/common/menu_navigation.h"
+#include "platform/common/input_queue.h"
 #include "platform/common/output_frame.h"
 #include "platform/common/pad_input.h"
 #include "platform/common/raw_input.h"
@@ -76,9 +75,7 @@ class WebPlatform final : public Platform {
   bool shownPaused_ = false;
   bool paused_ = false;
   std::string shownCaption_;
-  std::deque<RawInput> inputs_;
-  std::deque<FormEvent> expanded_;
-  MenuNavigation menu_;
+  InputQueue input_;
   PadInput pad_;
   WebScoreStore scores_;
   ShellControls controls_;
