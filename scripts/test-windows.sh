@@ -9,7 +9,7 @@ scripts/install-deps.sh --windows
 # The build jobs share the machine with the Linux builds that run beside this stage.
 jobs=$(( $(nproc) > 4 ? $(nproc) / 2 : 2 ))
 
-# A Wine prefix of this run's own, and one wine server kept up for all of it: every test
+# A Wine prefix of this run's own, and one wine server kept up for the suites: every test
 # program would otherwise start and stop a server of its own.
 export WINEPREFIX=$PWD/build/windows/wine WINEDEBUG=-all
 wineserver=/usr/lib/wine/wineserver
@@ -30,4 +30,6 @@ scripts/tidy.sh build/windows
 echo "== windows: unit and headless suites under Wine, and the zip" >&2
 ctest --preset windows -j "$jobs"
 echo "== windows: the program end to end under Wine" >&2
+# Each check's program starts a wine server and desktop of its own, on its own display.
+"$wineserver" -k || true
 ctest --preset windows-e2e

@@ -529,6 +529,9 @@ LRESULT Win32Platform::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         ResetPicture();
         if (shown_) {
           Repaint();
+          // What was drawn while the window is still being reconfigured may land on a surface
+          // the system then replaces: a paint once it has settled sends the bitmap again.
+          InvalidateRect(window_, nullptr, FALSE);
         }
       }
       return 0;

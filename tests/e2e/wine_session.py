@@ -4,18 +4,23 @@ through wine64 in a Wine prefix shared by the checks of one run, with the ALSA o
 check may point into a file.
 
 Wine's windows want a window manager, as on any desktop: without one, each hide or destroy of a
-window waits two seconds for a withdrawn state that only a window manager gives.
+window waits two seconds for a withdrawn state that only a window manager gives. And Wine's
+desktop process belongs to the X display it started on: a session waits for the wine server of
+the session before (and its desktop) to end, so that its program gets a desktop, and a monitor
+size, of its own display.
 """
 
 import contextlib
 import os
 import shutil
+import subprocess
 import tempfile
 
 import sorvane_e2e as e2e
 
 # Debian puts wine64 outside PATH unless its "wine" package is installed too.
 WINE = os.environ.get("SORVANE_WINE") or shutil.which("wine64") or "/usr/lib/wine/wine64"
+WINESERVER = os.path.join(os.path.dirname(os.path.realpath(WINE)), "wineserver")
 # The prefix the suites' run set up; one made here otherwise (its first start takes seconds).
 PREFIX = os.environ.get("WINEPREFIX") or os.path.join(tempfile.gettempdir(), "sorvane-e2e-wine")
 
@@ -50,6 +55,9 @@ class WineGame(e2e.Game):
     def __init__(self, server, binary, args=(), sound_file=None, **env):
         env.setdefault("WINEPREFIX", PREFIX)
         env.setdefault("WINEDEBUG", "-all")
+        if os.path.exists(WINESERVER):
+            subprocess.run([WINESERVER, "-w"], env=dict(os.environ, WINEPREFIX=env["WINEPREFIX"]),
+                           timeout=60, check=False)
         self.home = None
         if sound_file is not None:
             # ALSA reads ~/.asoundrc; Wine finds its prefix by WINEPREFIX, not by the home.

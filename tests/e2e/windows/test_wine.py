@@ -86,6 +86,59 @@ class UnderWine(platform_checks.SameOnEveryPlatform, unittest.TestCase):
             self.assertGreater(loudest(raw), 1000, "no cue reached the sound device")
 
 
+@unittest.skipIf(wine_session.available(), wine_session.available())
+class WindowsShell(unittest.TestCase):
+    """The shell's own behaviour around the game: fullscreen, holding a run."""
+
+    def test_alt_enter_fills_the_screen_and_f11_brings_the_window_back(self):
+        with wine_session.Desktop() as server, wine_session.WineGame(server, BINARY) as game:
+            game.find_window()
+            _, offered = game.wait_for(e2e.menu_shown)
+            self.assertTrue(offered, "no menu on the title screen")
+            windowed = game.size
+            game.key("key", "alt+Return")
+            self.assertTrue(game.wait_geometry(lambda o, s: o == (0, 0) and s == server.size),
+                            f"not fullscreen: {game.window_origin} {game.size}")
+            # The frame is centred at the largest whole scale: 4 on 1920 x 1080.
+            # Grey, or white where the pointer now lies over the entry.
+            shot, framed = game.wait_for(
+                lambda s: len(set(platform_checks.frame_outline(s))) == 1
+                and platform_checks.frame_outline(s)[0] in (platform_checks.GREY,
+                                                            platform_checks.WHITE))
+            self.assertEqual(game.scale, 4)
+            self.assertTrue(framed, f"no Start frame at {game.origin}: "
+                                    f"{set(platform_checks.frame_outline(shot))}")
+            game.key("key", "F11")
+            self.assertTrue(game.wait_geometry(lambda o, s: s == windowed),
+                            f"not back in the window: {game.size}")
+            status, _ = game.close_and_wait(timeout=1.0)
+            game.check_status(status, 0, "a close request")
+
+    def test_focus_loss_and_the_pause_key_hold_the_run_under_the_sign(self):
+        with wine_session.Desktop() as server, wine_session.WineGame(server, BINARY) as game, \
+                e2e.OtherWindow(server) as other:
+            shot = game.walk_until_scrolling()
+            self.assertFalse(e2e.sign_shown(shot))
+            other.focus()
+            shot, held = game.wait_for(e2e.sign_shown, timeout=2.0)
+            self.assertTrue(held, "no pause sign after the focus went to another window")
+            before = e2e.progress_marker(shot)
+            # Through the window manager, as a click on the window would: Wine activates its
+            # window when the manager says so, not on a bare change of the X focus.
+            server.tool("xdotool", "windowactivate", "--sync", str(game.window))
+            game.key("keyup", "Right", focus=False)
+            game.key("keydown", "Right", focus=False)
+            shot, resumed = game.wait_for(
+                lambda s: not e2e.sign_shown(s) and e2e.progress_marker(s) > before, timeout=4.0)
+            self.assertTrue(resumed, "the run did not resume with the focus back")
+            game.key("key", "p", focus=False)
+            _, held = game.wait_for(e2e.sign_shown, timeout=2.0)
+            self.assertTrue(held, "no pause sign after P")
+            status, seconds = game.close_and_wait(timeout=1.0)
+            game.check_status(status, 0, "a close request while held")
+            self.assertLess(seconds, 1.0)
+
+
 def loudest(path):
     """The largest sample magnitude in a raw 16-bit little-endian file; 0 when there is none."""
     try:
