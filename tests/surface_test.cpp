@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -218,32 +219,46 @@ TEST(SurfaceChanges, TheBoxSinceTheLastAnswerHoldsEveryChangedPixel) {
     const uint64_t before = s.Generation();
     const std::vector<Color> was = s.Pixels();
     c.draw(s);
-    const PixelArea box = s.ChangedSince(before);
+    const std::vector<PixelArea> boxes = s.ChangedSince(before);
+    EXPECT_LE(boxes.size(), Surface::kChangeBoxes) << c.what;
     for (int y = 0; y < s.Height(); ++y) {
       for (int x = 0; x < s.Width(); ++x) {
-        const bool inside = x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+        const bool inside = std::ranges::any_of(boxes, [x, y](const PixelArea& box) {
+          return x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+        });
         if (s.GetPixel(x, y) != was[(static_cast<size_t>(y) * static_cast<size_t>(s.Width())) +
                                     static_cast<size_t>(x)]) {
           EXPECT_TRUE(inside) << c.what << ": (" << x << ", " << y << ") changed outside";
         }
       }
     }
-    EXPECT_GE(box.left, 0) << c.what;
-    EXPECT_GE(box.top, 0) << c.what;
-    EXPECT_LE(box.right, s.Width()) << c.what;
-    EXPECT_LE(box.bottom, s.Height()) << c.what;
+    for (const PixelArea& box : boxes) {
+      EXPECT_FALSE(box.Empty()) << c.what;
+      EXPECT_GE(box.left, 0) << c.what;
+      EXPECT_GE(box.top, 0) << c.what;
+      EXPECT_LE(box.right, s.Width()) << c.what;
+      EXPECT_LE(box.bottom, s.Height()) << c.what;
+    }
     // Nothing since that answer; from any other generation the whole bitmap.
-    EXPECT_TRUE(s.ChangedSince(s.Generation()).Empty()) << c.what;
-    EXPECT_EQ(s.ChangedSince(before - 1), (PixelArea{0, 0, 20, 16})) << c.what;
+    EXPECT_TRUE(s.ChangedSince(s.Generation()).empty()) << c.what;
+    EXPECT_EQ(s.ChangedSince(before - 1), (std::vector<PixelArea>{{0, 0, 20, 16}})) << c.what;
   }
 }
 
-TEST(SurfaceChanges, ABoxIsAsTightAsTheOperation) {
-  Surface s(20, 16);
+TEST(SurfaceChanges, BoxesAreAsTightAsTheOperationsAndPastTheLimitTheClosestJoin) {
+  Surface s(40, 16);
   const uint64_t start = s.Generation();
   s.Box(4, 5, 6, 9, kRed);
-  s.SetPixel(10, 2, kRed);
-  EXPECT_EQ(s.ChangedSince(start), (PixelArea{4, 2, 11, 10}));
+  s.SetPixel(30, 2, kRed);
+  EXPECT_EQ(s.ChangedSince(start), (std::vector<PixelArea>{{4, 5, 7, 10}, {30, 2, 31, 3}}));
+
+  const uint64_t next = s.Generation();
+  for (int x : {0, 10, 20, 30}) {
+    s.SetPixel(x, 0, kRed);
+  }
+  s.SetPixel(21, 1, kRed);  // closest to the third pixel: the two become one box
+  EXPECT_EQ(s.ChangedSince(next),
+            (std::vector<PixelArea>{{0, 0, 1, 1}, {10, 0, 11, 1}, {20, 0, 22, 2}, {30, 0, 31, 1}}));
 }
 
 }  // namespace

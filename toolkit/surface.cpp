@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <numbers>
 
@@ -30,20 +31,60 @@ void PixelArea::Include(const PixelArea& other) {
   bottom = std::max(bottom, other.bottom);
 }
 
-void Surface::Touch(int left, int top, int right, int bottom) {
-  changed_.Include(
-      {std::max(left, 0), std::max(top, 0), std::min(right, width_), std::min(bottom, height_)});
-  ++generation_;
+namespace {
+
+int AreaOf(const PixelArea& a) { return (a.right - a.left) * (a.bottom - a.top); }
+
+PixelArea Joined(PixelArea a, const PixelArea& b) {
+  a.Include(b);
+  return a;
 }
 
-PixelArea Surface::ChangedSince(uint64_t generation) const {
-  PixelArea answer;
-  if (generation == changedFrom_) {
-    answer = changed_;
-  } else if (generation != generation_) {
-    answer = {0, 0, width_, height_};
+}  // namespace
+
+void Surface::Touch(int left, int top, int right, int bottom) {
+  ++generation_;
+  const PixelArea box{std::max(left, 0), std::max(top, 0), std::min(right, width_),
+                      std::min(bottom, height_)};
+  if (box.Empty()) {
+    return;
   }
-  changed_ = {};
+  if (box == PixelArea{0, 0, width_, height_}) {
+    changed_.clear();  // every earlier box lies inside
+  }
+  changed_.push_back(box);
+  if (changed_.size() <= kChangeBoxes) {
+    return;
+  }
+  // One box too many: join the two that waste the fewest pixels together.
+  size_t keep = 0;
+  size_t drop = 1;
+  int leastWaste = 0;
+  bool found = false;
+  for (size_t i = 0; i < changed_.size(); ++i) {
+    for (size_t j = i + 1; j < changed_.size(); ++j) {
+      const int waste =
+          AreaOf(Joined(changed_[i], changed_[j])) - AreaOf(changed_[i]) - AreaOf(changed_[j]);
+      if (!found || waste < leastWaste) {
+        found = true;
+        leastWaste = waste;
+        keep = i;
+        drop = j;
+      }
+    }
+  }
+  changed_[keep].Include(changed_[drop]);
+  changed_.erase(changed_.begin() + static_cast<ptrdiff_t>(drop));
+}
+
+std::vector<PixelArea> Surface::ChangedSince(uint64_t generation) const {
+  std::vector<PixelArea> answer;
+  if (generation == changedFrom_) {
+    answer.swap(changed_);
+  } else if (generation != generation_) {
+    answer = {{0, 0, width_, height_}};
+  }
+  changed_.clear();
   changedFrom_ = generation_;
   return answer;
 }

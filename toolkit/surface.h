@@ -1,6 +1,7 @@
 // A picture's persistent bitmap and the drawing operations the game uses on it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -69,10 +70,14 @@ class Surface {
   // Bumped by every change to the bitmap, so a presenter can skip unchanged frames.
   uint64_t Generation() const { return generation_; }
 
-  // A box holding every pixel changed after the bitmap was at generation: exact for the
-  // generation of the previous answer, the whole bitmap for any other. Each answer starts a new
-  // record, so one composer asking once per frame gets tight boxes; any other caller stays safe.
-  PixelArea ChangedSince(uint64_t generation) const;
+  // At most this many boxes describe what changed: separate figures stay apart.
+  static constexpr size_t kChangeBoxes = 4;
+
+  // Disjoint or overlapping boxes (at most kChangeBoxes) holding every pixel changed after the
+  // bitmap was at generation: exact for the generation of the previous answer, the whole bitmap
+  // for any other. Each answer starts a new record, so one composer asking once per frame gets
+  // tight boxes; any other caller stays safe.
+  std::vector<PixelArea> ChangedSince(uint64_t generation) const;
 
  private:
   friend void BitBlt(Surface* target, int x, int y, int w, int h, const Surface* source, int sx,
@@ -92,7 +97,7 @@ class Surface {
   int penY_ = 0;
   uint64_t generation_ = 0;
   // What changed after changedFrom_; the record belongs to whoever reads it, not to the picture.
-  mutable PixelArea changed_;
+  mutable std::vector<PixelArea> changed_;
   mutable uint64_t changedFrom_ = 0;
 };
 

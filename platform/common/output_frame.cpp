@@ -210,16 +210,22 @@ bool SameLookButCaption(const LabelLook& a, const LabelLook& b) {
 
 // A box of what may differ between the composition of before and of now; the whole client
 // area when that cannot be told from their pictures' change records and captions.
-Rect ChangedBetween(const Form1& form, const FormSignature& before, const FormSignature& now) {
+std::vector<Rect> ChangedBetween(const Form1& form, const FormSignature& before,
+                                 const FormSignature& now) {
   if (before.backColor != now.backColor || before.shapes != now.shapes ||
       before.pictures.size() != now.pictures.size() || before.labels.size() != now.labels.size()) {
-    return kWholeClient;
+    return {kWholeClient};
   }
   const PictureBox* pictures[] = {&form.Picture2, &form.Picture1};
   if (now.pictures.size() != std::size(pictures)) {
-    return kWholeClient;
+    return {kWholeClient};
   }
-  Rect changed;
+  std::vector<Rect> changed;
+  const auto add = [&changed](Rect r) {
+    if (!r.Empty()) {
+      changed.push_back(r);
+    }
+  };
   bool whole = false;
   for (size_t i = 0; i < now.pictures.size(); ++i) {
     const PictureLook& was = before.pictures[i];
@@ -227,29 +233,29 @@ Rect ChangedBetween(const Form1& form, const FormSignature& before, const FormSi
     if (!SameLook(was, is)) {
       whole = true;
     } else if (is.visible && was.generation != is.generation) {
-      // Asked even when the answer is not needed, so the record stays exact for next time.
-      const PixelArea area = pictures[i]->surface.ChangedSince(was.generation);
-      const Rect inClient{is.left + area.left, is.top + area.top, area.right - area.left,
-                          area.bottom - area.top};
-      changed = Union(changed, Intersect(inClient, Intersect({is.left, is.top, is.width, is.height},
-                                                             kWholeClient)));
+      const Rect shown = Intersect({is.left, is.top, is.width, is.height}, kWholeClient);
+      for (const PixelArea& area : pictures[i]->surface.ChangedSince(was.generation)) {
+        add(Intersect({is.left + area.left, is.top + area.top, area.right - area.left,
+                       area.bottom - area.top},
+                      shown));
+      }
     }
   }
   if (whole) {
-    return kWholeClient;
+    return {kWholeClient};
   }
   for (size_t i = 0; i < now.labels.size(); ++i) {
     const LabelLook& was = before.labels[i];
     const LabelLook& is = now.labels[i];
     if (!SameLookButCaption(was, is)) {
-      return kWholeClient;
+      return {kWholeClient};
     }
     if (was.caption != is.caption && is.visible) {
       // Where the label lies (the first one inside the playfield), whatever clips it.
       const bool inPlayfield = i == 0;
       const Rect box{is.left + (inPlayfield ? form.Picture1.left : 0),
                      is.top + (inPlayfield ? form.Picture1.top : 0), is.width, is.height};
-      changed = Union(changed, Intersect(box, kWholeClient));
+      add(Intersect(box, kWholeClient));
     }
   }
   return changed;
@@ -280,37 +286,60 @@ void ComposeOutputFrame(const Form1& form, bool paused, OutputFrame& out) {
   GatherText(form, paused, out);
 }
 
-Rect RecomposeOutputFrame(const Form1& form, bool paused, const FormSignature* before,
-                          bool beforePaused, const FormSignature& now, OutputFrame& out) {
+std::vector<Rect> RecomposeOutputFrame(const Form1& form, bool paused, const FormSignature* before,
+                                       bool beforePaused, const FormSignature& now,
+                                       OutputFrame& out) {
   const bool sized = out.pixels.width == kClientWidth && out.pixels.height == kClientHeight &&
                      out.pixels.pixels.size() == static_cast<size_t>(kClientWidth) * kClientHeight;
-  // The pause sign lies over the playfield: pausing and paused frames are composed whole.
-  Rect changed = kWholeClient;
+  std::vector<Rect> changed;
   if (before != nullptr) {
     // Read even when composing whole, so the pictures' records stay exact for the next frame.
     changed = ChangedBetween(form, *before, now);
   }
+  // The pause sign lies over the playfield: pausing and paused frames are composed whole.
   if (before == nullptr || !sized || paused || beforePaused) {
     ComposeOutputFrame(form, paused, out);
-    return kWholeClient;
+    return {kWholeClient};
   }
-  if (!changed.Empty()) {
-    NullTextRenderer noText;
-    ComposeFrameArea(form, noText,
-                     {changed.x, changed.y, changed.x + changed.width, changed.y + changed.height},
-                     out.pixels);
+  NullTextRenderer noText;
+  for (const Rect& r : changed) {
+    ComposeFrameArea(form, noText, {r.x, r.y, r.x + r.width, r.y + r.height}, out.pixels);
   }
   GatherText(form, paused, out);
   return changed;
 }
 
+void AddChangedBoxes(std::vector<Rect>& list, std::span<const Rect> boxes, size_t limit) {
+  for (const Rect& box : boxes) {
+    if (!box.Empty()) {
+      list.push_back(box);
+    }
+  }
+  if (list.size() > limit) {
+    Rect all;
+    for (const Rect& box : list) {
+      all = Union(all, box);
+    }
+    list = {all};
+  }
+}
+
 std::vector<Rect> ChangedOutputAreas(const OutputFrame& shown, const OutputFrame& next) {
-  return ChangedOutputAreas(shown, next, {0, 0, next.pixels.width, next.pixels.height});
+  const Rect whole{0, 0, next.pixels.width, next.pixels.height};
+  return ChangedOutputAreas(shown, next, std::span<const Rect>(&whole, 1));
 }
 
 std::vector<Rect> ChangedOutputAreas(const OutputFrame& shown, const OutputFrame& next,
-                                     Rect within) {
-  std::vector<Rect> areas = ChangedAreas(shown.pixels, next.pixels, within);
+                                     std::span<const Rect> within) {
+  if (shown.pixels.width != next.pixels.width || shown.pixels.height != next.pixels.height ||
+      shown.pixels.pixels.size() != next.pixels.pixels.size()) {
+    return {{0, 0, next.pixels.width, next.pixels.height}};
+  }
+  std::vector<Rect> areas;
+  for (const Rect& part : within) {
+    const std::vector<Rect> found = ChangedAreas(shown.pixels, next.pixels, part);
+    areas.insert(areas.end(), found.begin(), found.end());
+  }
   const bool whole = areas.size() == 1 && areas.front().x == 0 && areas.front().y == 0 &&
                      areas.front().width == next.pixels.width &&
                      areas.front().height == next.pixels.height;

@@ -2,6 +2,7 @@
 // with the text drawn afterwards at the output's resolution so it stays sharp at every scale.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,10 +41,12 @@ void ComposeOutputFrame(const Form1& form, bool paused, OutputFrame& out);
 // Brings out, composed from the form as before describes it (paused as beforePaused), up to the
 // form as it is now (now == SignatureOf(form)): only the pixels that can differ are composed
 // again, all of them when in doubt (no earlier composition, a control moved, shown, hidden or
-// recoloured, a shape changed, pausing). Returns a box of the pixels that may have changed.
-// Reads the pictures' change records, so one composer per form: any other is served whole.
-Rect RecomposeOutputFrame(const Form1& form, bool paused, const FormSignature* before,
-                          bool beforePaused, const FormSignature& now, OutputFrame& out);
+// recoloured, a shape changed, pausing). Returns boxes (they may overlap) holding every pixel
+// that may have changed. Reads the pictures' change records, so one composer per form: any
+// other is served whole.
+std::vector<Rect> RecomposeOutputFrame(const Form1& form, bool paused, const FormSignature* before,
+                                       bool beforePaused, const FormSignature& now,
+                                       OutputFrame& out);
 
 // The smallest rectangle holding both; an empty one adds nothing.
 Rect Union(Rect a, Rect b);
@@ -51,9 +54,12 @@ Rect Union(Rect a, Rect b);
 // Logical rectangles that cover every difference between what is shown and next: changed
 // pixels and the clips of text blocks that came, went or changed. They may overlap.
 std::vector<Rect> ChangedOutputAreas(const OutputFrame& shown, const OutputFrame& next);
-// The same when the pixels can differ only inside within.
+// The same when the pixels can differ only inside the rectangles of within.
 std::vector<Rect> ChangedOutputAreas(const OutputFrame& shown, const OutputFrame& next,
-                                     Rect within);
+                                     std::span<const Rect> within);
+
+// Adds boxes to a list of places that may differ; a list grown past limit becomes one box.
+void AddChangedBoxes(std::vector<Rect>& list, std::span<const Rect> boxes, size_t limit);
 
 // Paints area of frame into target: each logical pixel a scale x scale block at
 // offset + position x scale, then the text blocks within area, blended at the target's

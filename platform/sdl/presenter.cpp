@@ -116,8 +116,9 @@ PixelTarget WindowPresenter::Target() {
   return {static_cast<uint32_t*>(target->pixels), target->pitch / 4, {target->w, target->h}};
 }
 
-bool WindowPresenter::Present(const OutputFrame& frame, Rect changed) {
-  unshown_ = Union(unshown_, changed);
+bool WindowPresenter::Present(const OutputFrame& frame, std::span<const Rect> changed) {
+  // Past a few dozen boxes (frames that were never shown) one box covering them compares less.
+  AddChangedBoxes(unshown_, changed, 32);
   bool whole = false;
   if (!valid_) {
     if (!Acquire()) {
@@ -127,7 +128,7 @@ bool WindowPresenter::Present(const OutputFrame& frame, Rect changed) {
   }
   const std::vector<Rect> areas = ChangedOutputAreas(shown_, frame, unshown_);
   if (areas.empty()) {
-    unshown_ = {};
+    unshown_.clear();
     return false;
   }
   SDL_Surface* target = path_ == Path::kRenderer ? nullptr : staging_ ? staging_.get() : surface_;
@@ -169,7 +170,7 @@ bool WindowPresenter::Repaint() {
 }
 
 void WindowPresenter::Remember(const OutputFrame& output, std::span<const Rect> areas) {
-  unshown_ = {};
+  unshown_.clear();
   shown_.text = output.text;
   const Frame& frame = output.pixels;
   Frame& shown = shown_.pixels;

@@ -35,7 +35,11 @@ class WindowPresenter {
   // Shows frame: only the pixels that changed since the last present, or everything after the
   // window surface was reset. Returns true when pixels were sent to the screen. changed holds
   // every pixel in which frame may differ from the frame handed to the previous call.
-  bool Present(const OutputFrame& frame, Rect changed = {0, 0, kClientWidth, kClientHeight});
+  bool Present(const OutputFrame& frame, std::span<const Rect> changed);
+  bool Present(const OutputFrame& frame) {
+    const Rect whole{0, 0, kClientWidth, kClientHeight};
+    return Present(frame, std::span<const Rect>(&whole, 1));
+  }
   // Sends what is already in the window surface again (the window was uncovered). False when
   // the surface is gone and the caller must present a whole frame instead.
   bool Repaint();
@@ -85,7 +89,8 @@ class WindowPresenter {
   PixelLayout layout_;
   Placement placement_;
   OutputFrame shown_;
-  Rect unshown_;  // where the frames handed in since shown_ was recorded may differ from it
+  // Where the frames handed in since shown_ was recorded may differ from it.
+  std::vector<Rect> unshown_;
   std::vector<SDL_Rect> rects_;
   std::string failure_;
   bool valid_ = false;

@@ -564,14 +564,15 @@ void SdlPlatform::Repaint() {
   }
   if (signature != composedSignature_ || paused_ != composedPaused_) {
     const FormSignature* before = composedSignature_ ? &*composedSignature_ : nullptr;
-    recomposed_ = Union(recomposed_, RecomposeOutputFrame(*form_, paused_, before, composedPaused_,
-                                                          signature, frame_));
+    const std::vector<Rect> changed =
+        RecomposeOutputFrame(*form_, paused_, before, composedPaused_, signature, frame_);
+    recomposed_.insert(recomposed_.end(), changed.begin(), changed.end());
     ++compositions_;
     composedSignature_ = signature;
     composedPaused_ = paused_;
   }
   const bool presented = presenter_->Present(frame_, recomposed_);
-  recomposed_ = {};  // the presenter keeps what it has not shown yet
+  recomposed_.clear();  // the presenter keeps what it has not shown yet
   if (presenter_->Valid()) {
     shownSignature_ = std::move(signature);
     shownPaused_ = paused_;

@@ -161,7 +161,7 @@ class SdlPlatform final : public Platform {
   MemoryScoreStore sessionScores_;  // when there is no data folder
   const Form1* form_ = nullptr;
   OutputFrame frame_;
-  Rect recomposed_;  // where frame_ changed since it was last handed to the presenter
+  std::vector<Rect> recomposed_;  // where frame_ changed since it was last handed to the presenter
   std::optional<FormSignature> composedSignature_;
   std::optional<FormSignature> shownSignature_;
   bool shownPaused_ = false;

@@ -53,13 +53,13 @@ class ComposingPlayer final : public Player {
     if (composed_ && now == *composed_ && paused == composedPaused_) {
       return;
     }
-    const Rect changed = RecomposeOutputFrame(form, paused, composed_ ? &*composed_ : nullptr,
-                                              composedPaused_, now, incremental_);
+    const std::vector<Rect> changed = RecomposeOutputFrame(
+        form, paused, composed_ ? &*composed_ : nullptr, composedPaused_, now, incremental_);
     composed_ = std::move(now);
     composedPaused_ = paused;
     ComposeOutputFrame(form, paused, whole_);
     ++checks;
-    if (changed.width * changed.height < kClientWidth * kClientHeight) {
+    if (!(changed.size() == 1 && changed.front() == Rect{0, 0, kClientWidth, kClientHeight})) {
       ++partial;
     }
     if (incremental_.pixels.pixels != whole_.pixels.pixels) {
