@@ -244,7 +244,7 @@ class Game:
             env["XDG_CONFIG_HOME"] = self.config
         self.started = time.monotonic()
         self.process = start_program(self.command(args), env=server.env(**env),
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                     stdout=self.stdout, stderr=subprocess.PIPE,
                                      text=True)
         # Read all along, so that every failed check can show what the program said.
         self._stderr = []
@@ -254,6 +254,9 @@ class Game:
         self.window = None
         self.origin = (0, 0)
         self.scale = 1
+
+    # Where the program's standard output goes; a session that reads it makes it a pipe.
+    stdout = subprocess.DEVNULL
 
     def command(self, args):
         """How the program is started; a session for another system's binary wraps it."""

@@ -55,6 +55,7 @@ class WineGame(e2e.Game):
     def __init__(self, server, binary, args=(), sound_file=None, **env):
         env.setdefault("WINEPREFIX", PREFIX)
         env.setdefault("WINEDEBUG", "-all")
+        self.prefix = env["WINEPREFIX"]
         if os.path.exists(WINESERVER):
             subprocess.run([WINESERVER, "-w"], env=dict(os.environ, WINEPREFIX=env["WINEPREFIX"]),
                            timeout=60, check=False)
@@ -67,8 +68,24 @@ class WineGame(e2e.Game):
             env["HOME"] = self.home
         super().__init__(server, binary, args=args, **env)
 
+    # The program runs under exit_status, which prints its exit code as Windows reports it: the
+    # status of the Unix process can be a kill from Wine's teardown of the program's threads.
+    EXIT_STATUS = os.environ.get("SORVANE_EXIT_STATUS")
+    stdout = subprocess.PIPE
+
     def command(self, args):
+        if self.EXIT_STATUS:
+            return [WINE, self.EXIT_STATUS, self.binary, *args]
         return [WINE, self.binary, *args]
+
+    def wait_exit(self, timeout):
+        status = super().wait_exit(timeout)
+        if status is None or not self.EXIT_STATUS:
+            return status
+        for line in self.process.stdout.read().splitlines():
+            if line.startswith("exit code "):
+                return int(line[len("exit code "):])
+        return status
 
     def _read_geometry(self):
         # xdotool adds the frame's offset once more for a reparented window; xwininfo's absolute
@@ -85,6 +102,10 @@ class WineGame(e2e.Game):
             self.window_origin[1] + (self.size[1] - e2e.LOGICAL_HEIGHT * self.scale) // 2)
 
     def __exit__(self, *exc):
+        if self.EXIT_STATUS and self.process.poll() is None and os.path.exists(WINESERVER):
+            # Killing exit_status would leave the program itself running: end the prefix's all.
+            subprocess.run([WINESERVER, "-k"], env=dict(os.environ, WINEPREFIX=self.prefix),
+                           timeout=60, check=False)
         super().__exit__(*exc)
         if self.home is not None:
             shutil.rmtree(self.home, ignore_errors=True)
