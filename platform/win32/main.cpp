@@ -22,6 +22,7 @@
 #include "game/game.h"
 #include "game/startup.h"
 #include "platform/common/command_line.h"
+#include "platform/common/program.h"
 #include "platform/common/shell_settings.h"
 #include "platform/win32/waveout_cue_backend.h"
 #include "platform/win32/wide_text.h"
@@ -84,53 +85,7 @@ int Run(std::chrono::steady_clock::time_point started, const sorvane::CommandLin
     platform.TraceStartup(started);
   }
   const std::unique_ptr<sorvane::MediaSoundCues> sound = sorvane::CreateWaveOutSoundCues();
-  platform.SetSoundGain([&sound](double gain) { sound->SetGain(gain); });
-  platform.SetKeepSettings([&settingsFile](const sorvane::SettingsChange& change) {
-    const std::string failed = settingsFile.Keep(change);
-    if (!failed.empty()) {
-      std::fprintf(stderr, "%s\n", failed.c_str());
-    }
-  });
-  sorvane::ClockRandomSource random;
-  sorvane::Game g(platform, *sound, random);
-  g.options.language = settings.language;
-  g.options.reducedFlashing = settings.reducedFlashing;
-  platform.AttachForm(g.form);
-  platform.SetRunActive([&g] { return g.runActive; });
-  try {
-    sorvane::FormLoad(g);
-    platform.ShowWindow();
-    sorvane::RunIdle(g);
-  } catch (const sorvane::ProgramExit& exit) {
-    return exit.status;
-  }
-}
-
-// The command line's verdict before anything opens: --help, --version and a bad line end here.
-std::optional<int> Answered(const sorvane::CommandLine& commandLine) {
-  switch (commandLine.action) {
-    case sorvane::CommandLine::Action::kShowHelp:
-      std::fputs(sorvane::HelpText().c_str(), stdout);
-      return EXIT_SUCCESS;
-    case sorvane::CommandLine::Action::kShowVersion:
-      std::fputs(sorvane::VersionText(sorvane::kVersion).c_str(), stdout);
-      return EXIT_SUCCESS;
-    case sorvane::CommandLine::Action::kError:
-      std::fprintf(stderr, "%s\n", commandLine.error.c_str());
-      return sorvane::kUsageExitStatus;
-    case sorvane::CommandLine::Action::kRun:
-      break;
-  }
-  if (commandLine.dataDir) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(std::filesystem::path(sorvane::Widen(*commandLine.dataDir)),
-                                       ec)) {
-      std::fprintf(stderr, "sorvane: --data-dir %s: no such folder\n",
-                   commandLine.dataDir->c_str());
-      return sorvane::kUsageExitStatus;
-    }
-  }
-  return std::nullopt;
+  return sorvane::PlayUntilClosed(platform, *sound, settingsFile, settings);
 }
 
 // Without a console nobody reads stderr: the reason goes to a message box too.
@@ -146,7 +101,12 @@ int main() {
   UseParentConsole();
   try {
     const sorvane::CommandLine commandLine = sorvane::ParseCommandLine(Arguments());
-    if (const std::optional<int> status = Answered(commandLine)) {
+    if (const std::optional<int> status =
+            sorvane::AnswerCommandLine(commandLine, [](const std::string& folder) {
+              std::error_code ec;
+              return std::filesystem::is_directory(std::filesystem::path(sorvane::Widen(folder)),
+                                                   ec);
+            })) {
       std::fflush(stdout);
       return *status;
     }

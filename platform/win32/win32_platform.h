@@ -73,9 +73,6 @@ class DibPresenter {
   bool valid_ = false;
 };
 
-// One change to the settings the player made in play, to be kept.
-using SettingsChange = std::function<void(ShellSettings&)>;
-
 class Win32Platform final : public Platform {
  public:
   // Registers the window class and creates the window, hidden, at the settings' scale (the
