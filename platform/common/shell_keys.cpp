@@ -30,4 +30,36 @@ ShellKeyEffect ShellControls::Press(ShellKey key, bool runActive) {
   return effect;
 }
 
+ShellKeyEffect ShellControls::PressAndApply(ShellKey key, bool runActive) {
+  const ShellKeyEffect effect = Press(key, runActive);
+  if (!effect.soundChanged) {
+    return effect;  // a pause shows at the next pump, between two frames
+  }
+  if (soundGain_) {
+    soundGain_(Gain());
+  }
+  if (keepSettings_) {
+    const int volume = volume_;
+    const bool muted = muted_;
+    keepSettings_([volume, muted](ShellSettings& s) {
+      s.volume = volume;
+      s.muted = muted;
+    });
+  }
+  return effect;
+}
+
+void ShellControls::KeepFullscreen(bool on) {
+  if (keepSettings_) {
+    keepSettings_([on](ShellSettings& s) { s.fullscreen = on; });
+  }
+}
+
+void ShellControls::SetSoundGain(std::function<void(double)> apply) {
+  soundGain_ = std::move(apply);
+  if (soundGain_) {
+    soundGain_(Gain());
+  }
+}
+
 }  // namespace sorvane

@@ -2,6 +2,9 @@
 // in the platform layer and never reach the game as input.
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include "platform/common/shell_settings.h"
 
 namespace sorvane {
@@ -29,6 +32,17 @@ class ShellControls {
   // A press of key while a run is (or is not) active. The pause key pauses only a run; every
   // other key works everywhere, during a pause too.
   ShellKeyEffect Press(ShellKey key, bool runActive);
+  // Press, then a changed sound goes to the sound's gain and is kept in the settings.
+  ShellKeyEffect PressAndApply(ShellKey key, bool runActive);
+  // The player switched between the window and fullscreen: kept for the next start.
+  void KeepFullscreen(bool on);
+
+  // Told the gain at once and whenever the sound keys change it.
+  void SetSoundGain(std::function<void(double)> apply);
+  // Told each setting the player changes in play (the sound keys, the fullscreen key).
+  void SetKeepSettings(std::function<void(const SettingsChange&)> keep) {
+    keepSettings_ = std::move(keep);
+  }
   // The run ended or the program is leaving it: a pause does not outlive its run.
   void RunEnded() { paused_ = false; }
 
@@ -42,6 +56,8 @@ class ShellControls {
   int volume_;
   bool muted_;
   bool paused_ = false;
+  std::function<void(double)> soundGain_;
+  std::function<void(const SettingsChange&)> keepSettings_;
 };
 
 }  // namespace sorvane

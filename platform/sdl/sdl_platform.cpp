@@ -386,31 +386,6 @@ void SdlPlatform::SetFullscreen(bool on) {
   }
 }
 
-void SdlPlatform::SetSoundGain(std::function<void(double)> apply) {
-  soundGain_ = std::move(apply);
-  if (soundGain_) {
-    soundGain_(controls_.Gain());
-  }
-}
-
-void SdlPlatform::PressShellKey(ShellKey key) {
-  const ShellKeyEffect effect = controls_.Press(key, RunActive());
-  if (effect.soundChanged) {
-    if (soundGain_) {
-      soundGain_(controls_.Gain());
-    }
-    if (keepSettings_) {
-      const int volume = controls_.Volume();
-      const bool muted = controls_.Muted();
-      keepSettings_([volume, muted](ShellSettings& s) {
-        s.volume = volume;
-        s.muted = muted;
-      });
-    }
-  }
-  // A pause shows at the next pump, between two frames; a resume is noticed by the hold loop.
-}
-
 void SdlPlatform::OpenController(int deviceIndex) {
   if (!padsReady_ || SDL_IsGameController(deviceIndex) == SDL_FALSE) {
     return;
@@ -463,15 +438,12 @@ void SdlPlatform::Handle(const SDL_Event& event) {
     case SDL_KEYUP:
       if (TogglesFullscreen(event.key)) {
         SetFullscreen(!Fullscreen());
-        if (keepSettings_) {
-          const bool on = Fullscreen();
-          keepSettings_([on](ShellSettings& s) { s.fullscreen = on; });
-        }
+        controls_.KeepFullscreen(Fullscreen());
         return;
       }
       if (IsShellKey(event.key)) {
         if (const std::optional<ShellKey> key = ShellKeyPressed(event.key)) {
-          PressShellKey(*key);
+          controls_.PressAndApply(*key, RunActive());
         }
         return;  // the shell's own keys, never the game's
       }
@@ -480,7 +452,7 @@ void SdlPlatform::Handle(const SDL_Event& event) {
     case SDL_CONTROLLERBUTTONUP:
       if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
         if (event.type == SDL_CONTROLLERBUTTONDOWN) {
-          PressShellKey(ShellKey::kPause);
+          controls_.PressAndApply(ShellKey::kPause, RunActive());
         }
         return;
       }

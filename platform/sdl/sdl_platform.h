@@ -87,10 +87,10 @@ class SdlPlatform final : public Platform {
   void SetFullscreen(bool on);
   bool Fullscreen() const;
   // Told the mixer gain at once and whenever the sound keys change it.
-  void SetSoundGain(std::function<void(double)> apply);
+  void SetSoundGain(std::function<void(double)> apply) { controls_.SetSoundGain(std::move(apply)); }
   // Told each setting the player changes in play (sound keys, the fullscreen key).
   void SetKeepSettings(std::function<void(const SettingsChange&)> keep) {
-    keepSettings_ = std::move(keep);
+    controls_.SetKeepSettings(std::move(keep));
   }
   const ShellControls& Controls() const { return controls_; }
   // Called as a run starts to hold, for tests that act while it holds; the program leaves it
@@ -136,7 +136,6 @@ class SdlPlatform final : public Platform {
   // holds it.
   void HoldWhilePaused();
   bool HoldAsked() const { return focusLost_ || controls_.Paused(); }
-  void PressShellKey(ShellKey key);
   bool RunActive() const { return runActive_ && runActive_(); }
   // Opens or closes the audio device as the idle rule says; the milliseconds until it would
   // close it, when it is counting towards that.
@@ -176,8 +175,6 @@ class SdlPlatform final : public Platform {
   SleepingAudioDevice* audio_ = nullptr;
   AudioIdlePolicy audioIdle_;
   ShellControls controls_;
-  std::function<void(double)> soundGain_;
-  std::function<void(const SettingsChange&)> keepSettings_;
   bool focusLost_ = false;  // set only by a real focus loss: a window never focused still runs
   bool paused_ = false;
   int holds_ = 0;

@@ -24,31 +24,6 @@ constexpr PixelLayout kCanvasLayout{0, 8, 16, 0xFF000000U};
 
 WebPlatform::WebPlatform(const ShellSettings& settings) : controls_(settings) { Rescale(); }
 
-void WebPlatform::SetSoundGain(std::function<void(double)> apply) {
-  soundGain_ = std::move(apply);
-  if (soundGain_) {
-    soundGain_(controls_.Gain());
-  }
-}
-
-void WebPlatform::PressShellKey(ShellKey key) {
-  const ShellKeyEffect effect = controls_.Press(key, RunActive());
-  if (!effect.soundChanged) {
-    return;  // a pause shows at the next pump, between two frames
-  }
-  if (soundGain_) {
-    soundGain_(controls_.Gain());
-  }
-  if (keepSettings_) {
-    const int volume = controls_.Volume();
-    const bool muted = controls_.Muted();
-    keepSettings_([volume, muted](ShellSettings& s) {
-      s.volume = volume;
-      s.muted = muted;
-    });
-  }
-}
-
 void WebPlatform::Rescale() {
   const int scale = std::max(1, sorvane_page_scale(kClientWidth, kClientHeight));
   const Size canvas{kClientWidth * scale, kClientHeight * scale};
@@ -81,7 +56,7 @@ void WebPlatform::TakePageInput() {
   std::array<int32_t, 4> record{};
   while (sorvane_page_next_input(record.data()) != 0) {
     if (const std::optional<ShellKey> key = ReadPageShellKey(record[0], record[1])) {
-      PressShellKey(*key);
+      controls_.PressAndApply(*key, RunActive());
     } else if (const std::optional<PadEvent> pad =
                    ReadPagePadEvent(record[0], record[1], record[2], record[3])) {
       for (const RawInput& input : pad_.Read(*pad)) {

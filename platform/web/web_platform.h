@@ -32,9 +32,9 @@ class WebPlatform final : public Platform {
   void AttachForm(const Form1& form) { form_ = &form; }
   void SetRunActive(std::function<bool()> runActive) { runActive_ = std::move(runActive); }
   // Where the shell keys' volume goes (applied at once), and how their settings are kept.
-  void SetSoundGain(std::function<void(double)> apply);
+  void SetSoundGain(std::function<void(double)> apply) { controls_.SetSoundGain(std::move(apply)); }
   void SetKeepSettings(std::function<void(const SettingsChange&)> keep) {
-    keepSettings_ = std::move(keep);
+    controls_.SetKeepSettings(std::move(keep));
   }
   // Sizes the canvas and presents the form.
   void ShowWindow();
@@ -57,7 +57,6 @@ class WebPlatform final : public Platform {
   // Blocks in PumpEvents while a run is active and the page is away or the pause key holds it.
   void HoldWhileAsked();
   bool HoldAsked() const;
-  void PressShellKey(ShellKey key);
   bool RunActive() const { return runActive_ && runActive_(); }
   void Rescale();
   void Repaint();
@@ -79,8 +78,6 @@ class WebPlatform final : public Platform {
   PadInput pad_;
   WebScoreStore scores_;
   ShellControls controls_;
-  std::function<void(double)> soundGain_;
-  std::function<void(const SettingsChange&)> keepSettings_;
 };
 
 }  // namespace sorvane

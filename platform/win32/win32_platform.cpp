@@ -387,7 +387,7 @@ void Win32Platform::PollPads() {
     }
   }
   for (int n = pads_.TakeStartPresses(); n > 0; --n) {
-    PressShellKey(ShellKey::kPause);
+    controls_.PressAndApply(ShellKey::kPause, RunActive());
   }
 }
 
@@ -413,31 +413,6 @@ void Win32Platform::HoldWhilePaused() {
     Wait(INFINITE);  // the focus coming back and the pause key are messages (or pad polls)
   }
   paused_ = false;
-}
-
-void Win32Platform::SetSoundGain(std::function<void(double)> apply) {
-  soundGain_ = std::move(apply);
-  if (soundGain_) {
-    soundGain_(controls_.Gain());
-  }
-}
-
-void Win32Platform::PressShellKey(ShellKey key) {
-  const ShellKeyEffect effect = controls_.Press(key, RunActive());
-  if (effect.soundChanged) {
-    if (soundGain_) {
-      soundGain_(controls_.Gain());
-    }
-    if (keepSettings_) {
-      const int volume = controls_.Volume();
-      const bool muted = controls_.Muted();
-      keepSettings_([volume, muted](ShellSettings& s) {
-        s.volume = volume;
-        s.muted = muted;
-      });
-    }
-  }
-  // A pause shows at the next pump, between two frames; a resume is noticed by the hold loop.
 }
 
 std::optional<FormEvent> Win32Platform::NextEvent() { return queue_.Next(form_, RunActive()); }
@@ -602,15 +577,12 @@ void Win32Platform::HandleKey(UINT message, WPARAM wParam, LPARAM lParam) {
   const KeyMessage key = ReadKeyMessage(message, wParam, lParam);
   if (TogglesFullscreen(key)) {
     SetFullscreen(!fullscreen_);
-    if (keepSettings_) {
-      const bool on = fullscreen_;
-      keepSettings_([on](ShellSettings& s) { s.fullscreen = on; });
-    }
+    controls_.KeepFullscreen(fullscreen_);
     return;
   }
   if (IsShellKey(key)) {
     if (const std::optional<ShellKey> shell = ShellKeyPressed(key)) {
-      PressShellKey(*shell);
+      controls_.PressAndApply(*shell, RunActive());
     }
     return;  // the shell's own keys, never the game's
   }

@@ -97,10 +97,10 @@ class Win32Platform final : public Platform {
   void SetFullscreen(bool on);
   bool Fullscreen() const { return fullscreen_; }
   // Where the shell's volume goes (the cue layer's gain), applied now and at every change.
-  void SetSoundGain(std::function<void(double)> apply);
+  void SetSoundGain(std::function<void(double)> apply) { controls_.SetSoundGain(std::move(apply)); }
   // Where the changes the player makes in play (volume, mute, fullscreen) are kept.
   void SetKeepSettings(std::function<void(const SettingsChange&)> keep) {
-    keepSettings_ = std::move(keep);
+    controls_.SetKeepSettings(std::move(keep));
   }
 
   bool Sleep(int ms) override;
@@ -136,7 +136,6 @@ class Win32Platform final : public Platform {
   // holds it.
   void HoldWhilePaused();
   bool HoldAsked() const { return focusLost_ || controls_.Paused(); }
-  void PressShellKey(ShellKey key);
   bool RunActive() const { return runActive_ && runActive_(); }
   // A 1 ms system timer while a run paces its frames; the normal one on the menu.
   void UseFineTimer(bool on);
@@ -169,8 +168,6 @@ class Win32Platform final : public Platform {
   PadInput padInput_;
   std::function<bool()> runActive_;
   ShellControls controls_;
-  std::function<void(double)> soundGain_;
-  std::function<void(const SettingsChange&)> keepSettings_;
   bool startFullscreen_ = false;
   bool focusLost_ = false;  // set only by a real focus loss: a window never focused still runs
   bool paused_ = false;
