@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build/ci}
 if [[ $(basename "$build") == windows ]]; then
   gcc_include=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")/include/c++
-  git ls-files -- 'platform/win32/*.cpp' 'tests/win32/*.cpp' |
+  git ls-files -- 'platform/win32/*.cpp' 'tests/win32/*.cpp' 'tests/e2e/windows/*.cpp' |
     xargs -r -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet \
       --extra-arg=--target=x86_64-w64-mingw32 --extra-arg=-isystem"$gcc_include" \
       --extra-arg=-isystem"$gcc_include/x86_64-w64-mingw32" 2>/dev/null
@@ -20,7 +20,7 @@ elif [[ $(basename "$build") == web ]]; then
     xargs -r -P "$(nproc)" -n 4 sh -c 'clang-tidy --quiet "$@" -- -std=c++20 -I. \
       -idirafter "'"$sysroot"'" -isystem /usr/src/googletest/googletest/include 2>/dev/null' tidy
 else
-  git ls-files -- '*.cpp' ':!:platform/win32/*' ':!:tests/win32/*' ':!:platform/web/*' \
-    ':!:tests/web/*' |
+  git ls-files -- '*.cpp' ':!:platform/win32/*' ':!:tests/win32/*' ':!:tests/e2e/windows/*' \
+    ':!:platform/web/*' ':!:tests/web/*' |
     xargs -r -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null
 fi
