@@ -7,7 +7,7 @@ namespace sorvane {
 
 TtfTextRenderer::TtfTextRenderer(const std::optional<FontChoice>& font, size_t cacheLines,
                                  int pixelSize)
-    : lineHeight_(pixelSize), capacity_(std::max<size_t>(1, cacheLines)) {
+    : lineHeight_(pixelSize), lines_(cacheLines) {
   if (!font) {
     return;
   }
@@ -35,17 +35,7 @@ const TextLine& TtfTextRenderer::RenderLine(const std::string& utf8) {
   if (!font_ || utf8.empty()) {
     return blank_;
   }
-  if (const auto found = index_.find(utf8); found != index_.end()) {
-    lines_.splice(lines_.begin(), lines_, found->second);
-    return found->second->second;
-  }
-  if (lines_.size() >= capacity_) {
-    index_.erase(lines_.back().first);
-    lines_.pop_back();
-  }
-  lines_.emplace_front(utf8, Rasterise(utf8));
-  index_.emplace(utf8, lines_.begin());
-  return lines_.front().second;
+  return lines_.Get(utf8, [this](const std::string& text) { return Rasterise(text); });
 }
 
 TextLine TtfTextRenderer::Rasterise(const std::string& utf8) {

@@ -4,13 +4,12 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <cstddef>
-#include <list>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
+#include "platform/common/line_cache.h"
 #include "platform/sdl/font_lookup.h"
 #include "toolkit/compose.h"
 
@@ -40,19 +39,14 @@ class TtfTextRenderer final : public TextRenderer {
   struct FontCloser {
     void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
   };
-  using Entry = std::pair<std::string, TextLine>;
-
   TextLine Rasterise(const std::string& utf8);
 
   bool ttfReady_ = false;
   std::unique_ptr<TTF_Font, FontCloser> font_;
   std::string error_;
   int lineHeight_ = kPixelSize;
-  size_t capacity_;
   int rasterisations_ = 0;
-  // Most recently used first.
-  std::list<Entry> lines_;
-  std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+  LineCache lines_;
   TextLine blank_;
 };
 

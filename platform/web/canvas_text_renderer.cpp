@@ -14,17 +14,15 @@ constexpr size_t kCachedLines = 64;
 }  // namespace
 
 CanvasTextRenderer::CanvasTextRenderer(int pixelSize)
-    : pixelSize_(pixelSize), lineHeight_(sorvane_page_text_line_height(pixelSize)) {}
+    : pixelSize_(pixelSize),
+      lineHeight_(sorvane_page_text_line_height(pixelSize)),
+      lines_(kCachedLines) {}
 
 const TextLine& CanvasTextRenderer::RenderLine(const std::string& utf8) {
-  if (const auto found = cache_.find(utf8); found != cache_.end()) {
-    return found->second;
-  }
-  // The distance label changes with every metre walked: without a bound the cache would hold
-  // thousands of lines. A frame draws a handful, so a small cache keeps each of them.
-  if (cache_.size() >= kCachedLines) {
-    cache_.clear();
-  }
+  return lines_.Get(utf8, [this](const std::string& text) { return Rasterise(text); });
+}
+
+TextLine CanvasTextRenderer::Rasterise(const std::string& utf8) const {
   std::array<int32_t, 2> size{};
   sorvane_page_text_measure(utf8.c_str(), pixelSize_, size.data());
   TextLine line;
@@ -34,7 +32,7 @@ const TextLine& CanvasTextRenderer::RenderLine(const std::string& utf8) {
     line.coverage.resize(static_cast<size_t>(line.width) * static_cast<size_t>(line.height));
     sorvane_page_text_coverage(line.coverage.data(), line.width, line.height);
   }
-  return cache_.emplace(utf8, std::move(line)).first->second;
+  return line;
 }
 
 }  // namespace sorvane

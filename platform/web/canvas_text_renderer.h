@@ -1,9 +1,9 @@
 // Label text rendered by the page's canvas with a Japanese font stack, at the output's size.
 #pragma once
 
-#include <map>
 #include <string>
 
+#include "platform/common/line_cache.h"
 #include "toolkit/compose.h"
 
 namespace sorvane {
@@ -17,10 +17,11 @@ class CanvasTextRenderer final : public TextRenderer {
   int LineHeight() const override { return lineHeight_; }
 
  private:
+  TextLine Rasterise(const std::string& utf8) const;
+
   int pixelSize_;
   int lineHeight_;
-  // Lines laid out by the page, a bounded number of them.
-  std::map<std::string, TextLine> cache_;
+  LineCache lines_;  // laid out by the page, a bounded number of them
 };
 
 }  // namespace sorvane

@@ -36,9 +36,7 @@ bool JapaneseFontInstalled() {
 }
 
 GdiTextRenderer::GdiTextRenderer(int pixelSize, size_t cacheLines)
-    : dc_(CreateCompatibleDC(nullptr)),
-      lineHeight_(pixelSize),
-      capacity_(std::max<size_t>(1, cacheLines)) {
+    : dc_(CreateCompatibleDC(nullptr)), lineHeight_(pixelSize), lines_(cacheLines) {
   if (dc_ == nullptr) {
     return;
   }
@@ -86,17 +84,7 @@ const TextLine& GdiTextRenderer::RenderLine(const std::string& utf8) {
   if (font_ == nullptr || utf8.empty()) {
     return blank_;
   }
-  if (const auto found = index_.find(utf8); found != index_.end()) {
-    lines_.splice(lines_.begin(), lines_, found->second);
-    return found->second->second;
-  }
-  if (lines_.size() >= capacity_) {
-    index_.erase(lines_.back().first);
-    lines_.pop_back();
-  }
-  lines_.emplace_front(utf8, Rasterise(utf8));
-  index_.emplace(utf8, lines_.begin());
-  return lines_.front().second;
+  return lines_.Get(utf8, [this](const std::string& text) { return Rasterise(text); });
 }
 
 bool GdiTextRenderer::EnsureBitmap(int width, int height) {

@@ -4,12 +4,11 @@
 
 #include <windows.h>
 
-#include <list>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
+#include "platform/common/line_cache.h"
 #include "toolkit/compose.h"
 
 namespace sorvane {
@@ -35,8 +34,6 @@ class GdiTextRenderer final : public TextRenderer {
   const std::string& FaceName() const { return faceName_; }
 
  private:
-  using Entry = std::pair<std::string, TextLine>;
-
   TextLine Rasterise(const std::string& utf8);
   // A white-on-black 32-bit bitmap selected into dc_, at least width x height.
   bool EnsureBitmap(int width, int height);
@@ -51,10 +48,7 @@ class GdiTextRenderer final : public TextRenderer {
   int bitmapHeight_ = 0;
   int lineHeight_ = kPixelSize;
   std::string faceName_;
-  size_t capacity_;
-  // Most recently used first.
-  std::list<Entry> lines_;
-  std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+  LineCache lines_;
   TextLine blank_;
 };
 
