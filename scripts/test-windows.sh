@@ -28,7 +28,9 @@ cmake --build --preset windows -j "$jobs"
 echo "== windows: static checks of the Win32 layer" >&2
 scripts/tidy.sh build/windows
 echo "== windows: unit and headless suites under Wine, and the zip" >&2
-ctest --preset windows -j "$jobs"
+# Under load Wine now and then fails to start a test program at all (the test ends in 0 s with
+# no output); such a test runs once more, and a real failure fails again.
+ctest --preset windows -j "$jobs" || ctest --preset windows --rerun-failed
 echo "== windows: the program end to end under Wine" >&2
 # Each check's program starts a wine server and desktop of its own, on its own display.
 "$wineserver" -k || true
