@@ -55,6 +55,9 @@ constexpr int kHoldPollMs = 50;
 // millisecond to read it, a thousand times a second on the idle title screen. The platform then
 // waits in slices of this length instead and reads all input between them.
 constexpr int kPadPollMs = 10;
+// Pauses up to this long (an animation frame's) are slept through: events that come meanwhile,
+// a close request too, are handled at the pump that ends every frame, at most this much later.
+constexpr int kUnbrokenPauseMs = 50;
 
 const char* GetEnv(const char* name) { return std::getenv(name); }  // NOLINT(concurrency-mt-unsafe)
 
@@ -280,14 +283,25 @@ bool SdlPlatform::Sleep(int ms) {
   const uint64_t deadline =
       SDL_GetPerformanceCounter() + static_cast<uint64_t>(std::max(ms, 0)) * frequency / 1000;
   ServiceAudio();
+  const auto remainingMs = [&](uint64_t now) {
+    return static_cast<int>(((deadline - now) * 1000 + frequency - 1) / frequency);
+  };
+  if (ms <= kUnbrokenPauseMs) {
+    // One sleep: waiting on the event queue would pump it on entry, on each wake and once more
+    // at SDL's millisecond rounding, a second wake-up per frame. The frame's own pump follows.
+    for (uint64_t now = SDL_GetPerformanceCounter(); now < deadline && !input_.CloseRequested();
+         now = SDL_GetPerformanceCounter()) {
+      SDL_Delay(static_cast<Uint32>(remainingMs(now)));
+    }
+    return input_.CloseRequested();
+  }
   while (!input_.CloseRequested()) {
     const uint64_t now = SDL_GetPerformanceCounter();
     if (now >= deadline) {
       return false;
     }
-    const uint64_t remainingMs = ((deadline - now) * 1000 + frequency - 1) / frequency;
     SDL_Event event;
-    if (WaitEvent(event, static_cast<int>(std::max<uint64_t>(remainingMs, 1)))) {
+    if (WaitEvent(event, std::max(remainingMs(now), 1))) {
       Handle(event);
     }
   }
