@@ -246,19 +246,35 @@ TEST(SurfaceChanges, TheBoxSinceTheLastAnswerHoldsEveryChangedPixel) {
 }
 
 TEST(SurfaceChanges, BoxesAreAsTightAsTheOperationsAndPastTheLimitTheClosestJoin) {
-  Surface s(40, 16);
+  Surface s(64, 16);
   const uint64_t start = s.Generation();
   s.Box(4, 5, 6, 9, kRed);
   s.SetPixel(30, 2, kRed);
   EXPECT_EQ(s.ChangedSince(start), (std::vector<PixelArea>{{4, 5, 7, 10}, {30, 2, 31, 3}}));
 
+  // As many separate pixels as there are boxes, four apart, then one more diagonally beside
+  // the third: joining those two wastes the fewest pixels.
   const uint64_t next = s.Generation();
-  for (int x : {0, 10, 20, 30}) {
-    s.SetPixel(x, 0, kRed);
+  std::vector<PixelArea> expected;
+  for (int i = 0; i < static_cast<int>(Surface::kChangeBoxes); ++i) {
+    s.SetPixel(4 * i, 0, kRed);
+    expected.push_back({4 * i, 0, 4 * i + 1, 1});
   }
-  s.SetPixel(21, 1, kRed);  // closest to the third pixel: the two become one box
-  EXPECT_EQ(s.ChangedSince(next),
-            (std::vector<PixelArea>{{0, 0, 1, 1}, {10, 0, 11, 1}, {20, 0, 22, 2}, {30, 0, 31, 1}}));
+  s.SetPixel(9, 1, kRed);
+  expected[2] = {8, 0, 10, 2};
+  EXPECT_EQ(s.ChangedSince(next), expected);
+}
+
+TEST(SurfaceChanges, StrokesThatAddNoPixelToAKeptBoxJoinIt) {
+  Surface s(40, 16);
+  const uint64_t start = s.Generation();
+  s.SetPixel(30, 12, kRed);  // a box apart, which the strokes below never join
+  // An outline: its sides side by side, then its top inside them; erased and drawn a step on.
+  s.Line(10, 2, 10, 8, kRed);
+  s.Line(11, 2, 11, 8, kRed);
+  s.Line(10, 2, 11, 2, kRed);
+  s.Box(10, 4, 11, 10, kBlack);
+  EXPECT_EQ(s.ChangedSince(start), (std::vector<PixelArea>{{30, 12, 31, 13}, {10, 2, 12, 11}}));
 }
 
 }  // namespace

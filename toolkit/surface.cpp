@@ -52,6 +52,15 @@ void Surface::Touch(int left, int top, int right, int bottom) {
   if (box == PixelArea{0, 0, width_, height_}) {
     changed_.clear();  // every earlier box lies inside
   }
+  // Most strokes land on or beside the last ones (an outline's sides, a shape erased and drawn
+  // a step further): joined to a box they cover no pixel that neither covers.
+  // The newest boxes are looked at first.
+  for (auto kept = changed_.rbegin(); kept != changed_.rend(); ++kept) {
+    if (AreaOf(Joined(*kept, box)) <= AreaOf(*kept) + AreaOf(box)) {
+      kept->Include(box);
+      return;
+    }
+  }
   changed_.push_back(box);
   if (changed_.size() <= kChangeBoxes) {
     return;
@@ -80,7 +89,7 @@ void Surface::Touch(int left, int top, int right, int bottom) {
 std::vector<PixelArea> Surface::ChangedSince(uint64_t generation) const {
   std::vector<PixelArea> answer;
   if (generation == changedFrom_) {
-    answer.swap(changed_);
+    answer = changed_;  // a copy: the record keeps its room for the next frame
   } else if (generation != generation_) {
     answer = {{0, 0, width_, height_}};
   }

@@ -71,7 +71,7 @@ class Surface {
   uint64_t Generation() const { return generation_; }
 
   // At most this many boxes describe what changed: separate figures stay apart.
-  static constexpr size_t kChangeBoxes = 4;
+  static constexpr size_t kChangeBoxes = 12;
 
   // Disjoint or overlapping boxes (at most kChangeBoxes) holding every pixel changed after the
   // bitmap was at generation: exact for the generation of the previous answer, the whole bitmap

@@ -118,7 +118,7 @@ PixelTarget WindowPresenter::Target() {
 
 bool WindowPresenter::Present(const OutputFrame& frame, std::span<const Rect> changed) {
   // Past a few dozen boxes (frames that were never shown) one box covering them compares less.
-  AddChangedBoxes(unshown_, changed, 32);
+  AddChangedBoxes(unshown_, changed, 64);
   bool whole = false;
   if (!valid_) {
     if (!Acquire()) {
