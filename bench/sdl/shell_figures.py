@@ -248,13 +248,16 @@ def idle_all_threads(kind, binary, seconds, settle=4.5):
             "seconds": t1 - t0}
 
 
-def baseline_run(kind, baseline, seconds, ready):
+def baseline_run(kind, baseline, seconds, ready, go=None):
     """The baseline program for seconds of its frames: CPU share, peak memory (kB) and its
-    start-up to the first frame (ms). ready is set once its window shows."""
+    start-up to the first frame (ms). ready is set once its window shows; with go, the
+    measurement waits for it (the game's play starting), so both cover the same stretch."""
     with session(kind, baseline) as prog:
         line = prog.stderr_line("baseline: first frame presented after")
         prog.find_window(caption="baseline")
         ready.set()
+        if go is not None:
+            go.wait(timeout=60)
         pid = prog.process.pid
         cpu0, t0 = cpu_seconds(pid), time.monotonic()
         time.sleep(seconds)
@@ -270,11 +273,12 @@ def side_by_side(kind, binary, baseline, seconds):
     so the machine's load weighs on both alike."""
     import threading  # noqa: PLC0415
     ready = threading.Event()
+    go = threading.Event()
     result = {}
 
     def run_baseline():
         try:
-            result["baseline"] = baseline_run(kind, baseline, seconds, ready)
+            result["baseline"] = baseline_run(kind, baseline, seconds, ready, go)
         except Exception as e:  # reported by the caller
             result["baseline_error"] = e
             ready.set()
@@ -282,8 +286,11 @@ def side_by_side(kind, binary, baseline, seconds):
     thread = threading.Thread(target=run_baseline)
     thread.start()
     try:
-        result["game"] = play(binary, seconds, kind=kind)
+        # The game's start (its window found by screenshots, the intro) stays out of the
+        # baseline's stretch: each is measured over the same seconds of play.
+        result["game"] = play(binary, seconds, kind=kind, on_start=go.set)
     finally:
+        go.set()
         thread.join()
     if "baseline_error" in result:
         raise result["baseline_error"]
@@ -301,10 +308,11 @@ def start_run_with_click(game):
     e2e.check(gone, "the intro did not end")
 
 
-def play(binary, seconds, sample_every=0.5, kind="x11"):
+def play(binary, seconds, sample_every=0.5, kind="x11", on_start=None):
     """Real play at scale 3: a click on Start, the right arrow held, a jump every two seconds.
     Returns the frame trace (µs stamps), (monotonic time, CPU seconds) samples, the same
-    samples of the main thread alone and the peak memory (kB) at the end."""
+    samples of the main thread alone and the peak memory (kB) at the end. on_start is called
+    as the measured stretch begins."""
     trace = tempfile.NamedTemporaryFile(prefix="sorvane-frames-", suffix=".txt", delete=False)
     trace.close()
     samples = []
@@ -314,6 +322,8 @@ def play(binary, seconds, sample_every=0.5, kind="x11"):
         start_run_with_click(game)
         game.key("keydown", "Right")
         pid = game.process.pid
+        if on_start is not None:
+            on_start()
         start = time.monotonic()
         samples.append((start, cpu_seconds(pid)))
         main_samples.append((start, thread_cpu_seconds(pid)))

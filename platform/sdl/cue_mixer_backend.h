@@ -12,11 +12,13 @@ struct Mix_Chunk;
 
 namespace sorvane {
 
-// 512 frames at 44100 Hz is 11.6 ms of mixing per buffer, so a cue starts within one buffer
-// (well under 25 ms) of its play command.
+// 1024 frames at 44100 Hz is 23.2 ms of mixing per buffer, so a cue starts within one buffer
+// (under 25 ms) of its play command. The audio thread wakes once a buffer, silent or not, at a
+// cost like a whole frame's on a virtual machine: half the buffer would double that.
 constexpr int kCueSampleRate = 44100;
-constexpr int kCueBufferFrames = 512;
+constexpr int kCueBufferFrames = 1024;
 constexpr int kCueOutputChannels = 2;
+static_assert(kCueBufferFrames * 1000 < 25 * kCueSampleRate, "a cue must start within 25 ms");
 
 class MixerCueBackend final : public CueBackend, public SleepingAudioDevice {
  public:

@@ -144,8 +144,8 @@ struct BufferWatch {
   }
 };
 
-// The cue must be in the first buffer mixed after its play command, and a buffer is 512 frames
-// at 44100 Hz: so it starts within 11.6 ms of mixing time.
+// The cue must be in the first buffer mixed after its play command, and a buffer is 1024 frames
+// at 44100 Hz: so it starts within 23.2 ms of mixing time.
 TEST(MixerCues, ACueIsMixedIntoTheNextShortBuffer) {
   RealCues r("dummy");
   BufferWatch watch;
