@@ -55,6 +55,8 @@ constexpr int kHoldPollMs = 50;
 // millisecond to read it, a thousand times a second on the idle title screen. The platform then
 // waits in slices of this length instead and reads all input between them.
 constexpr int kPadPollMs = 10;
+// With no controller plugged in, how often the platform looks for a new one.
+constexpr Uint64 kPadLookMs = 250;
 // Pauses up to this long (an animation frame's) are slept through: events that come meanwhile,
 // a close request too, are handled at the pump that ends every frame, at most this much later.
 constexpr int kUnbrokenPauseMs = 50;
@@ -201,6 +203,9 @@ SdlPlatform::SdlPlatform(const ShellSettings& settings,
   // Pads are a comfort, not a need: without the subsystem the game runs on the keyboard. SDL
   // announces pads already plugged in as additions, like those plugged in later.
   padsReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (padsReady_) {
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");  // UpdatePads does it
+  }
 
   const char* tracePath = GetEnv("SORVANE_TRACE_FRAMES");
   if (tracePath != nullptr && *tracePath != '\0') {
@@ -310,7 +315,19 @@ bool SdlPlatform::Sleep(int ms) {
 
 bool SdlPlatform::PadsPlugged() const { return padsReady_ && SDL_NumJoysticks() > 0; }
 
+void SdlPlatform::UpdatePads() {
+  if (!padsReady_) {
+    return;
+  }
+  const Uint64 now = SDL_GetTicks64();
+  if (PadsPlugged() || now >= nextPadLook_) {
+    SDL_JoystickUpdate();
+    nextPadLook_ = now + kPadLookMs;
+  }
+}
+
 bool SdlPlatform::WaitEvent(SDL_Event& event, int timeoutMs) {
+  UpdatePads();
   if (!PadsPlugged()) {
     return (timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs)) != 0;
   }
@@ -318,10 +335,12 @@ bool SdlPlatform::WaitEvent(SDL_Event& event, int timeoutMs) {
     return true;
   }
   SDL_Delay(static_cast<Uint32>(timeoutMs < 0 ? kPadPollMs : std::min(timeoutMs, kPadPollMs)));
+  UpdatePads();
   return SDL_PollEvent(&event) != 0;
 }
 
 void SdlPlatform::PumpEvents() {
+  UpdatePads();
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     Handle(event);

@@ -142,6 +142,9 @@ class SdlPlatform final : public Platform {
   std::optional<int64_t> ServiceAudio();
   // A game controller is plugged in: SDL's own waits would then poll it every millisecond.
   bool PadsPlugged() const;
+  // Reads the plugged-in controllers, and looks for new ones a few times a second: SDL's own
+  // pumps would look at each one, two polls of udev that cost more than the rest of a pump.
+  void UpdatePads();
   // The next event within timeoutMs (forever when negative); false when none came. With a
   // controller plugged in it may return false early, after one slice of waiting.
   bool WaitEvent(SDL_Event& event, int timeoutMs);
@@ -170,6 +173,7 @@ class SdlPlatform final : public Platform {
   InputQueue input_;
   PadInput pad_;
   bool padsReady_ = false;
+  Uint64 nextPadLook_ = 0;
   std::map<SDL_JoystickID, std::unique_ptr<SDL_GameController, ControllerCloser>> controllers_;
   std::function<bool()> runActive_;
   SleepingAudioDevice* audio_ = nullptr;
