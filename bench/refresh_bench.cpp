@@ -77,8 +77,8 @@ class WindowedWalker final : public Walker {
         RecomposeOutputFrame(form, false, composed_ ? &*composed_ : nullptr, false, now, frame_);
     composed_ = std::move(now);
     const std::vector<Rect> areas = ChangedOutputAreas(shown_, frame_, changed);
-    const PixelTarget target{target_.data(), kClientWidth * kScale,
-                             {kClientWidth * kScale, kClientHeight * kScale}};
+    const PixelTarget target{
+        target_.data(), kClientWidth * kScale, {kClientWidth * kScale, kClientHeight * kScale}};
     for (const Rect& area : areas) {
       PaintOutputArea(frame_, area, kScale, {0, 0}, PixelLayout{}, target, text_);
     }

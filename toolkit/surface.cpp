@@ -53,11 +53,12 @@ void Surface::Touch(int left, int top, int right, int bottom) {
     changed_.clear();  // every earlier box lies inside
   }
   // Most strokes land on or beside the last ones (an outline's sides, a shape erased and drawn
-  // a step further): joined to a box they cover no pixel that neither covers.
-  // The newest boxes are looked at first.
-  for (auto kept = changed_.rbegin(); kept != changed_.rend(); ++kept) {
-    if (AreaOf(Joined(*kept, box)) <= AreaOf(*kept) + AreaOf(box)) {
-      kept->Include(box);
+  // a step further): such a stroke joins a kept box, the newest first, when the joined box is no
+  // larger than the two together.
+  for (size_t i = changed_.size(); i-- > 0;) {
+    PixelArea& kept = changed_[i];
+    if (AreaOf(Joined(kept, box)) <= AreaOf(kept) + AreaOf(box)) {
+      kept.Include(box);
       return;
     }
   }
