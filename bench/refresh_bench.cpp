@@ -76,7 +76,7 @@ class WindowedWalker final : public Walker {
     const std::vector<Rect> changed =
         RecomposeOutputFrame(form, false, composed_ ? &*composed_ : nullptr, false, now, frame_);
     composed_ = std::move(now);
-    const std::vector<Rect> areas = ChangedOutputAreas(shown_, frame_, changed);
+    const std::vector<Rect> areas = OutputAreasToPaint(shown_, frame_, changed);
     const PixelTarget target{
         target_.data(), kClientWidth * kScale, {kClientWidth * kScale, kClientHeight * kScale}};
     for (const Rect& area : areas) {

@@ -248,10 +248,11 @@ def idle_all_threads(kind, binary, seconds, settle=4.5):
             "seconds": t1 - t0}
 
 
-def baseline_run(kind, baseline, seconds, ready, go=None):
+def baseline_run(kind, baseline, seconds, ready, go=None, cpu=None):
     """The baseline program for seconds of its frames: CPU share, peak memory (kB) and its
     start-up to the first frame (ms). ready is set once its window shows; with go, the
-    measurement waits for it (the game's play starting), so both cover the same stretch."""
+    measurement waits for it (the game's play starting), so both cover the same stretch; with
+    cpu, the program runs on that CPU alone."""
     with session(kind, baseline) as prog:
         line = prog.stderr_line("baseline: first frame presented after")
         prog.find_window(caption="baseline")
@@ -259,6 +260,8 @@ def baseline_run(kind, baseline, seconds, ready, go=None):
         if go is not None:
             go.wait(timeout=60)
         pid = prog.process.pid
+        if cpu is not None:
+            pin_to(pid, cpu)
         cpu0, t0 = cpu_seconds(pid), time.monotonic()
         time.sleep(seconds)
         cpu1, t1 = cpu_seconds(pid), time.monotonic()
@@ -268,17 +271,35 @@ def baseline_run(kind, baseline, seconds, ready, go=None):
     return {"cpu": (cpu1 - cpu0) / (t1 - t0), "kb": kb, "startup_ms": float(line.split()[-2])}
 
 
+def pin_to(pid, cpu):
+    """Every thread of the process pid onto the one CPU cpu; threads it starts later follow."""
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            os.sched_setaffinity(int(tid), {cpu})
+        except OSError:
+            pass  # ended meanwhile
+
+
 def side_by_side(kind, binary, baseline, seconds):
     """The game in play and the baseline program, at the same time on displays of their own,
-    so the machine's load weighs on both alike."""
+    so the machine's load weighs on both alike. On X11 both are also held on one CPU: most of
+    their time goes into waking up, whose cost depends on the core's idle state and caches,
+    and on cores of their own the baseline's CPU varied by a factor of two from run to run.
+    (On Wayland, Mesa's drawing threads would crowd one core.)"""
     import threading  # noqa: PLC0415
     ready = threading.Event()
     go = threading.Event()
     result = {}
+    cpu = max(os.sched_getaffinity(0)) if kind == "x11" else None
+
+    def on_start(pid):
+        if cpu is not None:
+            pin_to(pid, cpu)
+        go.set()
 
     def run_baseline():
         try:
-            result["baseline"] = baseline_run(kind, baseline, seconds, ready, go)
+            result["baseline"] = baseline_run(kind, baseline, seconds, ready, go, cpu)
         except Exception as e:  # reported by the caller
             result["baseline_error"] = e
             ready.set()
@@ -288,7 +309,7 @@ def side_by_side(kind, binary, baseline, seconds):
     try:
         # The game's start (its window found by screenshots, the intro) stays out of the
         # baseline's stretch: each is measured over the same seconds of play.
-        result["game"] = play(binary, seconds, kind=kind, on_start=go.set)
+        result["game"] = play(binary, seconds, kind=kind, on_start=on_start)
     finally:
         go.set()
         thread.join()
@@ -311,8 +332,8 @@ def start_run_with_click(game):
 def play(binary, seconds, sample_every=0.5, kind="x11", on_start=None):
     """Real play at scale 3: a click on Start, the right arrow held, a jump every two seconds.
     Returns the frame trace (µs stamps), (monotonic time, CPU seconds) samples, the same
-    samples of the main thread alone and the peak memory (kB) at the end. on_start is called
-    as the measured stretch begins."""
+    samples of the main thread alone and the peak memory (kB) at the end. on_start(pid) is
+    called as the measured stretch begins."""
     trace = tempfile.NamedTemporaryFile(prefix="sorvane-frames-", suffix=".txt", delete=False)
     trace.close()
     samples = []
@@ -323,7 +344,7 @@ def play(binary, seconds, sample_every=0.5, kind="x11", on_start=None):
         game.key("keydown", "Right")
         pid = game.process.pid
         if on_start is not None:
-            on_start()
+            on_start(pid)
         start = time.monotonic()
         samples.append((start, cpu_seconds(pid)))
         main_samples.append((start, thread_cpu_seconds(pid)))

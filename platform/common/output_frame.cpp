@@ -2,6 +2,7 @@
 #include "platform/common/output_frame.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/common/pause_overlay.h"
 
@@ -329,22 +330,20 @@ std::vector<Rect> ChangedOutputAreas(const OutputFrame& shown, const OutputFrame
   return ChangedOutputAreas(shown, next, std::span<const Rect>(&whole, 1));
 }
 
-std::vector<Rect> ChangedOutputAreas(const OutputFrame& shown, const OutputFrame& next,
-                                     std::span<const Rect> within) {
-  if (shown.pixels.width != next.pixels.width || shown.pixels.height != next.pixels.height ||
-      shown.pixels.pixels.size() != next.pixels.pixels.size()) {
-    return {{0, 0, next.pixels.width, next.pixels.height}};
-  }
-  std::vector<Rect> areas;
-  for (const Rect& part : within) {
-    const std::vector<Rect> found = ChangedAreas(shown.pixels, next.pixels, part);
-    areas.insert(areas.end(), found.begin(), found.end());
-  }
+namespace {
+
+bool SameSize(const Frame& a, const Frame& b) {
+  return a.width == b.width && a.height == b.height && a.pixels.size() == b.pixels.size();
+}
+
+// Adds the clips of the text blocks that came, went or changed between shown and next, unless
+// areas is already the whole frame.
+void AddChangedText(const OutputFrame& shown, const OutputFrame& next, std::vector<Rect>& areas) {
   const bool whole = areas.size() == 1 && areas.front().x == 0 && areas.front().y == 0 &&
                      areas.front().width == next.pixels.width &&
                      areas.front().height == next.pixels.height;
   if (whole) {
-    return areas;
+    return;
   }
   const auto addMissing = [&areas](const std::vector<TextBlock>& from,
                                    const std::vector<TextBlock>& in) {
@@ -356,6 +355,50 @@ std::vector<Rect> ChangedOutputAreas(const OutputFrame& shown, const OutputFrame
   };
   addMissing(shown.text, next.text);
   addMissing(next.text, shown.text);
+}
+
+}  // namespace
+
+std::vector<Rect> ChangedOutputAreas(const OutputFrame& shown, const OutputFrame& next,
+                                     std::span<const Rect> within) {
+  if (!SameSize(shown.pixels, next.pixels)) {
+    return {{0, 0, next.pixels.width, next.pixels.height}};
+  }
+  std::vector<Rect> areas;
+  for (const Rect& part : within) {
+    const std::vector<Rect> found = ChangedAreas(shown.pixels, next.pixels, part);
+    areas.insert(areas.end(), found.begin(), found.end());
+  }
+  AddChangedText(shown, next, areas);
+  return areas;
+}
+
+std::vector<Rect> OutputAreasToPaint(const OutputFrame& shown, const OutputFrame& next,
+                                     std::span<const Rect> within) {
+  // In play the boxes hold about 3 % of the client area, four fifths of it changed.
+  constexpr int64_t kPaintUncompared = int64_t{kClientWidth} * kClientHeight / 8;
+  int64_t composed = 0;
+  for (const Rect& box : within) {
+    composed += static_cast<int64_t>(box.width) * box.height;
+  }
+  if (composed > kPaintUncompared) {
+    return ChangedOutputAreas(shown, next, within);
+  }
+  if (!SameSize(shown.pixels, next.pixels)) {
+    return {{0, 0, next.pixels.width, next.pixels.height}};
+  }
+  std::vector<Rect> areas;
+  for (const Rect& part : within) {
+    // Clipped to the frame, as the compared areas are.
+    const int left = std::max(part.x, 0);
+    const int top = std::max(part.y, 0);
+    const int right = std::min(part.x + part.width, next.pixels.width);
+    const int bottom = std::min(part.y + part.height, next.pixels.height);
+    if (right > left && bottom > top) {
+      areas.push_back({left, top, right - left, bottom - top});
+    }
+  }
+  AddChangedText(shown, next, areas);
   return areas;
 }
 

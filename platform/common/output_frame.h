@@ -57,6 +57,12 @@ std::vector<Rect> ChangedOutputAreas(const OutputFrame& shown, const OutputFrame
 // The same when the pixels can differ only inside the rectangles of within.
 std::vector<Rect> ChangedOutputAreas(const OutputFrame& shown, const OutputFrame& next,
                                      std::span<const Rect> within);
+// What a window paints to bring shown up to next when the pixels can differ only inside within:
+// a run's few small boxes as they are (scaling their few unchanged pixels costs less than
+// finding them), a larger change (a hover recolours the menu, and the whole form is composed
+// again) as ChangedOutputAreas finds it, so that only what really changed is scaled and sent.
+std::vector<Rect> OutputAreasToPaint(const OutputFrame& shown, const OutputFrame& next,
+                                     std::span<const Rect> within);
 
 // Adds boxes to a list of places that may differ; a list grown past limit becomes one box.
 void AddChangedBoxes(std::vector<Rect>& list, std::span<const Rect> boxes, size_t limit);

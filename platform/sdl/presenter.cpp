@@ -126,7 +126,7 @@ bool WindowPresenter::Present(const OutputFrame& frame, std::span<const Rect> ch
     }
     whole = true;
   }
-  const std::vector<Rect> areas = ChangedOutputAreas(shown_, frame, unshown_);
+  const std::vector<Rect> areas = OutputAreasToPaint(shown_, frame, unshown_);
   if (areas.empty()) {
     unshown_.clear();
     return false;

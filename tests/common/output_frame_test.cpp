@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,34 @@ TEST(OutputFrame, PaintingOnlyTheChangedAreasGivesTheWholePicture) {
   OutputFrame same;
   ComposeOutputFrame(f, paused, same);
   EXPECT_TRUE(ChangedOutputAreas(shown, same).empty());
+}
+
+TEST(OutputFrame, SmallComposedBoxesArePaintedAsTheyAreLargeOnesOnlyWhereTheyChanged) {
+  testing::HeadlessGame h;
+  h.Load();
+  OutputFrame shown;
+  ComposeOutputFrame(h.game.form, false, shown);
+  OutputFrame next = shown;
+  next.pixels.pixels[static_cast<size_t>(50) * kClientWidth + 60] = kRed;
+  const Rect small{55, 45, 20, 20};
+  const Rect large{0, 0, kClientWidth, kClientHeight / 2};
+  const Rect pastTheEdge{410, 200, 30, 30};
+  const Rect edgeInside{410, 200, kClientWidth - 410, kClientHeight - 200};
+  EXPECT_EQ(OutputAreasToPaint(shown, next, std::span<const Rect>(&small, 1)),
+            std::vector<Rect>{small});
+  EXPECT_EQ(OutputAreasToPaint(shown, shown, std::span<const Rect>(&pastTheEdge, 1)),
+            std::vector<Rect>{edgeInside});
+  EXPECT_EQ(OutputAreasToPaint(shown, next, std::span<const Rect>(&large, 1)),
+            (std::vector<Rect>{{60, 50, 1, 1}}));
+  // A caption that changed adds its clip either way; a frame of another size is painted whole.
+  ASSERT_FALSE(next.text.empty());
+  next.text.front().caption += "!";
+  const std::vector<Rect> withText =
+      OutputAreasToPaint(shown, next, std::span<const Rect>(&small, 1));
+  EXPECT_NE(std::find(withText.begin(), withText.end(), next.text.front().clip), withText.end());
+  const OutputFrame nothingShown{Frame{0, 0, {}}, {}};
+  EXPECT_EQ(OutputAreasToPaint(nothingShown, next, std::span<const Rect>(&small, 1)),
+            (std::vector<Rect>{{0, 0, kClientWidth, kClientHeight}}));
 }
 
 }  // namespace

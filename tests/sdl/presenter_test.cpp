@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,39 @@ TEST_P(DummyPresenter, EveryFrameOfASequenceIsShownExactlyAChangeTakenBackInclud
     ASSERT_EQ(WrongPixels(frame), 0) << step.what;
     // Presenting it again finds nothing left to send.
     EXPECT_FALSE(Present(frame)) << step.what;
+  }
+}
+
+// As the platform hands frames in: each with the boxes it was composed again in, small ones
+// painted as they are, large ones compared first, boxes past the edge or unchanged included.
+TEST_P(DummyPresenter, FramesHandedInWithTheirComposedBoxesAreShownExactly) {
+  struct Step {
+    std::string what;
+    Rect box;                            // where the frame was composed again
+    std::function<void(Frame&)> change;  // to the frame before, inside box
+  };
+  const std::vector<Step> steps = {
+      {"a small box", {10, 10, 8, 8}, [](Frame& f) { Paint(f, 12, 12, 3, 3, kWhite); }},
+      {"the same box, black again",
+       {10, 10, 8, 8},
+       [](Frame& f) { Paint(f, 12, 12, 3, 3, kBlack); }},
+      {"a box composed again with nothing changed", {40, 40, 30, 30}, [](Frame&) {}},
+      {"a box past the corner",
+       {410, 200, 30, 30},
+       [](Frame& f) { Paint(f, 415, 210, 7, 7, kRed); }},
+      {"a large box with one change in it",
+       {0, 0, kClientWidth, kClientHeight / 2},
+       [](Frame& f) { Paint(f, 200, 50, 2, 2, kBlue); }},
+      {"the whole client, a hover's recolouring",
+       {0, 0, kClientWidth, kClientHeight},
+       [](Frame& f) { Paint(f, 300, 150, 20, 20, kLightBlue); }},
+  };
+  Frame frame = Black();
+  ASSERT_TRUE(Present(frame));
+  for (const Step& step : steps) {
+    step.change(frame);
+    presenter->Present(OutputFrame{frame, {}}, std::span<const Rect>(&step.box, 1));
+    EXPECT_EQ(WrongPixels(frame), 0) << step.what;
   }
 }
 
