@@ -345,10 +345,17 @@ void AddChangedText(const OutputFrame& shown, const OutputFrame& next, std::vect
   if (whole) {
     return;
   }
-  const auto addMissing = [&areas](const std::vector<TextBlock>& from,
-                                   const std::vector<TextBlock>& in) {
+  // A caption's clip usually lies in its label's box, composed again already: painted once.
+  const auto covered = [&areas](const Rect& clip) {
+    return std::any_of(areas.begin(), areas.end(), [&clip](const Rect& r) {
+      return r.x <= clip.x && r.y <= clip.y && clip.x + clip.width <= r.x + r.width &&
+             clip.y + clip.height <= r.y + r.height;
+    });
+  };
+  const auto addMissing = [&](const std::vector<TextBlock>& from,
+                              const std::vector<TextBlock>& in) {
     for (const TextBlock& block : from) {
-      if (std::find(in.begin(), in.end(), block) == in.end()) {
+      if (std::find(in.begin(), in.end(), block) == in.end() && !covered(block.clip)) {
         areas.push_back(block.clip);
       }
     }
