@@ -6,10 +6,7 @@
 // painted.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "platform/common/form_signature.h"
@@ -69,44 +66,25 @@ class WindowedWalker final : public Walker {
 
  private:
   void Refresh(const Form1& form) {
-    FormSignature now = SignatureOf(form);
-    if (composed_ && now == *composed_) {
+    const std::vector<Rect> changed = composer_.Update(form, false, SignatureOf(form));
+    if (changed.empty()) {
       return;
     }
-    const std::vector<Rect> changed =
-        RecomposeOutputFrame(form, false, composed_ ? &*composed_ : nullptr, false, now, frame_);
-    composed_ = std::move(now);
-    const std::vector<Rect> areas = OutputAreasToPaint(shown_, frame_, changed);
+    const OutputFrame& frame = composer_.Frame();
+    const std::vector<Rect> areas = OutputAreasToPaint(shown_, frame, changed);
     const PixelTarget target{
         target_.data(), kClientWidth * kScale, {kClientWidth * kScale, kClientHeight * kScale}};
     for (const Rect& area : areas) {
-      PaintOutputArea(frame_, area, kScale, {0, 0}, PixelLayout{}, target, text_);
+      PaintOutputArea(frame, area, kScale, {0, 0}, PixelLayout{}, target, text_);
     }
-    Remember(areas);
+    KeepShown(frame, areas, shown_);
     ++refreshes;
     composedPixels += AreaOf(changed);
     paintedPixels += AreaOf(areas);
     paintedBoxes += static_cast<int64_t>(areas.size());
   }
 
-  // The shown frame brought up to the new one where it differs, as a window keeps it.
-  void Remember(const std::vector<Rect>& areas) {
-    shown_.text = frame_.text;
-    if (shown_.pixels.pixels.size() != frame_.pixels.pixels.size()) {
-      shown_.pixels = frame_.pixels;
-      return;
-    }
-    for (const Rect& area : areas) {
-      for (int y = area.y; y < area.y + area.height; ++y) {
-        const auto first = static_cast<ptrdiff_t>(y) * kClientWidth + area.x;
-        std::copy_n(frame_.pixels.pixels.begin() + first, area.width,
-                    shown_.pixels.pixels.begin() + first);
-      }
-    }
-  }
-
-  std::optional<FormSignature> composed_;
-  OutputFrame frame_;
+  OutputComposer composer_;
   OutputFrame shown_{Frame{0, 0, {}}, {}};
   std::vector<uint32_t> target_;
   NullTextRenderer text_;

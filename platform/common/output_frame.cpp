@@ -395,18 +395,45 @@ std::vector<Rect> OutputAreasToPaint(const OutputFrame& shown, const OutputFrame
     return {{0, 0, next.pixels.width, next.pixels.height}};
   }
   std::vector<Rect> areas;
+  const Rect frame{0, 0, next.pixels.width, next.pixels.height};
   for (const Rect& part : within) {
     // Clipped to the frame, as the compared areas are.
-    const int left = std::max(part.x, 0);
-    const int top = std::max(part.y, 0);
-    const int right = std::min(part.x + part.width, next.pixels.width);
-    const int bottom = std::min(part.y + part.height, next.pixels.height);
-    if (right > left && bottom > top) {
-      areas.push_back({left, top, right - left, bottom - top});
+    if (const Rect inside = Intersect(part, frame); !inside.Empty()) {
+      areas.push_back(inside);
     }
   }
   AddChangedText(shown, next, areas);
   return areas;
+}
+
+void KeepShown(const OutputFrame& next, std::span<const Rect> areas, OutputFrame& shown) {
+  shown.text = next.text;
+  if (!SameSize(shown.pixels, next.pixels)) {
+    shown.pixels = next.pixels;
+    return;
+  }
+  // The rest already equals next: copying the whole of it at every present cost more than
+  // composing it, on the caches a sleeping game leaves cold.
+  const auto width = static_cast<size_t>(next.pixels.width);
+  for (const Rect& area : areas) {
+    for (int y = area.y; y < area.y + area.height; ++y) {
+      const size_t first = static_cast<size_t>(y) * width + static_cast<size_t>(area.x);
+      std::copy_n(next.pixels.pixels.begin() + static_cast<ptrdiff_t>(first), area.width,
+                  shown.pixels.pixels.begin() + static_cast<ptrdiff_t>(first));
+    }
+  }
+}
+
+std::vector<Rect> OutputComposer::Update(const Form1& form, bool paused, const FormSignature& now) {
+  if (composed_ && now == *composed_ && paused == composedPaused_) {
+    return {};
+  }
+  std::vector<Rect> changed = RecomposeOutputFrame(form, paused, composed_ ? &*composed_ : nullptr,
+                                                   composedPaused_, now, frame_);
+  composed_ = now;
+  composedPaused_ = paused;
+  ++compositions_;
+  return changed;
 }
 
 void PaintOutputArea(const OutputFrame& frame, Rect area, int scale, Point offset,

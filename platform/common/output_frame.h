@@ -2,6 +2,7 @@
 // with the text drawn afterwards at the output's resolution so it stays sharp at every scale.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -66,6 +67,29 @@ std::vector<Rect> OutputAreasToPaint(const OutputFrame& shown, const OutputFrame
 
 // Adds boxes to a list of places that may differ; a list grown past limit becomes one box.
 void AddChangedBoxes(std::vector<Rect>& list, std::span<const Rect> boxes, size_t limit);
+
+// Brings shown, a window's copy of what it shows, up to next after the areas of next were
+// painted: their pixels and next's text blocks; all of next when shown has another size (as
+// after the window's picture was lost).
+void KeepShown(const OutputFrame& next, std::span<const Rect> areas, OutputFrame& shown);
+
+// An output frame kept in step with a form: composed again only when the form's signature or
+// the pause changed, and then only where it can differ (RecomposeOutputFrame). One per form.
+class OutputComposer {
+ public:
+  // Brings the frame up to form, as now (its signature) describes it. Returns boxes holding
+  // every pixel that may differ from the frame before; none when nothing was composed.
+  std::vector<Rect> Update(const Form1& form, bool paused, const FormSignature& now);
+  const OutputFrame& Frame() const { return frame_; }
+  // How many times the frame was composed.
+  int Compositions() const { return compositions_; }
+
+ private:
+  std::optional<FormSignature> composed_;
+  bool composedPaused_ = false;
+  OutputFrame frame_;
+  int compositions_ = 0;
+};
 
 // Paints area of frame into target: each logical pixel a scale x scale block at
 // offset + position x scale, then the text blocks within area, blended at the target's

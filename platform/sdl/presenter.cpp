@@ -147,7 +147,8 @@ bool WindowPresenter::Present(const OutputFrame& frame, std::span<const Rect> ch
   if (target != nullptr && SDL_MUSTLOCK(target)) {
     SDL_UnlockSurface(target);
   }
-  Remember(frame, whole ? std::span<const Rect>() : std::span<const Rect>(areas));
+  unshown_.clear();
+  KeepShown(frame, areas, shown_);  // all of it after Acquire emptied shown_
   if (staging_) {
     if (whole) {
       SDL_BlitSurface(staging_.get(), nullptr, surface_, nullptr);
@@ -167,27 +168,6 @@ bool WindowPresenter::Repaint() {
   }
   Send({});
   return valid_;
-}
-
-void WindowPresenter::Remember(const OutputFrame& output, std::span<const Rect> areas) {
-  unshown_.clear();
-  shown_.text = output.text;
-  const Frame& frame = output.pixels;
-  Frame& shown = shown_.pixels;
-  if (areas.empty() || shown.width != frame.width || shown.pixels.size() != frame.pixels.size()) {
-    shown = frame;
-    return;
-  }
-  // The rest already equals frame: copying the whole of it at every present cost more than
-  // composing it, on the caches a sleeping game leaves cold.
-  const auto width = static_cast<size_t>(frame.width);
-  for (const Rect& area : areas) {
-    for (int y = area.y; y < area.y + area.height; ++y) {
-      const size_t first = static_cast<size_t>(y) * width + static_cast<size_t>(area.x);
-      std::copy_n(frame.pixels.begin() + static_cast<ptrdiff_t>(first), area.width,
-                  shown.pixels.begin() + static_cast<ptrdiff_t>(first));
-    }
-  }
 }
 
 void WindowPresenter::Send(std::span<const SDL_Rect> rects) {

@@ -71,8 +71,6 @@ class WindowPresenter {
   bool AcquireRenderer();
   // Where frames are painted: the window surface, the staging surface or the canvas.
   PixelTarget Target();
-  // Records frame as shown, given the areas in which it differs from what was (none: all).
-  void Remember(const OutputFrame& output, std::span<const Rect> areas);
   // An empty span sends the whole window.
   void Send(std::span<const SDL_Rect> rects);
 

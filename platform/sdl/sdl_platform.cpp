@@ -567,17 +567,8 @@ void SdlPlatform::Repaint() {
   if (signature == shownSignature_ && paused_ == shownPaused_) {
     return;
   }
-  if (signature != composedSignature_ || paused_ != composedPaused_) {
-    const FormSignature* before = composedSignature_ ? &*composedSignature_ : nullptr;
-    const std::vector<Rect> changed =
-        RecomposeOutputFrame(*form_, paused_, before, composedPaused_, signature, frame_);
-    recomposed_.insert(recomposed_.end(), changed.begin(), changed.end());
-    ++compositions_;
-    composedSignature_ = signature;
-    composedPaused_ = paused_;
-  }
-  const bool presented = presenter_->Present(frame_, recomposed_);
-  recomposed_.clear();  // the presenter keeps what it has not shown yet
+  const std::vector<Rect> changed = composer_.Update(*form_, paused_, signature);
+  const bool presented = presenter_->Present(composer_.Frame(), changed);
   if (presenter_->Valid()) {
     shownSignature_ = std::move(signature);
     shownPaused_ = paused_;

@@ -117,7 +117,7 @@ class SdlPlatform final : public Platform {
   int Holds() const { return holds_; }
   SDL_Window* Window() const { return window_.get(); }
   // How often the form was composed; an unchanged form is not composed again.
-  int Compositions() const { return compositions_; }
+  int Compositions() const { return composer_.Compositions(); }
 
  private:
   struct WindowDestroyer {
@@ -162,13 +162,9 @@ class SdlPlatform final : public Platform {
   PosixScoreStore scores_;
   MemoryScoreStore sessionScores_;  // when there is no data folder
   const Form1* form_ = nullptr;
-  OutputFrame frame_;
-  std::vector<Rect> recomposed_;  // where frame_ changed since it was last handed to the presenter
-  std::optional<FormSignature> composedSignature_;
+  OutputComposer composer_;
   std::optional<FormSignature> shownSignature_;
   bool shownPaused_ = false;
-  bool composedPaused_ = false;
-  int compositions_ = 0;
   std::string shownCaption_;
   InputQueue input_;
   PadInput pad_;

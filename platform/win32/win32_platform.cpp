@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 
 #include "platform/win32/wide_text.h"
 
@@ -168,7 +169,7 @@ bool DibPresenter::Present(HWND window, const OutputFrame& frame) {
     PaintOutputArea(frame, area, s, placement_.offset, kDibLayout, target, text);
   }
   GdiFlush();
-  Remember(frame, areas, whole);
+  KeepShown(frame, areas, shown_);  // all of it after Acquire emptied shown_
   HDC windowDc = GetDC(window);
   if (windowDc == nullptr) {
     return false;
@@ -202,24 +203,6 @@ bool DibPresenter::Paint(HWND window) {
   }
   EndPaint(window, &paint);
   return valid_;
-}
-
-void DibPresenter::Remember(const OutputFrame& frame, const std::vector<Rect>& areas, bool whole) {
-  shown_.text = frame.text;
-  const Frame& next = frame.pixels;
-  Frame& shown = shown_.pixels;
-  if (whole || shown.width != next.width || shown.pixels.size() != next.pixels.size()) {
-    shown = next;
-    return;
-  }
-  const auto width = static_cast<size_t>(next.width);
-  for (const Rect& area : areas) {
-    for (int y = area.y; y < area.y + area.height; ++y) {
-      const size_t first = static_cast<size_t>(y) * width + static_cast<size_t>(area.x);
-      std::copy_n(next.pixels.begin() + static_cast<ptrdiff_t>(first), area.width,
-                  shown.pixels.begin() + static_cast<ptrdiff_t>(first));
-    }
-  }
 }
 
 // ---- Win32Platform ----
@@ -633,12 +616,8 @@ void Win32Platform::Repaint() {
   if (signature == shownSignature_ && paused_ == shownPaused_) {
     return;
   }
-  if (signature != composedSignature_ || paused_ != composedPaused_) {
-    ComposeOutputFrame(*form_, paused_, frame_);
-    composedSignature_ = signature;
-    composedPaused_ = paused_;
-  }
-  const bool presented = presenter_.Present(window_, frame_);
+  composer_.Update(*form_, paused_, signature);  // the presenter finds what changed itself
+  const bool presented = presenter_.Present(window_, composer_.Frame());
   if (presenter_.Valid()) {
     shownSignature_ = std::move(signature);
     shownPaused_ = paused_;

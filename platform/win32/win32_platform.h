@@ -61,7 +61,6 @@ class DibPresenter {
 
  private:
   bool Acquire(HWND window);
-  void Remember(const OutputFrame& frame, const std::vector<Rect>& areas, bool whole);
 
   ScaledGdiText& text_;
   HDC dc_ = nullptr;
@@ -156,10 +155,8 @@ class Win32Platform final : public Platform {
   Win32Directories directories_;
   Win32ScoreStore scores_;
   const Form1* form_ = nullptr;
-  OutputFrame frame_;
-  std::optional<FormSignature> composedSignature_;
+  OutputComposer composer_;
   std::optional<FormSignature> shownSignature_;
-  bool composedPaused_ = false;
   bool shownPaused_ = false;
   std::string shownCaption_;
   InputQueue queue_;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "platform/common/form_signature.h"
@@ -49,23 +48,21 @@ class ComposingPlayer final : public Player {
       pausedFor_ = 1 + static_cast<int>(pauses_.NextR() * 4.0F);
     }
     const bool paused = pausedFor_ > 0;
-    FormSignature now = SignatureOf(form);
-    if (composed_ && now == *composed_ && paused == composedPaused_) {
+    const int compositions = composer_.Compositions();
+    const std::vector<Rect> changed = composer_.Update(form, paused, SignatureOf(form));
+    if (composer_.Compositions() == compositions) {
       return;
     }
-    const std::vector<Rect> changed = RecomposeOutputFrame(
-        form, paused, composed_ ? &*composed_ : nullptr, composedPaused_, now, incremental_);
-    composed_ = std::move(now);
-    composedPaused_ = paused;
+    const OutputFrame& incremental = composer_.Frame();
     ComposeOutputFrame(form, paused, whole_);
     ++checks;
     if (!(changed.size() == 1 && changed.front() == Rect{0, 0, kClientWidth, kClientHeight})) {
       ++partial;
     }
-    if (incremental_.pixels.pixels != whole_.pixels.pixels) {
+    if (incremental.pixels.pixels != whole_.pixels.pixels) {
       for (int y = 0; y < kClientHeight && failure.empty(); ++y) {
         for (int x = 0; x < kClientWidth; ++x) {
-          if (incremental_.pixels.At(x, y) != whole_.pixels.At(x, y)) {
+          if (incremental.pixels.At(x, y) != whole_.pixels.At(x, y)) {
             failure = "composition " + std::to_string(checks) + ": pixel (" + std::to_string(x) +
                       ", " + std::to_string(y) + ") differs";
             break;
@@ -74,7 +71,7 @@ class ComposingPlayer final : public Player {
       }
       return;
     }
-    if (!(incremental_.text == whole_.text)) {
+    if (!(incremental.text == whole_.text)) {
       failure = "composition " + std::to_string(checks) + ": the text blocks differ";
       return;
     }
@@ -97,9 +94,7 @@ class ComposingPlayer final : public Player {
   RandomPlayer inner_;
   SeededRandomSource pauses_;
   int pausedFor_ = 0;
-  std::optional<FormSignature> composed_;
-  bool composedPaused_ = false;
-  OutputFrame incremental_;
+  OutputComposer composer_;
   OutputFrame whole_;
   OutputFrame previous_{Frame{0, 0, {}}, {}};
 };
