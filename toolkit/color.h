@@ -23,4 +23,10 @@ constexpr uint32_t RedOf(Color c) { return c & 0xFFU; }
 constexpr uint32_t GreenOf(Color c) { return (c >> 8) & 0xFFU; }
 constexpr uint32_t BlueOf(Color c) { return (c >> 16) & 0xFFU; }
 
+// One channel of ink laid over under where a glyph covers coverage/255 of the pixel, rounded to
+// nearest: the composition and the output frame blend text alike.
+constexpr uint32_t BlendChannel(uint32_t under, uint32_t ink, uint32_t coverage) {
+  return (under * (255 - coverage) + ink * coverage + 127) / 255;
+}
+
 }  // namespace sorvane

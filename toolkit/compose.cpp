@@ -60,10 +60,6 @@ void DrawPicture(Frame& out, const PictureBox& picture, ClipRect clip) {
   }
 }
 
-uint32_t Blend(uint32_t under, uint32_t ink, uint32_t coverage) {
-  return (under * (255 - coverage) + ink * coverage + 127) / 255;
-}
-
 void DrawText(Frame& out, const Label& label, int originX, int originY, ClipRect clip,
               TextRenderer& text) {
   int lineTop = originY;
@@ -89,8 +85,9 @@ void DrawText(Frame& out, const Label& label, int originX, int originY, ClipRect
         const Color under = out.At(x, y);
         const Color ink = label.foreColor;
         Put(out, x, y,
-            Rgb(Blend(RedOf(under), RedOf(ink), a), Blend(GreenOf(under), GreenOf(ink), a),
-                Blend(BlueOf(under), BlueOf(ink), a)));
+            Rgb(BlendChannel(RedOf(under), RedOf(ink), a),
+                BlendChannel(GreenOf(under), GreenOf(ink), a),
+                BlendChannel(BlueOf(under), BlueOf(ink), a)));
       }
     }
     lineTop += text.LineHeight();

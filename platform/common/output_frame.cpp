@@ -91,10 +91,6 @@ PixelBox Scaled(Rect r, int scale, Point offset) {
           offset.y + (r.y + r.height) * scale};
 }
 
-uint32_t Blend(uint32_t under, uint32_t ink, uint32_t coverage) {
-  return (under * (255 - coverage) + ink * coverage + 127) / 255;
-}
-
 void DrawBlock(const TextBlock& block, Rect area, int scale, Point offset, PixelLayout layout,
                PixelTarget target, TextRenderer& text) {
   const Rect logicalClip = Intersect(block.clip, area);
@@ -143,11 +139,13 @@ void DrawBlock(const TextBlock& block, Rect area, int scale, Point offset, Pixel
           continue;
         }
         const uint32_t under = row[x];
-        row[x] =
-            (Blend(channel(under, layout.redShift), RedOf(block.ink), a) << layout.redShift) |
-            (Blend(channel(under, layout.greenShift), GreenOf(block.ink), a) << layout.greenShift) |
-            (Blend(channel(under, layout.blueShift), BlueOf(block.ink), a) << layout.blueShift) |
-            layout.alphaMask;
+        row[x] = (BlendChannel(channel(under, layout.redShift), RedOf(block.ink), a)
+                  << layout.redShift) |
+                 (BlendChannel(channel(under, layout.greenShift), GreenOf(block.ink), a)
+                  << layout.greenShift) |
+                 (BlendChannel(channel(under, layout.blueShift), BlueOf(block.ink), a)
+                  << layout.blueShift) |
+                 layout.alphaMask;
       }
     }
     lineTop += text.LineHeight();
