@@ -31,6 +31,8 @@ ShellKeyEffect ShellControls::Press(ShellKey key, bool runActive) {
 }
 
 ShellKeyEffect ShellControls::PressAndApply(ShellKey key, bool runActive) {
+  const int volumeBefore = volume_;
+  const bool mutedBefore = muted_;
   const ShellKeyEffect effect = Press(key, runActive);
   if (!effect.soundChanged) {
     return effect;  // a pause shows at the next pump, between two frames
@@ -39,11 +41,18 @@ ShellKeyEffect ShellControls::PressAndApply(ShellKey key, bool runActive) {
     soundGain_(Gain());
   }
   if (keepSettings_) {
+    // Only what this press changed: another copy's change to the rest of the file stays.
     const int volume = volume_;
     const bool muted = muted_;
-    keepSettings_([volume, muted](ShellSettings& s) {
-      s.volume = volume;
-      s.muted = muted;
+    const bool volumeChanged = volume_ != volumeBefore;
+    const bool mutedChanged = muted_ != mutedBefore;
+    keepSettings_([=](ShellSettings& s) {
+      if (volumeChanged) {
+        s.volume = volume;
+      }
+      if (mutedChanged) {
+        s.muted = muted;
+      }
     });
   }
   return effect;

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace sorvane {
 namespace {
@@ -117,7 +120,144 @@ bool Apply(std::string_view section, std::string_view key, std::string_view valu
 
 const char* BoolText(bool value) { return value ? "true" : "false"; }
 
+// Each setting's place in the file and the text of its value.
+struct Field {
+  std::string_view section;
+  std::string_view key;
+  std::string (*value)(const ShellSettings&);
+};
+
+constexpr Field kFields[] = {
+    {"window", "fullscreen",
+     [](const ShellSettings& s) { return std::string(BoolText(s.fullscreen)); }},
+    {"window", "scale",
+     [](const ShellSettings& s) {
+       return s.scale ? std::to_string(*s.scale) : std::string("auto");
+     }},
+    {"sound", "volume", [](const ShellSettings& s) { return std::to_string(s.volume); }},
+    {"sound", "mute", [](const ShellSettings& s) { return std::string(BoolText(s.muted)); }},
+    {"game", "language",
+     [](const ShellSettings& s) {
+       return std::string(s.language == Language::kEnglish ? "en" : "ja");
+     }},
+    {"game", "reduced-flashing",
+     [](const ShellSettings& s) { return std::string(BoolText(s.reducedFlashing)); }},
+};
+
+// One line of a file: its text and the line end it came with ("" for a last line without one).
+struct Line {
+  std::string text;
+  std::string end;
+};
+
+std::vector<Line> SplitLines(std::string_view text) {
+  std::vector<Line> lines;
+  while (!text.empty()) {
+    const size_t lineFeed = text.find('\n');
+    Line line;
+    line.text = text.substr(0, lineFeed);
+    text.remove_prefix(lineFeed == std::string_view::npos ? text.size() : lineFeed + 1);
+    if (lineFeed != std::string_view::npos) {
+      line.end = "\n";
+      if (line.text.ends_with('\r')) {
+        line.text.pop_back();
+        line.end = "\r\n";
+      }
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
 }  // namespace
+
+std::string EditedSettings(std::string_view text, const ShellSettings& before,
+                           const ShellSettings& after) {
+  std::vector<Line> lines = SplitLines(text);
+  // Lines the game adds end as the file's first line does.
+  std::string end = "\n";
+  for (const Line& line : lines) {
+    if (!line.end.empty()) {
+      end = line.end;
+      break;
+    }
+  }
+  constexpr size_t kNone = std::string_view::npos;
+  std::vector<size_t> sectionEnd(std::size(kFields), kNone);  // the line to add a key after
+  std::vector<bool> written(std::size(kFields), false);
+  std::string section;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string_view content = lines[i].text;
+    if (i == 0 && content.starts_with("\xEF\xBB\xBF")) {
+      content.remove_prefix(3);
+    }
+    const size_t offset = lines[i].text.size() - content.size();
+    content = content.substr(0, content.find_first_of(";#"));
+    const std::string_view trimmed = Trimmed(content);
+    if (trimmed.empty()) {
+      continue;
+    }
+    if (trimmed.front() == '[') {
+      section = Trimmed(trimmed.substr(1, trimmed.size() - 2));
+    }
+    const size_t equals = content.find('=');
+    for (size_t f = 0; f < std::size(kFields); ++f) {
+      if (!SameWord(section, kFields[f].section)) {
+        continue;
+      }
+      sectionEnd[f] = i;
+      if (equals == kNone || !SameWord(Trimmed(content.substr(0, equals)), kFields[f].key)) {
+        continue;
+      }
+      const std::string value = kFields[f].value(after);
+      if (value == kFields[f].value(before)) {
+        continue;
+      }
+      // The value's own characters only: the spaces around it and a comment after it stay.
+      const size_t valueStart = content.find_first_not_of(kBlanks, equals + 1);
+      const size_t valueEnd = content.find_last_not_of(kBlanks) + 1;
+      const size_t start = valueStart == kNone ? content.size() : valueStart;
+      lines[i].text.replace(offset + start, valueStart == kNone ? 0 : valueEnd - start, value);
+      written[f] = true;
+    }
+  }
+
+  std::vector<std::vector<std::string>> added(lines.size());
+  std::string appended;
+  std::string appendedSection;
+  for (size_t f = 0; f < std::size(kFields); ++f) {
+    const std::string value = kFields[f].value(after);
+    if (written[f] || value == kFields[f].value(before)) {
+      continue;
+    }
+    const std::string line = std::string(kFields[f].key) + " = " + value;
+    if (sectionEnd[f] != kNone) {
+      added[sectionEnd[f]].push_back(line);
+      continue;
+    }
+    if (appendedSection != kFields[f].section) {
+      appendedSection = kFields[f].section;
+      appended += end + "[" + appendedSection + "]" + end;
+    }
+    appended += line + end;
+  }
+
+  std::string edited;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    edited += lines[i].text;
+    if (lines[i].end.empty() && (!added[i].empty() || !appended.empty())) {
+      lines[i].end = end;
+    }
+    edited += lines[i].end;
+    for (const std::string& line : added[i]) {
+      edited += line + end;
+    }
+  }
+  if (edited.empty() && !appended.empty()) {
+    appended.erase(0, end.size());  // no blank line at the top of a file
+  }
+  return edited + appended;
+}
 
 SettingsReading ParseSettings(std::string_view text) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -238,11 +378,19 @@ std::string SettingsKeeper::Keep(const SettingsChange& change) {
           refused = true;
           return std::optional<std::string>();
         }
+        const ShellSettings before = now.settings;
         change(now.settings);
         stored_ = now.settings;
-        return std::optional<std::string>(FormatSettings(now.settings));
+        if (found.kind == StoredFile::Kind::kMissing) {
+          return std::optional<std::string>(FormatSettings(now.settings));
+        }
+        if (now.settings == before) {
+          return std::optional<std::string>();  // the file says so already
+        }
+        return std::optional<std::string>(EditedSettings(found.bytes, before, now.settings));
       });
-  if (result == ReplaceResult::kReplaced || failureReported_) {
+  if (result == ReplaceResult::kReplaced || (result == ReplaceResult::kKept && !refused) ||
+      failureReported_) {
     return "";
   }
   failureReported_ = true;

@@ -1,6 +1,6 @@
 // The player's settings every platform layer keeps between runs, and the settings.ini text they
 // are kept in: read within a size limit through the platform's store, checked line by line,
-// written whole.
+// changed line by line.
 #pragma once
 
 #include <cstddef>
@@ -49,6 +49,13 @@ SettingsReading ParseSettings(std::string_view text);
 // The file's text for settings, with a comment on each key; ParseSettings reads it back equal.
 std::string FormatSettings(const ShellSettings& settings);
 
+// A file's text with only the settings that differ between before (what text holds) and after
+// rewritten: the value on each line that gives one (its spaces and comment kept), else a line
+// added at the end of its section, else its section added at the end. Comments, unknown keys
+// and sections, their order and the line endings are kept; ParseSettings reads it as after.
+std::string EditedSettings(std::string_view text, const ShellSettings& before,
+                           const ShellSettings& after);
+
 // The settings from what the store found at the file's place (path names it in the error line).
 // A file larger than the limit, a folder or a pipe in its place, or one that cannot be read, is
 // refused like a bad one.
@@ -70,9 +77,10 @@ class SettingsKeeper {
   const std::string& Error() const { return error_; }
 
   // Applies change to the settings as stored now (read again under the store's lock, so what
-  // another copy of the game kept meanwhile stays) and writes them, making the folder if need
-  // be. A file the game cannot read is never overwritten: the player may still mend it. Returns
-  // a line for stderr the first time a change cannot be kept, else empty.
+  // another copy of the game kept meanwhile stays) and rewrites only the lines of what it
+  // changed, making the folder if need be. A file the game cannot read is never overwritten: the
+  // player may still mend it. Returns a line for stderr the first time a change cannot be kept,
+  // else empty.
   std::string Keep(const SettingsChange& change);
 
  private:

@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
+#include "platform/common/shell_settings.h"
+#include "tests/harness/file_bytes.h"
+#include "tests/harness/headless_platform.h"
+
 namespace sorvane {
 namespace {
 
@@ -49,6 +56,42 @@ TEST(ShellKeys, PauseOnlyInARunAndTheSameKeyResumes) {
   controls.Press(ShellKey::kPause, true);
   controls.RunEnded();
   EXPECT_FALSE(controls.Paused());
+}
+
+// Two copies of the game on one settings file, B started before A stepped the volume: each
+// press keeps only what it changed, so neither copy's save undoes the other's.
+TEST(ShellKeys, TwoCopiesKeepOnlyWhatTheirOwnPressesChanged) {
+  const testing::HeadlessPlatform scratch;
+  const std::filesystem::path file = scratch.Folder() / "settings.ini";
+  testing::NativeScoreStore store;
+  const auto keptBy = [](SettingsKeeper& keeper, ShellControls& controls) {
+    controls.SetKeepSettings(
+        [&keeper](const SettingsChange& change) { EXPECT_EQ(keeper.Keep(change), ""); });
+  };
+  SettingsKeeper keeperB(store, file);
+  ShellControls b(keeperB.Stored());
+  keptBy(keeperB, b);
+  SettingsKeeper keeperA(store, file);
+  ShellControls a(keeperA.Stored());
+  keptBy(keeperA, a);
+
+  for (int i = 0; i < 3; ++i) {
+    a.PressAndApply(ShellKey::kVolumeDown, false);
+  }
+  b.PressAndApply(ShellKey::kMuteToggle, false);
+  SettingsReading now = ParseSettings(testing::ReadBytes(file));
+  EXPECT_EQ(now.settings.volume, 70);
+  EXPECT_TRUE(now.settings.muted);
+
+  // A's step changes only A's volume: B's mute stays. B's step at the top lifts only B's mute.
+  a.PressAndApply(ShellKey::kVolumeUp, false);
+  now = ParseSettings(testing::ReadBytes(file));
+  EXPECT_EQ(now.settings.volume, 80);
+  EXPECT_TRUE(now.settings.muted);
+  b.PressAndApply(ShellKey::kVolumeUp, false);
+  now = ParseSettings(testing::ReadBytes(file));
+  EXPECT_EQ(now.settings.volume, 80);
+  EXPECT_FALSE(now.settings.muted);
 }
 
 }  // namespace

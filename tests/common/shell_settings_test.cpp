@@ -159,6 +159,49 @@ TEST_F(KeptSettings, AChangeSurvivesARestartAndOnlyWhatChangedIsWritten) {
   EXPECT_EQ(second.Stored(), now.settings);
 }
 
+// A save rewrites only the lines whose values changed: the player's comments, the keys and
+// sections this version does not know, their order and the line endings stay as they were.
+TEST_F(KeptSettings, ASaveRewritesOnlyTheChangedLinesAndKeepsEverythingElse) {
+  struct Case {
+    const char* name;
+    std::string before;
+    SettingsChange change;
+    std::string after;
+  };
+  const auto mute = [](ShellSettings& s) { s.muted = true; };
+  const std::vector<Case> cases = {
+      {"a value changed in place, its comment and the CRLF ends kept",
+       "; my own notes\r\n[window]\r\nvsync = adaptive\r\nscale = 2\r\n[sound]\r\n"
+       "  Mute=no   ; shh\r\nvolume = 40\r\n[controls]\r\njump = Up\r\n",
+       mute,
+       "; my own notes\r\n[window]\r\nvsync = adaptive\r\nscale = 2\r\n[sound]\r\n"
+       "  Mute=true   ; shh\r\nvolume = 40\r\n[controls]\r\njump = Up\r\n"},
+      {"a key the file lacks joins its section", "[Sound]\nvolume = 40\n\n[controls]\njump = Up\n",
+       mute, "[Sound]\nvolume = 40\nmute = true\n\n[controls]\njump = Up\n"},
+      {"a section the file lacks is added at its end", "; mine\r\n[controls]\r\njump = Up",
+       [](ShellSettings& s) { s.fullscreen = true; },
+       "; mine\r\n[controls]\r\njump = Up\r\n\r\n[window]\r\nfullscreen = true\r\n"},
+      {"every line giving the key is rewritten, so the last still wins",
+       "[sound]\nmute = false\n[game]\nlanguage = en\n[sound]\nmute = off\n", mute,
+       "[sound]\nmute = true\n[game]\nlanguage = en\n[sound]\nmute = true\n"},
+      {"a change to what the file holds already leaves it as it is",
+       "[sound]\nmute = yes # kept\n[future]\nmute = banana\n", mute,
+       "[sound]\nmute = yes # kept\n[future]\nmute = banana\n"},
+      {"keys before any section and in unknown sections are not ours",
+       "mute = no\n[controls]\nmute = no\n", mute,
+       "mute = no\n[controls]\nmute = no\n\n[sound]\nmute = true\n"},
+  };
+  std::filesystem::create_directories(file.parent_path());
+  for (const Case& c : cases) {
+    testing::WriteBytes(file, c.before);
+    SettingsKeeper keeper(store, file);
+    ASSERT_EQ(keeper.Error(), "") << c.name;
+    EXPECT_EQ(keeper.Keep(c.change), "") << c.name;
+    EXPECT_EQ(testing::ReadBytes(file), c.after) << c.name;
+    EXPECT_EQ(ParseSettings(c.after).settings, keeper.Stored()) << c.name;
+  }
+}
+
 TEST_F(KeptSettings, ABadOrHugeFileGivesTheDefaultsOneLineAndIsNeverOverwritten) {
   std::filesystem::create_directories(file.parent_path());
   for (const std::string& bytes : {std::string("[sound]\nvolume = loud\n"),
