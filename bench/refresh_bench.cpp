@@ -52,10 +52,9 @@ class WindowedWalker final : public Walker {
  public:
   WindowedWalker() : target_(static_cast<size_t>(kClientWidth) * kClientHeight * kScale * kScale) {}
 
-  void OnHook(const Game& g, const Hook& hook, Input& in) override {
-    Walker::OnHook(g, hook, in);
+  void OnShow(Form1& form, const Hook& hook) override {
     if (hook.when == InputWhen::kFrame) {
-      Refresh(g.form);
+      Refresh(form);
     }
   }
 
@@ -65,7 +64,7 @@ class WindowedWalker final : public Walker {
   int64_t paintedBoxes = 0;
 
  private:
-  void Refresh(const Form1& form) {
+  void Refresh(Form1& form) {
     const std::vector<Rect> changed = composer_.Update(form, false, SignatureOf(form));
     if (changed.empty()) {
       return;

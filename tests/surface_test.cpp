@@ -215,11 +215,11 @@ TEST(SurfaceChanges, TheBoxSinceTheLastAnswerHoldsEveryChangedPixel) {
   for (const ChangeCase& c : cases) {
     Surface s(20, 16, ground);
     s.SetPixel(0, 0, kBlue);  // an earlier change, answered below before the one under test
-    (void)s.ChangedSince(0);
+    (void)s.TakeChangesSince(0);
     const uint64_t before = s.Generation();
     const std::vector<Color> was = s.Pixels();
     c.draw(s);
-    const std::vector<PixelArea> boxes = s.ChangedSince(before);
+    const std::vector<PixelArea> boxes = s.TakeChangesSince(before);
     EXPECT_LE(boxes.size(), Surface::kChangeBoxes) << c.what;
     for (int y = 0; y < s.Height(); ++y) {
       for (int x = 0; x < s.Width(); ++x) {
@@ -240,8 +240,8 @@ TEST(SurfaceChanges, TheBoxSinceTheLastAnswerHoldsEveryChangedPixel) {
       EXPECT_LE(box.bottom, s.Height()) << c.what;
     }
     // Nothing since that answer; from any other generation the whole bitmap.
-    EXPECT_TRUE(s.ChangedSince(s.Generation()).empty()) << c.what;
-    EXPECT_EQ(s.ChangedSince(before - 1), (std::vector<PixelArea>{{0, 0, 20, 16}})) << c.what;
+    EXPECT_TRUE(s.TakeChangesSince(s.Generation()).empty()) << c.what;
+    EXPECT_EQ(s.TakeChangesSince(before - 1), (std::vector<PixelArea>{{0, 0, 20, 16}})) << c.what;
   }
 }
 
@@ -250,7 +250,7 @@ TEST(SurfaceChanges, BoxesAreAsTightAsTheOperationsAndPastTheLimitTheClosestJoin
   const uint64_t start = s.Generation();
   s.Box(4, 5, 6, 9, kRed);
   s.SetPixel(30, 2, kRed);
-  EXPECT_EQ(s.ChangedSince(start), (std::vector<PixelArea>{{4, 5, 7, 10}, {30, 2, 31, 3}}));
+  EXPECT_EQ(s.TakeChangesSince(start), (std::vector<PixelArea>{{4, 5, 7, 10}, {30, 2, 31, 3}}));
 
   // As many separate pixels as there are boxes, four apart, then one more diagonally beside
   // the third: joining those two wastes the fewest pixels.
@@ -262,7 +262,7 @@ TEST(SurfaceChanges, BoxesAreAsTightAsTheOperationsAndPastTheLimitTheClosestJoin
   }
   s.SetPixel(9, 1, kRed);
   expected[2] = {8, 0, 10, 2};
-  EXPECT_EQ(s.ChangedSince(next), expected);
+  EXPECT_EQ(s.TakeChangesSince(next), expected);
 }
 
 TEST(SurfaceChanges, StrokesThatAddNoPixelToAKeptBoxJoinIt) {
@@ -274,7 +274,7 @@ TEST(SurfaceChanges, StrokesThatAddNoPixelToAKeptBoxJoinIt) {
   s.Line(11, 2, 11, 8, kRed);
   s.Line(10, 2, 11, 2, kRed);
   s.Box(10, 4, 11, 10, kBlack);
-  EXPECT_EQ(s.ChangedSince(start), (std::vector<PixelArea>{{30, 12, 31, 13}, {10, 2, 12, 11}}));
+  EXPECT_EQ(s.TakeChangesSince(start), (std::vector<PixelArea>{{30, 12, 31, 13}, {10, 2, 12, 11}}));
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ void Surface::Touch(int left, int top, int right, int bottom) {
   changed_.erase(changed_.begin() + static_cast<ptrdiff_t>(drop));
 }
 
-std::vector<PixelArea> Surface::ChangedSince(uint64_t generation) const {
+std::vector<PixelArea> Surface::TakeChangesSince(uint64_t generation) {
   std::vector<PixelArea> answer;
   if (generation == changedFrom_) {
     answer = changed_;  // a copy: the record keeps its room for the next frame

@@ -75,9 +75,9 @@ class Surface {
 
   // Disjoint or overlapping boxes (at most kChangeBoxes) holding every pixel changed after the
   // bitmap was at generation: exact for the generation of the previous answer, the whole bitmap
-  // for any other. Each answer starts a new record, so one composer asking once per frame gets
-  // tight boxes; any other caller stays safe.
-  std::vector<PixelArea> ChangedSince(uint64_t generation) const;
+  // for any other. Each answer empties the record and starts a new one, so one composer taking
+  // them once per frame gets tight boxes; any other caller stays safe.
+  std::vector<PixelArea> TakeChangesSince(uint64_t generation);
 
  private:
   friend void BitBlt(Surface* target, int x, int y, int w, int h, const Surface* source, int sx,
@@ -96,9 +96,9 @@ class Surface {
   int penX_ = 0;
   int penY_ = 0;
   uint64_t generation_ = 0;
-  // What changed after changedFrom_; the record belongs to whoever reads it, not to the picture.
-  mutable std::vector<PixelArea> changed_;
-  mutable uint64_t changedFrom_ = 0;
+  // What changed after changedFrom_, until TakeChangesSince empties it.
+  std::vector<PixelArea> changed_;
+  uint64_t changedFrom_ = 0;
 };
 
 // One block transfer of a w x h rectangle from source (sx, sy) to target (x, y), clipped.

@@ -209,13 +209,13 @@ bool SameLookButCaption(const LabelLook& a, const LabelLook& b) {
 
 // A box of what may differ between the composition of before and of now; the whole client
 // area when that cannot be told from their pictures' change records and captions.
-std::vector<Rect> ChangedBetween(const Form1& form, const FormSignature& before,
+std::vector<Rect> ChangedBetween(Form1& form, const FormSignature& before,
                                  const FormSignature& now) {
   if (before.backColor != now.backColor || before.shapes != now.shapes ||
       before.pictures.size() != now.pictures.size() || before.labels.size() != now.labels.size()) {
     return {kWholeClient};
   }
-  const PictureBox* pictures[] = {&form.Picture2, &form.Picture1};
+  PictureBox* pictures[] = {&form.Picture2, &form.Picture1};
   if (now.pictures.size() != std::size(pictures)) {
     return {kWholeClient};
   }
@@ -233,7 +233,7 @@ std::vector<Rect> ChangedBetween(const Form1& form, const FormSignature& before,
       whole = true;
     } else if (is.visible && was.generation != is.generation) {
       const Rect shown = Intersect({is.left, is.top, is.width, is.height}, kWholeClient);
-      for (const PixelArea& area : pictures[i]->surface.ChangedSince(was.generation)) {
+      for (const PixelArea& area : pictures[i]->surface.TakeChangesSince(was.generation)) {
         add(Intersect({is.left + area.left, is.top + area.top, area.right - area.left,
                        area.bottom - area.top},
                       shown));
@@ -285,7 +285,7 @@ void ComposeOutputFrame(const Form1& form, bool paused, OutputFrame& out) {
   GatherText(form, paused, out);
 }
 
-std::vector<Rect> RecomposeOutputFrame(const Form1& form, bool paused, const FormSignature* before,
+std::vector<Rect> RecomposeOutputFrame(Form1& form, bool paused, const FormSignature* before,
                                        bool beforePaused, const FormSignature& now,
                                        OutputFrame& out) {
   const bool sized = out.pixels.width == kClientWidth && out.pixels.height == kClientHeight &&
@@ -422,7 +422,7 @@ void KeepShown(const OutputFrame& next, std::span<const Rect> areas, OutputFrame
   }
 }
 
-std::vector<Rect> OutputComposer::Update(const Form1& form, bool paused, const FormSignature& now) {
+std::vector<Rect> OutputComposer::Update(Form1& form, bool paused, const FormSignature& now) {
   if (composed_ && now == *composed_ && paused == composedPaused_) {
     return {};
   }

@@ -43,9 +43,9 @@ void ComposeOutputFrame(const Form1& form, bool paused, OutputFrame& out);
 // form as it is now (now == SignatureOf(form)): only the pixels that can differ are composed
 // again, all of them when in doubt (no earlier composition, a control moved, shown, hidden or
 // recoloured, a shape changed, pausing). Returns boxes (they may overlap) holding every pixel
-// that may have changed. Reads the pictures' change records, so one composer per form: any
+// that may have changed. Takes the pictures' change records, so one composer per form: any
 // other is served whole.
-std::vector<Rect> RecomposeOutputFrame(const Form1& form, bool paused, const FormSignature* before,
+std::vector<Rect> RecomposeOutputFrame(Form1& form, bool paused, const FormSignature* before,
                                        bool beforePaused, const FormSignature& now,
                                        OutputFrame& out);
 
@@ -79,7 +79,7 @@ class OutputComposer {
  public:
   // Brings the frame up to form, as now (its signature) describes it. Returns boxes holding
   // every pixel that may differ from the frame before; none when nothing was composed.
-  std::vector<Rect> Update(const Form1& form, bool paused, const FormSignature& now);
+  std::vector<Rect> Update(Form1& form, bool paused, const FormSignature& now);
   const OutputFrame& Frame() const { return frame_; }
   // How many times the frame was composed.
   int Compositions() const { return compositions_; }

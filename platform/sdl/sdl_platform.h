@@ -68,7 +68,7 @@ class SdlPlatform final : public Platform {
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
   // The form to draw and hit-test; it must outlive the platform's use.
-  void AttachForm(const Form1& form) { form_ = &form; }
+  void AttachForm(Form1& form) { form_ = &form; }
   // Centres and shows the window, then presents the form.
   void ShowWindow();
   // Prints the time from since to the first presented frame on stderr.
@@ -161,7 +161,7 @@ class SdlPlatform final : public Platform {
   Directories directories_;
   PosixScoreStore scores_;
   MemoryScoreStore sessionScores_;  // when there is no data folder
-  const Form1* form_ = nullptr;
+  Form1* form_ = nullptr;
   OutputComposer composer_;
   std::optional<FormSignature> shownSignature_;
   bool shownPaused_ = false;

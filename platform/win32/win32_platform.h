@@ -84,7 +84,7 @@ class Win32Platform final : public Platform {
   Win32Platform& operator=(const Win32Platform&) = delete;
 
   // The form to draw and hit-test; it must outlive the platform's use.
-  void AttachForm(const Form1& form) { form_ = &form; }
+  void AttachForm(Form1& form) { form_ = &form; }
   // Shows the window and presents the form.
   void ShowWindow();
   // Prints the time from since to the first presented frame on stderr.
@@ -154,7 +154,7 @@ class Win32Platform final : public Platform {
   DibPresenter presenter_{text_};
   Win32Directories directories_;
   Win32ScoreStore scores_;
-  const Form1* form_ = nullptr;
+  Form1* form_ = nullptr;
   OutputComposer composer_;
   std::optional<FormSignature> shownSignature_;
   bool shownPaused_ = false;

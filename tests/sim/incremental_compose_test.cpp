@@ -27,17 +27,15 @@ class ComposingPlayer final : public Player {
  public:
   explicit ComposingPlayer(uint64_t seed) : inner_(seed), pauses_(seed + 7) {}
 
-  void OnHook(const Game& g, const Hook& hook, Input& in) override {
-    inner_.OnHook(g, hook, in);
-    Check(g.form);
-  }
+  void OnHook(const Game& g, const Hook& hook, Input& in) override { inner_.OnHook(g, hook, in); }
+  void OnShow(Form1& form, const Hook& /*hook*/) override { Check(form); }
 
   int64_t checks = 0;
   int64_t partial = 0;  // compositions that painted less than the whole client area
   std::string failure;
 
  private:
-  void Check(const Form1& form) {
+  void Check(Form1& form) {
     if (!failure.empty()) {
       return;
     }

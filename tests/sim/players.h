@@ -36,6 +36,9 @@ class Player {
   // Called at every refresh of the playfield, every event processing and every idle wait on the
   // menu. At an idle wait the player must start a run or close the window, or nothing happens.
   virtual void OnHook(const Game& g, const Hook& hook, Input& in) = 0;
+  // After each hook, the form as a window holds it: a player that also stands for the window
+  // composes it here, taking the pictures' change records as a platform's composer does.
+  virtual void OnShow(Form1& /*form*/, const Hook& /*hook*/) {}
 };
 
 // Random keys, hovers and menu choices, drawn from a seed of its own: Continue mostly, now and

@@ -124,6 +124,7 @@ class Session final : public Input {
       hook_.gameRandom = &h_->seeded;
     }
     player_.OnHook(G(), hook_, *this);
+    player_.OnShow(G().form, hook_);
   }
 
   void OnRefresh() {
