@@ -1,9 +1,10 @@
 // The ice wall at the exit: drawn from Distance, melted by contact, announced by a hint.
 #include "game/ice_wall.h"
 
-#include "game/events.h"
-#include "game/run.h"
-#include "game/temperature.h"
+#include <string>
+
+#include "game/message.h"
+#include "game/temperature_text.h"
 #include "game/texts.h"
 
 namespace sorvane {
@@ -47,13 +48,7 @@ void ShowWallHint(Game& g) {
     return;
   }
   s.HintShown = kTrue;
-  Label& msg = g.form.LMsg;
-  msg.caption = std::string(Text(g, TextId::kWallHintFirstLine)) + s.CrLf +
-                std::string(Text(g, TextId::kWallHintSecondLine));
-  msg.visible = true;
-  DoEvents(g);
-  Sleep(g, kMessageMs);
-  msg.visible = false;
+  ShowMessage(g, TextId::kWallHintFirstLine, TextId::kWallHintSecondLine);
 }
 
 }  // namespace sorvane

@@ -7,6 +7,7 @@
 #include "game/ice_wall.h"
 #include "game/icicles.h"
 #include "game/kairo.h"
+#include "game/message.h"
 #include "game/movement.h"
 #include "game/probe.h"
 #include "game/progress_bar.h"
@@ -97,12 +98,7 @@ void PrepareRun(Game& g, int index) {
   DrawProgressFrame(g);
   s.RunOver = kFalse;
 
-  f.LMsg.caption = std::string(Text(g, TextId::kIntroFirstLine)) + s.CrLf +
-                   std::string(Text(g, TextId::kIntroSecondLine));
-  f.LMsg.visible = true;
-  DoEvents(g);
-  Sleep(g, kMessageMs);
-  f.LMsg.visible = false;
+  ShowMessage(g, TextId::kIntroFirstLine, TextId::kIntroSecondLine);
 }
 
 bool RunFrame(Game& g, FrameCounters& locals) {

@@ -7,7 +7,6 @@ namespace sorvane {
 
 constexpr int kFramePauseMs = 20;
 constexpr int kFramesPerTick = 50;
-constexpr int kMessageMs = 4000;
 constexpr int16_t kExitDistance = 6000;
 
 // MouseDown of LStart(index), any button: prepares the run, shows the intro and runs it.

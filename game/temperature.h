@@ -1,7 +1,5 @@
-// Body temperature: the tick, the status labels, the label colour bands and the one-decimal text.
+// Body temperature: the tick, the status labels and the label colour bands.
 #pragma once
-
-#include <string>
 
 #include "game/game.h"
 
@@ -9,9 +7,6 @@ namespace sorvane {
 
 // The colour of the temperature label for the current BodyTemp.
 Color TempColor(const Game& g);
-
-// One decimal, cut and never rounded: 36.15 -> "36.1", 45 -> "45.0", -4.8 -> "-4.8".
-std::string FormatTemp(double t);
 
 void UpdateStatusLabels(Game& g);
 

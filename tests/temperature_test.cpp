@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/temperature_text.h"
 #include "tests/harness/headless_platform.h"
 
 namespace sorvane {
