@@ -20,7 +20,7 @@ elif [[ "${1:-}" == "--test" ]]; then
   packages+=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-tidy
     xvfb xdotool x11-utils xfonts-base imagemagick python3 openbox weston libweston-10-dev
-    appstream appstream-util desktop-file-utils dpkg-dev file lintian man-db
+    appstream appstream-util desktop-file-utils devscripts dpkg-dev file lintian man-db
     clang libclang-rt-14-dev llvm
   )
 fi

@@ -22,6 +22,10 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [[ "$(field Section)" == games ]] || fail "Section is '$(field Section)'"
 [[ -n "$(field Maintainer)" ]] || fail "no Maintainer"
 [[ -n "$(field Description)" ]] || fail "no Description"
+homepage=$(sed -n 's|.*<url type="homepage">\([^<]*\)</url>.*|\1|p' \
+  "$source/packaging/$app_id.metainfo.xml")
+[[ -n "$homepage" && "$(field Homepage)" == "$homepage" ]] ||
+  fail "Homepage is '$(field Homepage)', the metainfo's is '$homepage'"
 depends=$(field Depends)
 for needed in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0; do
   [[ ",$depends," =~ [,\ ]${needed}[,\ \(] ]] || fail "Depends lacks $needed: $depends"
@@ -36,9 +40,9 @@ done
 
 listed=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' |
   LC_ALL=C sort)
-if [[ "$listed" != "$(expected_files)" ]]; then
+if [[ "$listed" != "$(expected_files debian)" ]]; then
   fail "the package's files differ from the expected layout under /usr (< expected, > packaged):"
-  diff <(expected_files) <(echo "$listed") >&2 || true
+  diff <(expected_files debian) <(echo "$listed") >&2 || true
 fi
 
 # Every tag lintian knows, down to the pedantic ones, counts; its notice about running as root
@@ -50,5 +54,14 @@ if ! lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$d
 fi
 
 dpkg-deb --extract "$deb" "$scratch/root"
-check_tree "$scratch/root/usr" "$source"
+# The program built as Debian builds its packages (PIE, stack protector, fortified calls, read-only
+# relocations bound at start-up); hardening-check's status is 1 when one is missing. Control-flow
+# marks are not asked: Debian 12 does not build with them, and its C start files lack the marks,
+# so no program linked here can carry them.
+if ! hardening-check --nocfprotection "$scratch/root/usr/$programs_dir/sorvane" \
+  >"$scratch/hardening.log" 2>&1; then
+  cat "$scratch/hardening.log" >&2
+  fail "hardening-check finds a protection missing"
+fi
+check_tree "$scratch/root/usr" "$source" debian
 finish

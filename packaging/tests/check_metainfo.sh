@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The metainfo passes both AppStream validators with nothing to say, and its screenshots are the
-# committed pictures, at the sizes it gives for them.
+# The metainfo passes both AppStream validators with nothing to say (appstream-util's strict rules
+# but for one tag it does not know), and its screenshots are the committed pictures, at the sizes
+# it gives for them.
 set -euo pipefail
 metainfo=$1 screenshots=$2 scratch=$3
 # shellcheck source=SCRIPTDIR/layout.sh
@@ -21,6 +22,19 @@ for mode in validate-relax validate; do
   appstream-util "$mode" --nonet "$metainfo" >"$scratch/$mode.log" 2>&1 || fail "appstream-util $mode rejects it"
   [[ "$(cat "$scratch/$mode.log")" == "$metainfo: OK" ]] || fail "appstream-util $mode has something to say"
 done
+# The strict rules too (translations, update contact, copyright), with one message allowed:
+# appstream-util 0.8 takes <recommends> (the controls) for an unknown tag. The file without that
+# element must pass outright, so the allowed message can hide nothing else.
+appstream-util validate-strict --nonet "$metainfo" >"$scratch/validate-strict.log" 2>&1 || true
+strict_messages=$(grep '^•' "$scratch/validate-strict.log" || true)
+[[ "$strict_messages" =~ ^•\ tag-invalid\ +:\ XML\ data\ contains\ unknown\ tag$ ]] ||
+  fail "appstream-util validate-strict has more to say than the unknown <recommends>"
+mkdir -p "$scratch/no-recommends"
+without="$scratch/no-recommends/$(basename "$metainfo")"
+sed '/<recommends>/,/<\/recommends>/d' "$metainfo" >"$without"
+grep -q '<control>' "$without" && fail "cannot take <recommends> out of the metainfo"
+appstream-util validate-strict --nonet "$without" >"$scratch/validate-strict-without.log" 2>&1 ||
+  fail "appstream-util validate-strict rejects the metainfo without <recommends>"
 if ((failures > 0)); then
   cat "$scratch"/*.log >&2
 fi

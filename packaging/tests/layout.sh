@@ -22,29 +22,43 @@ finish() {
   echo "all checks passed"
 }
 
-# Every regular file below an installation prefix, relative to it, sorted.
+# expected_files FLAVOUR: every regular file below an installation prefix, relative to it,
+# sorted. FLAVOUR is "debian" for the package (its machine-readable licence, changelog and
+# lintian overrides) or "plain" for any other installation (the licence as it is).
 expected_files() {
+  local flavour=$1
   {
     echo "$programs_dir/sorvane"
     for f in "${sound_files[@]}"; do echo "$data_dir/sound/$f"; done
     echo "share/applications/$app_id.desktop"
     echo "share/metainfo/$app_id.metainfo.xml"
     for n in "${icon_sizes[@]}"; do echo "share/icons/hicolor/${n}x$n/apps/$app_id.png"; done
-    echo share/doc/sorvane/copyright
-    echo share/doc/sorvane/changelog.Debian.gz
     echo share/man/man6/sorvane.6.gz
-    echo share/lintian/overrides/sorvane
+    if [[ "$flavour" == debian ]]; then
+      echo share/doc/sorvane/copyright
+      echo share/doc/sorvane/changelog.Debian.gz
+      echo share/lintian/overrides/sorvane
+    else
+      echo share/doc/sorvane/LICENSE
+    fi
   } | LC_ALL=C sort
 }
 
-# check_tree PREFIX SOURCE_DIR: PREFIX holds exactly the expected files, with the right contents.
+# The licence text of a machine-readable debian/copyright: its License paragraph's body, with
+# the format's " ." lines as blank lines.
+dep5_licence_text() {
+  sed -n '/^License:/,$p' "$1" | tail -n +2 | sed -e 's/^ \.$//' -e 's/^ //'
+}
+
+# check_tree PREFIX SOURCE_DIR FLAVOUR: PREFIX holds exactly the expected files of the flavour
+# (see expected_files), with the right contents.
 check_tree() {
-  local prefix=$1 source=$2
+  local prefix=$1 source=$2 flavour=$3
   local actual
   actual=$(cd "$prefix" && find . \( -type f -o -type l \) -printf '%P\n' | LC_ALL=C sort)
-  if [[ "$actual" != "$(expected_files)" ]]; then
+  if [[ "$actual" != "$(expected_files "$flavour")" ]]; then
     fail "installed files differ from the expected layout (< expected, > installed):"
-    diff <(expected_files) <(echo "$actual") >&2 || true
+    diff <(expected_files "$flavour") <(echo "$actual") >&2 || true
   fi
 
   [[ -x "$prefix/$programs_dir/sorvane" ]] || fail "$programs_dir/sorvane is not executable"
@@ -56,14 +70,33 @@ check_tree() {
     fail "the installed desktop entry differs from the source"
   cmp -s "$source/packaging/$app_id.metainfo.xml" "$prefix/share/metainfo/$app_id.metainfo.xml" ||
     fail "the installed metainfo differs from the source"
-  cmp -s "$source/LICENSE" "$prefix/share/doc/sorvane/copyright" ||
-    fail "share/doc/sorvane/copyright is not the LICENSE"
-  # The desktop entry must name the program and the icon that the tree really holds.
-  local entry="$prefix/share/applications/$app_id.desktop" exec_name icon_name
-  exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry" 2>/dev/null) || true
+  if [[ "$flavour" == debian ]]; then
+    local copyright="$prefix/share/doc/sorvane/copyright"
+    head -n 1 "$copyright" |
+      grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+      fail "share/doc/sorvane/copyright is not in the machine-readable format"
+    diff <(dep5_licence_text "$copyright") <(tail -n +5 "$source/LICENSE") >&2 ||
+      fail "the licence in share/doc/sorvane/copyright is not the LICENSE's"
+  else
+    cmp -s "$source/LICENSE" "$prefix/share/doc/sorvane/LICENSE" ||
+      fail "share/doc/sorvane/LICENSE is not the LICENSE"
+  fi
+  # The desktop entry must name the program and the icon that the tree really holds, and each
+  # of its commands (the entry's and its actions') must be one the program takes.
+  local entry="$prefix/share/applications/$app_id.desktop" exec_line exec_name icon_name
+  local -a exec_words
   icon_name=$(sed -n 's/^Icon=//p' "$entry" 2>/dev/null) || true
-  [[ -n "$exec_name" && -x "$prefix/$programs_dir/$exec_name" ]] ||
-    fail "the desktop entry's Exec '$exec_name' is not in $programs_dir/"
+  [[ $(grep -c '^Exec=' "$entry") -ge 2 ]] || fail "the desktop entry has no action with a command"
+  while read -r exec_line; do
+    read -ra exec_words <<<"$exec_line"
+    exec_name=${exec_words[0]}
+    if [[ -n "$exec_name" && -x "$prefix/$programs_dir/$exec_name" ]]; then
+      "$prefix/$programs_dir/$exec_name" "${exec_words[@]:1}" --version >/dev/null ||
+        fail "the program refuses the desktop entry's options: ${exec_words[*]:1}"
+    else
+      fail "the desktop entry's Exec '$exec_name' is not in $programs_dir/"
+    fi
+  done < <(sed -n 's/^Exec=//p' "$entry")
   for n in "${icon_sizes[@]}"; do
     [[ -f "$prefix/share/icons/hicolor/${n}x$n/apps/$icon_name.png" ]] ||
       fail "the desktop entry's Icon '$icon_name' has no ${n}x$n picture"
