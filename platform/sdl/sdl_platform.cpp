@@ -121,11 +121,18 @@ void ForgiveLateWakeups() {
   }
 }
 
+// A termination signal reaches SDL's queue as SDL_QUIT; the rest stays queued for later.
+bool TerminationAsked() {
+  SDL_PumpEvents();
+  return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
+}
+
 }  // namespace
 
 SdlPlatform::SdlPlatform(const ShellSettings& settings,
                          std::optional<std::filesystem::path> dataDir)
     : controls_(settings) {
+  scores_.endAsked = TerminationAsked;  // a save waiting for the lock ends with the program
   if (!DisplayAvailable(GetEnv)) {
     throw ShellError(
         "sorvane: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); the game needs "
@@ -439,12 +446,7 @@ void SdlPlatform::MessageBox(const std::string& text, const std::string& title) 
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), parent);
     return;
   }
-  const auto endAsked = [] {
-    // A termination signal reaches SDL's queue as SDL_QUIT; the rest stays queued for later.
-    SDL_PumpEvents();
-    return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
-  };
-  if (ShowBoxInHelper(title, text, endAsked) == BoxOutcome::kQuit) {
+  if (ShowBoxInHelper(title, text, TerminationAsked) == BoxOutcome::kQuit) {
     input_.RequestClose();
     throw ProgramExit{0};
   }
