@@ -1,10 +1,13 @@
 # cmake -DLAYER=name -DALLOWS=a,b -DPOSIX=OFF -DDIR=folder -P check_layer.cmake
-# Fails when a source in DIR includes a project header outside the folders in ALLOWS, or a header
-# of SDL, a window system, an audio or input API of an OS, or the browser runtime; unless POSIX
-# is ON, also a POSIX or C runtime header of an OS (files, processes, signals, users).
+# Fails when a source in DIR or any folder below it includes a project header outside the folders
+# in ALLOWS (and their subfolders), in quotes or in angle brackets, or a header of SDL, a window
+# system, an audio or input API of an OS, or the browser runtime; unless POSIX is ON, also a POSIX
+# or C runtime header of an OS (files, processes, signals, users).
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" allows "${ALLOWS}")
-file(GLOB sources ${DIR}/*.cpp ${DIR}/*.h)
+file(GLOB_RECURSE sources ${DIR}/*.cpp ${DIR}/*.h)
+# The project's top folders: an include in angle brackets that starts with one is the project's.
+set(projectFolders "toolkit|game|platform|tests|bench|tools")
 set(platformHeaders
     "SDL[^/]*\\.h|SDL2/.*|windows\\.h|winuser\\.h|mmsystem\\.h|xinput\\.h|xaudio2\\.h|dwrite.*\\.h"
     "|shellapi\\.h|shlobj\\.h|emscripten.*|X11/.*|wayland-.*|fontconfig/.*|GL/.*|alsa/.*")
@@ -23,9 +26,20 @@ foreach(source ${sources})
   foreach(line ${lines})
     if(line MATCHES "#[ \t]*include[ \t]*<(${platformHeaders})>")
       string(APPEND faults "${source}: ${line} (no platform header in ${LAYER})\n")
-    elseif(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)/[^/\"]+\"")
-      set(folder ${CMAKE_MATCH_1})
-      if(NOT folder IN_LIST allows)
+    else()
+      set(folder "")
+      if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)/[^/\"]+\"")
+        set(folder ${CMAKE_MATCH_1})
+      elseif(line MATCHES "#[ \t]*include[ \t]*<((${projectFolders})(/[^>]*)?)/[^/>]+>")
+        set(folder ${CMAKE_MATCH_1})
+      endif()
+      set(allowed OFF)
+      foreach(allow ${allows})
+        if(folder STREQUAL allow OR folder MATCHES "^${allow}/")
+          set(allowed ON)
+        endif()
+      endforeach()
+      if(NOT folder STREQUAL "" AND NOT allowed)
         string(APPEND faults "${source}: ${line} (${LAYER} may include only ${ALLOWS})\n")
       endif()
     endif()

@@ -1,7 +1,8 @@
 # Keeps the arrows one way: platform -> game -> toolkit. sorvane_check_layer(target layer) makes
-# the target's build scan its folder first; an include of a higher layer, or of an SDL, window
-# system, browser or OS header below the platform folders, fails the build with the offending
-# line. platform/posix alone may include POSIX headers.
+# the target's build scan its folder and every folder below it first; an include of a higher
+# layer (in quotes or angle brackets), or of an SDL, window system, browser or OS header below
+# the platform folders, fails the build with the offending line. platform/posix alone may include
+# POSIX headers.
 
 set(SORVANE_LAYER_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/check_layer.cmake)
 
@@ -19,7 +20,7 @@ set(SORVANE_LAYER_platform_posix_POSIX ON)
 
 function(sorvane_check_layer target layer)
   set(dir ${PROJECT_SOURCE_DIR}/${SORVANE_LAYER_${layer}_DIR})
-  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.layer-checked)
   string(REPLACE ";" "," allows "${SORVANE_LAYER_${layer}_ALLOWS}")
   if(SORVANE_LAYER_${layer}_POSIX)
