@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config zlib1g-dev
-  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev fonts-ipafont-gothic
+  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev fonts-ipafont-gothic
 )
 if [[ "${1:-}" == "--web" ]]; then
   # The browser build and its checks: Emscripten, GoogleTest's sources, headless Chromium.

@@ -27,9 +27,11 @@ homepage=$(sed -n 's|.*<url type="homepage">\([^<]*\)</url>.*|\1|p' \
 [[ -n "$homepage" && "$(field Homepage)" == "$homepage" ]] ||
   fail "Homepage is '$(field Homepage)', the metainfo's is '$homepage'"
 depends=$(field Depends)
-for needed in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0; do
+for needed in libsdl2-2.0-0 libsdl2-ttf-2.0-0; do
   [[ ",$depends," =~ [,\ ]${needed}[,\ \(] ]] || fail "Depends lacks $needed: $depends"
 done
+# The cues are mixed on SDL's own audio: no sound library beyond SDL is pulled in.
+[[ "$depends" != *libsdl2-mixer* ]] || fail "Depends names SDL_mixer: $depends"
 font_found=no
 IFS=, read -ra entries <<<"$depends"
 for entry in "${entries[@]}"; do

@@ -1,15 +1,75 @@
-// SDL_mixer as the cue player: Mix_LoadWAV at open, a fixed channel per cue, short buffers.
+// SDL's audio device with our mixer in its callback: waves read once at open in their own
+// format, one voice per cue, the device's short buffer kept.
 #include "platform/sdl/cue_mixer_backend.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <algorithm>
-#include <cmath>
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+#include <vector>
+
+#include "platform/common/wave_file.h"
 
 namespace sorvane {
+namespace {
+
+// Only a regular file of at most kMaxCueFileBytes is read: a named pipe or a device in a wave's
+// place would block the open, and start-up with it, until something wrote to it, and a huge
+// file would hold up start-up and memory for a sound that cannot be a cue.
+std::optional<std::vector<uint8_t>> ReadWaveFile(const std::string& path) {
+  // Looked at before the open, which a reader's open of a pipe would already announce to its
+  // writer; the open cannot block, and what it opened is looked at again.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    return std::nullopt;
+  }
+  const int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (file < 0) {
+    return std::nullopt;
+  }
+  std::optional<std::vector<uint8_t>> bytes;
+  struct stat info {};
+  if (::fstat(file, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+      static_cast<uintmax_t>(info.st_size) <= kMaxCueFileBytes) {
+    std::vector<uint8_t> data(static_cast<size_t>(info.st_size));
+    size_t got = 0;
+    while (got < data.size()) {
+      const ssize_t n = ::read(file, data.data() + got, data.size() - got);
+      if (n < 0 && errno == EINTR) {
+        continue;
+      }
+      if (n <= 0) {
+        break;
+      }
+      got += static_cast<size_t>(n);
+    }
+    if (got == data.size()) {
+      bytes = std::move(data);
+    }
+  }
+  ::close(file);
+  return bytes;
+}
+
+}  // namespace
+
+MixerCueBackend::Locked::Locked(SDL_AudioDeviceID device) : device_(device) {
+  if (device_ != 0) {
+    SDL_LockAudioDevice(device_);
+  }
+}
+
+MixerCueBackend::Locked::~Locked() {
+  if (device_ != 0) {
+    SDL_UnlockAudioDevice(device_);
+  }
+}
 
 MixerCueBackend::MixerCueBackend() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -19,137 +79,130 @@ MixerCueBackend::MixerCueBackend() {
   deviceFound_ = Open();
 }
 
+void MixerCueBackend::Fill(void* self, Uint8* stream, int len) {
+  auto& backend = *static_cast<MixerCueBackend*>(self);
+  // The device was opened for signed 16-bit samples in the machine's order, and SDL converts
+  // from those when the device wants others.
+  const std::span<int16_t> samples(reinterpret_cast<int16_t*>(stream),
+                                   static_cast<size_t>(len) / sizeof(int16_t));
+  backend.mixer_.Mix(samples);
+  if (backend.watch_) {
+    backend.watch_(samples);
+  }
+}
+
 bool MixerCueBackend::Open() {
+  SDL_AudioSpec wanted{};
+  wanted.freq = kCueSampleRate;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = kCueOutputChannels;
+  wanted.samples = kCueBufferFrames;
+  wanted.callback = &MixerCueBackend::Fill;
+  wanted.userdata = this;
   // No changes allowed: SDL converts for the device, and the mixer keeps its short buffer.
-  if (Mix_OpenAudioDevice(kCueSampleRate, AUDIO_S16SYS, kCueOutputChannels, kCueBufferFrames,
-                          nullptr, 0) != 0) {
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &opened_, 0);
+  if (device == 0) {
     return false;
   }
-  audioOpen_ = true;
-  Format opened;
-  Mix_QuerySpec(&opened.frequency, &opened.format, &opened.channels);
-  if (!chunks_.empty() && !(opened == chunkFormat_)) {
-    // Chunks hold samples in the format they were loaded for: load them again for this one.
-    for (auto& [slot, chunk] : chunks_) {
-      Mix_FreeChunk(chunk);
-      chunk = Mix_LoadWAV(paths_[slot].c_str());
-    }
-    std::erase_if(chunks_, [](const auto& entry) { return entry.second == nullptr; });
-  }
-  chunkFormat_ = opened;
-  const int slots = chunks_.empty() ? 0 : chunks_.rbegin()->first + 1;
-  if (slots > Mix_AllocateChannels(-1)) {
-    Mix_AllocateChannels(slots);
-  }
-  Mix_MasterVolume(static_cast<int>(std::lround(gain_ * MIX_MAX_VOLUME)));
+  mixer_.SetOutputRate(opened_.freq);
+  device_ = device;
+  SDL_PauseAudioDevice(device_, 0);
   return true;
 }
 
 bool MixerCueBackend::EnsureOpen() {
-  if (!audioOpen_ && deviceFound_) {
+  if (device_ == 0 && deviceFound_) {
     Open();
   }
-  return audioOpen_;
+  return device_ != 0;
 }
 
-bool MixerCueBackend::CuePlaying() { return audioOpen_ && Mix_Playing(-1) > 0; }
+bool MixerCueBackend::CuePlaying() { return VoicesPlaying() > 0; }
+
+int MixerCueBackend::VoicesPlaying() {
+  if (device_ == 0) {
+    return 0;
+  }
+  const Locked lock(device_);
+  return mixer_.VoicesPlaying();
+}
+
+void MixerCueBackend::WatchOutput(OutputWatch watch) {
+  const Locked lock(device_);
+  watch_ = std::move(watch);
+}
 
 void MixerCueBackend::CloseDevice() {
-  if (!audioOpen_) {
+  if (device_ == 0) {
     return;
   }
-  Mix_HaltChannel(-1);
-  Mix_CloseAudio();
-  audioOpen_ = false;
+  SDL_CloseAudioDevice(device_);
+  device_ = 0;
+  mixer_.HaltAll();
 }
 
 void MixerCueBackend::OpenDevice() { EnsureOpen(); }
 
 MixerCueBackend::~MixerCueBackend() {
-  if (audioOpen_) {
-    Mix_HaltChannel(-1);
-  }
-  for (const auto& [slot, chunk] : chunks_) {
-    Mix_FreeChunk(chunk);
-  }
-  if (audioOpen_) {
-    Mix_CloseAudio();
-  }
+  CloseDevice();
   if (subsystemUp_) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 }
 
 bool MixerCueBackend::Load(int slot, const std::string& path) {
-  if (chunks_.contains(slot) || !EnsureOpen()) {
+  if (!deviceFound_ || mixer_.Loaded(slot)) {
     return false;
   }
-  // Only a regular file is read: a named pipe or a device in a wave's place would block the
-  // open, and start-up with it, until something wrote to it.
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
+  const std::optional<std::vector<uint8_t>> bytes = ReadWaveFile(path);
+  if (!bytes) {
     return false;
   }
-  // The mixer reads the whole file into memory before the first frame.
-  const uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxCueFileBytes) {
+  std::optional<WaveSound> sound = ParseWave(*bytes);
+  if (!sound) {
     return false;
   }
-  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-  if (chunk == nullptr) {
-    return false;
-  }
-  if (slot >= Mix_AllocateChannels(-1)) {
-    Mix_AllocateChannels(slot + 1);
-  }
-  chunks_.emplace(slot, chunk);
-  paths_[slot] = path;
+  const Locked lock(device_);
+  mixer_.Load(slot, std::move(*sound));
   return true;
 }
 
 void MixerCueBackend::PlayFromStart(int slot) {
-  const auto found = chunks_.find(slot);
-  if (found != chunks_.end() && EnsureOpen()) {
-    Mix_PlayChannel(slot, found->second, 0);
+  if (mixer_.Loaded(slot) && EnsureOpen()) {
+    const Locked lock(device_);
+    mixer_.PlayFromStart(slot);
   }
 }
 
 void MixerCueBackend::Halt(int slot) {
-  if (audioOpen_ && chunks_.contains(slot)) {
-    Mix_HaltChannel(slot);
-  }
+  const Locked lock(device_);
+  mixer_.Halt(slot);
 }
 
 bool MixerCueBackend::IsPlaying(int slot) {
-  return audioOpen_ && chunks_.contains(slot) && Mix_Playing(slot) != 0;
+  if (device_ == 0) {
+    return false;
+  }
+  const Locked lock(device_);
+  return mixer_.IsPlaying(slot);
 }
 
 void MixerCueBackend::Unload(int slot) {
-  const auto found = chunks_.find(slot);
-  if (found == chunks_.end()) {
-    return;
-  }
-  if (audioOpen_) {
-    Mix_HaltChannel(slot);
-  }
-  Mix_FreeChunk(found->second);
-  chunks_.erase(found);
-  paths_.erase(slot);
+  const Locked lock(device_);
+  mixer_.Unload(slot);
 }
 
 void MixerCueBackend::SetGain(double gain) {
-  gain_ = std::clamp(gain, 0.0, 1.0);
-  if (audioOpen_) {
-    Mix_MasterVolume(static_cast<int>(std::lround(gain_ * MIX_MAX_VOLUME)));
-  }
+  const Locked lock(device_);
+  mixer_.SetGain(gain);
 }
 
-std::unique_ptr<MediaSoundCues> CreateMixerSoundCues(SleepingAudioDevice** device) {
-  auto backend = std::make_unique<MixerCueBackend>();
-  if (device != nullptr) {
-    *device = backend.get();
+std::unique_ptr<MediaSoundCues> CreateMixerSoundCues(MixerCueBackend** backend) {
+  auto made = std::make_unique<MixerCueBackend>();
+  if (backend != nullptr) {
+    *backend = made.get();
   }
-  return std::make_unique<MediaSoundCues>(std::move(backend));
+  return std::make_unique<MediaSoundCues>(std::move(made));
 }
 
 }  // namespace sorvane

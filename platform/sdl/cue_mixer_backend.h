@@ -1,14 +1,16 @@
-// The SDL_mixer player behind the sound cues: one mixer channel per cue slot.
+// The cue player on SDL's own audio: our mixer fills the device's buffers from its callback.
 #pragma once
 
-#include <map>
+#include <SDL_audio.h>
+
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/common/audio_idle.h"
+#include "platform/common/cue_mixer.h"
 #include "toolkit/cue_player.h"
-
-struct Mix_Chunk;
 
 namespace sorvane {
 
@@ -22,9 +24,12 @@ static_assert(kCueBufferFrames * 1000 < 25 * kCueSampleRate, "a cue must start w
 
 class MixerCueBackend final : public CueBackend, public SleepingAudioDevice {
  public:
+  // Sees each buffer as it goes to the device, on the audio thread.
+  using OutputWatch = std::function<void(std::span<const int16_t> mixed)>;
+
   // Brings up SDL's audio and opens the default device; with no device everything stays silent
-  // and every Load fails. Closed later (CloseDevice), it opens again by itself for a Load or a
-  // cue, or ahead of need through OpenDevice.
+  // and every Load fails. Closed later (CloseDevice), it opens again by itself for a cue, or
+  // ahead of need through OpenDevice.
   MixerCueBackend();
   ~MixerCueBackend() override;
   MixerCueBackend(const MixerCueBackend&) = delete;
@@ -35,40 +40,49 @@ class MixerCueBackend final : public CueBackend, public SleepingAudioDevice {
   void Halt(int slot) override;
   bool IsPlaying(int slot) override;
   void Unload(int slot) override;
-  // The mixer's master volume, for every channel at once.
+  // Scales the mixed sum, for every voice at once.
   void SetGain(double gain) override;
 
-  bool AudioOpen() const { return audioOpen_; }
+  bool AudioOpen() const { return device_ != 0; }
+  // The format the device was opened with (what the mixer writes).
+  const SDL_AudioSpec& Opened() const { return opened_; }
+  int VoicesPlaying();
+  void WatchOutput(OutputWatch watch);
 
-  bool DeviceOpen() const override { return audioOpen_; }
+  bool DeviceOpen() const override { return device_ != 0; }
   bool CuePlaying() override;
   void CloseDevice() override;
   void OpenDevice() override;
 
  private:
-  struct Format {
-    int frequency = 0;
-    uint16_t format = 0;
-    int channels = 0;
-    bool operator==(const Format&) const = default;
-  };
-
+  static void Fill(void* self, Uint8* stream, int len);
   bool Open();
   // True when the device is open, opening it again if it was closed while idle.
   bool EnsureOpen();
 
+  // Holds the audio thread off the mixer while the caller changes it.
+  class Locked {
+   public:
+    explicit Locked(SDL_AudioDeviceID device);
+    ~Locked();
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+   private:
+    SDL_AudioDeviceID device_;
+  };
+
   bool subsystemUp_ = false;
-  bool audioOpen_ = false;
   bool deviceFound_ = false;  // it opened once: a closed device is asleep, not missing
-  Format chunkFormat_;        // what the loaded chunks were converted to
-  double gain_ = 1.0;
-  std::map<int, Mix_Chunk*> chunks_;
-  std::map<int, std::string> paths_;
+  SDL_AudioDeviceID device_ = 0;
+  SDL_AudioSpec opened_{};
+  CueMixer mixer_{kCueSampleRate};
+  OutputWatch watch_;
 };
 
-// The real sound-cue layer: the media-command cues played through SDL_mixer. Opens the audio
-// device; with no device at all the cues stay silent. device, when given, is set to the backend,
-// whose device the platform may then let sleep.
-std::unique_ptr<MediaSoundCues> CreateMixerSoundCues(SleepingAudioDevice** device = nullptr);
+// The real sound-cue layer: the media-command cues played through our mixer on SDL's audio.
+// Opens the audio device; with no device at all the cues stay silent. backend, when given, is
+// set to the backend, whose device the platform may then let sleep.
+std::unique_ptr<MediaSoundCues> CreateMixerSoundCues(MixerCueBackend** backend = nullptr);
 
 }  // namespace sorvane

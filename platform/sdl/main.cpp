@@ -49,7 +49,7 @@ int Run(std::chrono::steady_clock::time_point started, const sorvane::CommandLin
   if (TraceStartupAsked()) {
     platform.TraceStartup(started);
   }
-  sorvane::SleepingAudioDevice* audioDevice = nullptr;
+  sorvane::MixerCueBackend* audioDevice = nullptr;
   const std::unique_ptr<sorvane::MediaSoundCues> sound =
       sorvane::CreateMixerSoundCues(&audioDevice);
   platform.SetAudioDevice(audioDevice);

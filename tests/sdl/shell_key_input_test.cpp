@@ -2,7 +2,6 @@
 // and a controller's Start hold a run until pressed again; M silences what the audio device
 // writes, and the sound keys' changes are handed on to be kept.
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -216,16 +216,14 @@ struct BufferLog {
   size_t buffers = 0;
   uintmax_t firstOffset = 0;
 
-  // NOLINTNEXTLINE(readability-non-const-parameter)
-  static void PostMix(void* self, Uint8* /*stream*/, int /*len*/) {
-    auto& log = *static_cast<BufferLog*>(self);
-    const std::lock_guard<std::mutex> lock(log.mutex);
-    if (log.buffers == 0) {
+  void Mixed() {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (buffers == 0) {
       std::error_code ec;
-      log.firstOffset = fs::file_size(log.output, ec);
+      firstOffset = fs::file_size(output, ec);
     }
-    ++log.buffers;
-    log.changed.notify_all();
+    ++buffers;
+    changed.notify_all();
   }
 
   size_t Count() {
@@ -257,13 +255,14 @@ TEST_F(ShellKeyInput, MSilencesWhatTheAudioDeviceWritesAndMAgainBringsItBack) {
   SDL_setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
   SDL_setenv("SDL_DISKAUDIODELAY", "1", 1);  // faster than real time
   SDL_SetHint(SDL_HINT_AUDIODRIVER, "disk");
-  std::unique_ptr<MediaSoundCues> cues = CreateMixerSoundCues();
-  ASSERT_NE(Mix_QuerySpec(nullptr, nullptr, nullptr), 0) << "the disk device did not open";
+  MixerCueBackend* backend = nullptr;
+  std::unique_ptr<MediaSoundCues> cues = CreateMixerSoundCues(&backend);
+  ASSERT_TRUE(backend->AudioOpen()) << "the disk device did not open";
   platform->SetSoundGain([&cues](double gain) { cues->SetGain(gain); });
   const std::string wave = (kRepo / "sound" / "getitem.wav").string();
   ASSERT_EQ(cues->SendString("open " + QuoteMediaPath(wave) + " alias hot", nullptr, 0), kMediaOk);
   BufferLog log(output);
-  Mix_SetPostMix(&BufferLog::PostMix, &log);
+  backend->WatchOutput([&log](std::span<const int16_t> /*mixed*/) { log.Mixed(); });
   log.WaitFor(1);
 
   // Plays the cue once and lets the mixer run well past its end; the buffers it took.
@@ -283,7 +282,7 @@ TEST_F(ShellKeyInput, MSilencesWhatTheAudioDeviceWritesAndMAgainBringsItBack) {
   Push(KeyEvent(SDL_KEYDOWN, SDLK_m));
   Delivered();
   const auto after = playOnce();
-  Mix_SetPostMix(nullptr, nullptr);
+  backend->WatchOutput(nullptr);
   platform->SetSoundGain(nullptr);
   cues.reset();  // closes the device, and the driver's file with it: all it wrote is on disk
 

@@ -1,7 +1,6 @@
-// Hostile sound folders under the real SDL_mixer on the dummy driver: each kind of bad wave file
+// Hostile sound folders under the real mixer on SDL's dummy driver: each kind of bad wave file
 // leaves its cue silent, with no message, no output and no hang, while good ones still play.
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -195,7 +194,8 @@ Observed StartPlayAndClose(testing::HeadlessPlatform& platform, std::vector<fs::
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();
   {
-    const std::unique_ptr<SoundCues> cues = CreateMixerSoundCues();
+    MixerCueBackend* backend = nullptr;
+    const std::unique_ptr<SoundCues> cues = CreateMixerSoundCues(&backend);
     testing::ScriptedRandomSource random{{0.5F}};
     Game g(platform, *cues, random);
     PipeOpenWatch watch(std::move(pipes));
@@ -206,7 +206,7 @@ Observed StartPlayAndClose(testing::HeadlessPlatform& platform, std::vector<fs::
       seen.plays.push_back(cues->SendString(std::string("play ") + alias + " notify", nullptr, 0));
       seen.statuses.push_back(Status(*cues, alias));
     }
-    seen.sounding = Mix_Playing(-1);
+    seen.sounding = backend->VoicesPlaying();
     FormUnload(g);
   }
   seen.messageBoxes = platform.MessageBoxes().size();
@@ -241,7 +241,7 @@ TEST(SoundFaultTable, EveryBadWaveIsSilentWithoutMessageOrHangAndGoodOnesPlay) {
     const std::vector<std::string> statuses(kCueFiles.size(),
                                             row.opens ? "playing" : std::string(15, '#'));
     EXPECT_EQ(seen.statuses, statuses);
-    EXPECT_EQ(seen.sounding, row.opens ? 5 : 0) << "channels sounding after all five plays";
+    EXPECT_EQ(seen.sounding, row.opens ? 5 : 0) << "voices sounding after all five plays";
     EXPECT_EQ(seen.messageBoxes, 0U);
     EXPECT_EQ(seen.out, "");
     EXPECT_EQ(seen.err, "");

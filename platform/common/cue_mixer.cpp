@@ -1,0 +1,136 @@
+// Each output frame reads its voice's wave at the exact point in time it stands for, linearly
+// between the two source frames around it, so no converted copy of a wave is ever held.
+#include "platform/common/cue_mixer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace sorvane {
+namespace {
+
+constexpr int kOutputChannels = 2;
+
+// One channel of one source frame as a 16-bit value; a mono frame feeds both channels.
+int32_t SampleAt(const WaveSound& sound, int64_t frame, int channel) {
+  const int source = sound.channels == 1 ? 0 : channel;
+  const auto index = static_cast<size_t>(frame * sound.channels + source);
+  if (sound.bitsPerSample == 8) {
+    // 8-bit samples are unsigned, with silence at 128.
+    return (static_cast<int32_t>(sound.samples[index]) - 128) * 256;
+  }
+  const auto low = static_cast<uint16_t>(sound.samples[2 * index]);
+  const auto high = static_cast<uint16_t>(sound.samples[2 * index + 1]);
+  return static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8U)));
+}
+
+}  // namespace
+
+int64_t CueMixer::Length(const Voice& voice, int outputRate) {
+  // The last output frame is the last one that still starts inside the wave.
+  const int64_t rate = voice.sound.sampleRate;
+  return (voice.frames * outputRate + rate - 1) / rate;
+}
+
+void CueMixer::SetOutputRate(int outputRate) {
+  for (auto& [slot, voice] : voices_) {
+    voice.position = voice.position * outputRate / outputRate_;
+  }
+  outputRate_ = outputRate;
+}
+
+void CueMixer::Load(int slot, WaveSound sound) {
+  Voice voice;
+  const int frameBytes = sound.channels * sound.bitsPerSample / 8;
+  voice.frames = static_cast<int64_t>(sound.samples.size()) / frameBytes;
+  voice.sound = std::move(sound);
+  voices_.insert_or_assign(slot, std::move(voice));
+}
+
+void CueMixer::Unload(int slot) { voices_.erase(slot); }
+
+void CueMixer::PlayFromStart(int slot) {
+  const auto found = voices_.find(slot);
+  if (found != voices_.end()) {
+    found->second.position = 0;
+    found->second.playing = true;
+  }
+}
+
+void CueMixer::Halt(int slot) {
+  const auto found = voices_.find(slot);
+  if (found != voices_.end()) {
+    found->second.playing = false;
+  }
+}
+
+void CueMixer::HaltAll() {
+  for (auto& [slot, voice] : voices_) {
+    voice.playing = false;
+  }
+}
+
+bool CueMixer::IsPlaying(int slot) const {
+  const auto found = voices_.find(slot);
+  return found != voices_.end() && found->second.playing;
+}
+
+int CueMixer::VoicesPlaying() const {
+  return static_cast<int>(std::count_if(voices_.begin(), voices_.end(),
+                                        [](const auto& entry) { return entry.second.playing; }));
+}
+
+int64_t CueMixer::LengthInFrames(int slot) const {
+  const auto found = voices_.find(slot);
+  return found == voices_.end() ? 0 : Length(found->second, outputRate_);
+}
+
+void CueMixer::SetGain(double gain) {
+  gain_ = static_cast<int32_t>(std::lround(std::clamp(gain, 0.0, 1.0) * kUnityGain));
+}
+
+void CueMixer::AddVoice(Voice& voice, std::span<int32_t> sum) const {
+  const int64_t rate = voice.sound.sampleRate;
+  const int64_t end = Length(voice, outputRate_);
+  const int64_t last = voice.frames - 1;
+  size_t at = 0;
+  for (; at < sum.size() && voice.position < end; at += kOutputChannels, ++voice.position) {
+    const int64_t time = voice.position * rate;
+    const int64_t frame = time / outputRate_;
+    const int64_t toward = time % outputRate_;  // how far to the next frame, in 1/outputRate_
+    const int64_t next = std::min(frame + 1, last);
+    for (int channel = 0; channel < kOutputChannels; ++channel) {
+      const int64_t from = SampleAt(voice.sound, frame, channel);
+      const int64_t to = SampleAt(voice.sound, next, channel);
+      sum[at + static_cast<size_t>(channel)] +=
+          static_cast<int32_t>(from + (to - from) * toward / outputRate_);
+    }
+  }
+  if (voice.position >= end) {
+    voice.playing = false;
+  }
+}
+
+void CueMixer::Mix(std::span<int16_t> output) {
+  // A stretch at a time, so the sum needs no memory beyond the stack.
+  constexpr size_t kStretch = size_t{256} * kOutputChannels;
+  std::array<int32_t, kStretch> sum{};
+  for (size_t begin = 0; begin < output.size(); begin += kStretch) {
+    const size_t count = std::min(kStretch, output.size() - begin);
+    const std::span<int32_t> part(sum.data(), count);
+    std::fill(part.begin(), part.end(), 0);
+    for (auto& [slot, voice] : voices_) {
+      if (voice.playing) {
+        AddVoice(voice, part);
+      }
+    }
+    for (size_t i = 0; i < count; ++i) {
+      const int64_t scaled = static_cast<int64_t>(part[i]) * gain_ / kUnityGain;
+      output[begin + i] = static_cast<int16_t>(std::clamp<int64_t>(
+          scaled, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
+    }
+  }
+}
+
+}  // namespace sorvane
