@@ -188,7 +188,9 @@ ShellSettings WithCommandLine(ShellSettings settings, const CommandLine& command
   }
   settings.muted = commandLine.muted.value_or(settings.muted);
   settings.language = commandLine.language.value_or(settings.language);
-  settings.reducedFlashing = commandLine.reducedFlashing.value_or(settings.reducedFlashing);
+  if (commandLine.reducedFlashing) {
+    settings.reducedFlashing = commandLine.reducedFlashing;
+  }
   return settings;
 }
 

@@ -27,9 +27,11 @@ std::optional<int> AnswerCommandLine(const CommandLine& commandLine,
 // Plays on platform until its window closes; returns the program's exit status. The platform
 // is a layer's own class (SdlPlatform, Win32Platform, WebPlatform): besides the game's seam it
 // takes the form, the run's state, the sound gain and the settings keeper's changes.
+// systemAsksLessMotion is the system's wish, which decides reduced flashing when the player
+// made no choice.
 template <class ShellPlatform>
 int PlayUntilClosed(ShellPlatform& platform, MediaSoundCues& sound, SettingsKeeper& settingsFile,
-                    const ShellSettings& settings) {
+                    const ShellSettings& settings, bool systemAsksLessMotion = false) {
   platform.SetSoundGain([&sound](double gain) { sound.SetGain(gain); });
   platform.SetKeepSettings([&settingsFile](const SettingsChange& change) {
     const std::string failed = settingsFile.Keep(change);
@@ -40,7 +42,7 @@ int PlayUntilClosed(ShellPlatform& platform, MediaSoundCues& sound, SettingsKeep
   ClockRandomSource random;
   Game g(platform, sound, random);
   g.options.language = settings.language;
-  g.options.reducedFlashing = settings.reducedFlashing;
+  g.options.reducedFlashing = ReducedFlashingInForce(settings, systemAsksLessMotion);
   platform.AttachForm(g.form);
   platform.SetRunActive([&g] { return g.runActive; });
   try {

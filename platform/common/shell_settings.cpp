@@ -112,7 +112,15 @@ bool Apply(std::string_view section, std::string_view key, std::string_view valu
       return true;
     }
     if (SameWord(key, "reduced-flashing")) {
-      return flag(settings.reducedFlashing, "reduced-flashing");
+      if (SameWord(value, "auto")) {
+        settings.reducedFlashing.reset();
+        return true;
+      }
+      settings.reducedFlashing = ParseBool(value);
+      if (!settings.reducedFlashing) {
+        why = "reduced-flashing must be auto, true or false";
+        return false;
+      }
     }
   }
   return true;
@@ -141,7 +149,9 @@ constexpr Field kFields[] = {
        return std::string(s.language == Language::kEnglish ? "en" : "ja");
      }},
     {"game", "reduced-flashing",
-     [](const ShellSettings& s) { return std::string(BoolText(s.reducedFlashing)); }},
+     [](const ShellSettings& s) {
+       return std::string(s.reducedFlashing ? BoolText(*s.reducedFlashing) : "auto");
+     }},
 };
 
 // One line of a file: its text and the line end it came with ("" for a last line without one).
@@ -322,8 +332,9 @@ std::string FormatSettings(const ShellSettings& settings) {
   text += "; ja or en\n";
   text +=
       std::string("language = ") + (settings.language == Language::kEnglish ? "en" : "ja") + "\n";
-  text += "; true: the explosion fades slowly instead of flashing\n";
-  text += std::string("reduced-flashing = ") + BoolText(settings.reducedFlashing) + "\n";
+  text += "; true: the explosion fades slowly instead of flashing; auto: as the system asks\n";
+  text += std::string("reduced-flashing = ") +
+          (settings.reducedFlashing ? BoolText(*settings.reducedFlashing) : "auto") + "\n";
   return text;
 }
 
@@ -397,6 +408,10 @@ std::string SettingsKeeper::Keep(const SettingsChange& change) {
   return "sorvane: settings not kept: " +
          (refused ? file_->string() + " is not a settings file the game can read"
                   : "cannot write " + file_->string());
+}
+
+bool ReducedFlashingInForce(const ShellSettings& settings, bool systemAsksLessMotion) {
+  return settings.reducedFlashing.value_or(systemAsksLessMotion);
 }
 
 int VolumeStepped(int volume, int steps) {

@@ -28,7 +28,8 @@ struct ShellSettings {
   int volume = kMaxVolume;   // 0..kMaxVolume
   bool muted = false;
   Language language = Language::kJapanese;
-  bool reducedFlashing = false;
+  // none: the player made no choice, and the system's wish for less motion decides
+  std::optional<bool> reducedFlashing;
 
   bool operator==(const ShellSettings&) const = default;
 };
@@ -90,6 +91,10 @@ class SettingsKeeper {
   std::string error_;
   bool failureReported_ = false;
 };
+
+// Whether the explosion fades instead of flashing: the player's choice where there is one, else
+// whether the system asks for less motion.
+bool ReducedFlashingInForce(const ShellSettings& settings, bool systemAsksLessMotion);
 
 // The volume after one step down or up, kept within 0..kMaxVolume.
 int VolumeStepped(int volume, int steps);

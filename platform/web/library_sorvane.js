@@ -9,6 +9,10 @@ mergeInto(LibraryManager.library, {
   },
   sorvane_page_presented: function() { sorvanePage.presented(); },
   sorvane_page_set_title: function(text) { sorvanePage.setTitle(UTF8ToString(text)); },
+  sorvane_page_wants_less_motion: function() { return sorvanePage.wantsLessMotion() ? 1 : 0; },
+  sorvane_page_game_options: function(language, reducedFlashing) {
+    sorvanePage.gameOptions(UTF8ToString(language), reducedFlashing !== 0);
+  },
   sorvane_page_next_input: function(out) {
     var input = sorvanePage.nextInput();
     if (!input) return 0;

@@ -324,6 +324,13 @@
       if (page.firstFrameMs === null) page.firstFrameMs = now;
       if (page.frameTimes.length < 100000) page.frameTimes.push(now);
     },
+    wantsLessMotion() {
+      return !!(window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches);
+    },
+    game: null,  // what the game runs with: {language, reducedFlashing}
+    gameOptions(language, reducedFlashing) {
+      page.game = { language, reducedFlashing };
+    },
     setTitle(text) {
       document.title = text;
       document.getElementById('message-caption').textContent = text;
@@ -343,11 +350,17 @@
       document.getElementById('message-ok').focus();
     },
     messageOpen() { return messageShown; },
+    // The line's box is the font's, made deeper where a glyph reaches below it (the font's
+    // reported descent can be shallower than its own "g"), so descenders are drawn whole; the
+    // next line still starts one line height down.
     textMeasure(text, pixelSize) {
       const metrics = fontMetrics(pixelSize);
-      const width = Math.ceil(textContext.measureText(text).width);
+      const m = textContext.measureText(text);
+      const width = Math.ceil(m.width);
+      const below = Math.ceil(m.actualBoundingBoxDescent || 0);
+      const height = Math.max(metrics.height, metrics.ascent + below);
       measured = { text, pixelSize, ascent: metrics.ascent };
-      return Int32Array.of(text.length ? width : 0, text.length ? metrics.height : 0);
+      return Int32Array.of(text.length ? width : 0, text.length ? height : 0);
     },
     textCoverage(out, width, height) {
       textCanvas.width = width;

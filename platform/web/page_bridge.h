@@ -15,6 +15,11 @@ void sorvane_page_put(const uint8_t* rgba, int width, int height, int x, int y, 
 // Tells the page that a whole frame has reached the canvas (for the frame-time record).
 void sorvane_page_presented();
 void sorvane_page_set_title(const char* utf8);
+// 1 when the browser asks for less motion (prefers-reduced-motion: reduce).
+int sorvane_page_wants_less_motion();
+// What the game runs with, for the page's own words and controls: "ja" or "en", and whether
+// the explosion flashes less.
+void sorvane_page_game_options(const char* language, int reducedFlashing);
 
 // The next input the page queued, as kind, key, x, y (x and y in canvas pixels); 0 when none.
 int sorvane_page_next_input(int32_t* fourInts);

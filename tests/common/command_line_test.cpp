@@ -104,8 +104,8 @@ TEST(CommandLine, OverridesOnlyWhatItSets) {
   EXPECT_EQ(over.scale, 2);
   EXPECT_TRUE(over.muted);
   EXPECT_EQ(over.language, Language::kJapanese);
-  EXPECT_EQ(over.volume, 30);         // no option sets it
-  EXPECT_TRUE(over.reducedFlashing);  // no option turns it off
+  EXPECT_EQ(over.volume, 30);             // no option sets it
+  EXPECT_EQ(over.reducedFlashing, true);  // no option turns it off
 }
 
 TEST(CommandLine, HelpListsEveryOptionAndShellKey) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,7 +37,33 @@ TEST(Settings, FileValuesAndTheDefaultsForTheRest) {
   EXPECT_EQ(reading.settings.volume, 40);
   EXPECT_FALSE(reading.settings.muted);
   EXPECT_EQ(reading.settings.language, Language::kEnglish);
-  EXPECT_FALSE(reading.settings.reducedFlashing);
+  EXPECT_EQ(reading.settings.reducedFlashing, std::nullopt);
+}
+
+// Reduced flashing tells the player's "off" from no choice, which leaves it to the system.
+TEST(Settings, ReducedFlashingIsThePlayersChoiceElseTheSystemsWish) {
+  struct Case {
+    const char* line;
+    std::optional<bool> stored;
+    bool inForceWhereLessMotionIsAsked;
+    bool inForceElsewhere;
+  };
+  const std::vector<Case> cases = {
+      {"", std::nullopt, true, false},
+      {"reduced-flashing = auto\n", std::nullopt, true, false},
+      {"reduced-flashing = false\n", false, false, false},
+      {"reduced-flashing = true\n", true, true, true},
+  };
+  for (const Case& c : cases) {
+    const SettingsReading reading = ParseSettings(std::string("[game]\n") + c.line);
+    ASSERT_EQ(reading.error, "") << c.line;
+    EXPECT_EQ(reading.settings.reducedFlashing, c.stored) << c.line;
+    EXPECT_EQ(ReducedFlashingInForce(reading.settings, true), c.inForceWhereLessMotionIsAsked)
+        << c.line;
+    EXPECT_EQ(ReducedFlashingInForce(reading.settings, false), c.inForceElsewhere) << c.line;
+    EXPECT_EQ(ParseSettings(FormatSettings(reading.settings)).settings.reducedFlashing, c.stored)
+        << c.line;
+  }
 }
 
 TEST(Settings, AnyBadLineGivesTheDefaultsAndNamesTheLine) {
@@ -54,7 +81,7 @@ TEST(Settings, AnyBadLineGivesTheDefaultsAndNamesTheLine) {
       {"[sound]\nvolume = -5\n", "line 2: volume"},
       {"[sound]\nmute = 2\n", "line 2: mute must be true or false"},
       {"[game]\nlanguage = fr\n", "line 2: language must be ja or en"},
-      {"[game]\nreduced-flashing = \n", "line 2: reduced-flashing must be true or false"},
+      {"[game]\nreduced-flashing = \n", "line 2: reduced-flashing must be auto, true or false"},
       {"[sound]\nvolume 40\n", "line 2: expected key = value"},
       {"= 40\n", "line 1: expected key = value"},
       {"[sound\n", "line 1: a section header is [name]"},
@@ -79,6 +106,7 @@ TEST(Settings, WrittenFileReadsBackEqual) {
   all[1].language = Language::kEnglish;
   all[1].reducedFlashing = true;
   all[2].scale = 1;
+  all[2].reducedFlashing = false;
   all[2].volume = 70;
   all[3].muted = true;
   for (const ShellSettings& settings : all) {

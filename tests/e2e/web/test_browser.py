@@ -120,6 +120,56 @@ class Browser(platform_checks.SameOnEveryPlatform, unittest.TestCase):
                 p == platform_checks.GREY for p in platform_checks.frame_outline(s)))
             platform_checks.assert_sharp_text_on_exact_pixels(self, page.screenshot(full=True))
 
+    def test_descenders_are_drawn_whole(self):
+        # Each line's coverage holds all the ink the font draws for it on an unbounded canvas.
+        ink = """((text, size) => {
+          const [w, h] = sorvanePage.textMeasure(text, size);
+          const out = new Uint8Array(w * h);
+          sorvanePage.textCoverage(out, w, h);
+          const free = document.createElement('canvas');
+          free.width = w + 4 * size; free.height = 4 * size;
+          const c = free.getContext('2d');
+          c.font = size + 'px "IPAPGothic", "IPA Pゴシック", "Noto Sans CJK JP", sans-serif';
+          c.fillStyle = '#fff';
+          c.fillText(text, 2 * size, 2 * size);
+          const all = c.getImageData(0, 0, free.width, free.height).data;
+          let unbounded = 0, kept = 0;
+          for (let i = 3; i < all.length; i += 4) unbounded += all[i];
+          for (const a of out) kept += a;
+          return [kept, unbounded];
+        })"""
+        with self.session() as page:
+            page.find_window()
+            for text in ("HighScore : 0", "gjpqy", "[ Game Over ]", "ﾊｲｽｺｱの読みとり"):
+                for size in (12, 24, 36):
+                    with self.subTest(text=text, size=size):
+                        kept, unbounded = page.evaluate(f"{ink}({text!r}, {size})")
+                        self.assertGreater(unbounded, 0)
+                        self.assertGreaterEqual(kept, unbounded * 0.995, "ink cut off")
+
+    def test_reduced_flashing_follows_the_system_unless_the_player_chose(self):
+        cases = (  # the browser's wish, the stored choice, the address, in force
+            ("no-preference", None, "", False),
+            ("reduce", None, "", True),
+            ("reduce", "auto", "", True),
+            ("reduce", "false", "", False),
+            ("no-preference", "true", "", True),
+            ("no-preference", None, "?reduced-flashing", True),
+        )
+        with self.session() as page:
+            page.find_window()
+            for wish, stored, query, in_force in cases:
+                with self.subTest(wish=wish, stored=stored, query=query):
+                    page.call("Emulation.setEmulatedMedia", features=[
+                        {"name": "prefers-reduced-motion", "value": wish}])
+                    page.evaluate("localStorage.removeItem('settings.ini')" if stored is None else
+                                  f"localStorage.setItem('settings.ini', "
+                                  f"'[game]\\nreduced-flashing = {stored}\\n')")
+                    page.call("Page.navigate", url=page.url + query)
+                    page.wait_gone_from_page()
+                    page.find_window()
+                    self.assertEqual(page.evaluate("sorvanePage.game.reducedFlashing"), in_force)
+
     def test_an_unchanged_title_is_not_painted_again(self):
         with self.session() as page:
             page.find_window()
