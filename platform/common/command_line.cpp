@@ -5,6 +5,8 @@
 #include <array>
 #include <charconv>
 
+#include "platform/common/printable.h"
+
 namespace sorvane {
 namespace {
 
@@ -38,14 +40,8 @@ constexpr std::array<Option, 9> kOptions = {{
     {"data-dir", OptionId::kDataDir, "DIR"},
 }};
 
-// Arguments are quoted in messages; a control character would break the one line.
-std::string Shown(std::string_view text) {
-  std::string shown;
-  for (const char c : text) {
-    shown += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
-  }
-  return "'" + shown + "'";
-}
+// Arguments are quoted in messages, their controls written out.
+std::string Shown(std::string_view text) { return "'" + Printable(text) + "'"; }
 
 CommandLine Error(const std::string& message) {
   CommandLine result;

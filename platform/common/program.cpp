@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "platform/common/printable.h"
+
 namespace sorvane {
 
 std::optional<int> AnswerCommandLine(const CommandLine& commandLine,
@@ -21,7 +23,8 @@ std::optional<int> AnswerCommandLine(const CommandLine& commandLine,
       break;
   }
   if (commandLine.dataDir && !folderExists(*commandLine.dataDir)) {
-    std::fprintf(stderr, "sorvane: --data-dir %s: no such folder\n", commandLine.dataDir->c_str());
+    std::fprintf(stderr, "sorvane: --data-dir %s: no such folder\n",
+                 Printable(*commandLine.dataDir).c_str());
     return kUsageExitStatus;
   }
   return std::nullopt;

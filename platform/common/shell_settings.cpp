@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/common/printable.h"
+
 namespace sorvane {
 namespace {
 
@@ -339,7 +341,7 @@ std::string FormatSettings(const ShellSettings& settings) {
 }
 
 SettingsReading ReadSettings(const StoredFile& found, const std::string& path) {
-  const std::string prefix = "sorvane: settings file " + path + " ignored (";
+  const std::string prefix = "sorvane: settings file " + Printable(path) + " ignored (";
   const std::string suffix = "); using the defaults";
   switch (found.kind) {
     case StoredFile::Kind::kMissing:
@@ -406,8 +408,8 @@ std::string SettingsKeeper::Keep(const SettingsChange& change) {
   }
   failureReported_ = true;
   return "sorvane: settings not kept: " +
-         (refused ? file_->string() + " is not a settings file the game can read"
-                  : "cannot write " + file_->string());
+         (refused ? Printable(file_->string()) + " is not a settings file the game can read"
+                  : "cannot write " + Printable(file_->string()));
 }
 
 bool ReducedFlashingInForce(const ShellSettings& settings, bool systemAsksLessMotion) {

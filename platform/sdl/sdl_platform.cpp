@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/common/printable.h"
 #include "platform/common/window_icon.h"
 #include "platform/sdl/font_lookup.h"
 #include "platform/sdl/message_box.h"
@@ -39,12 +40,25 @@ bool DisplayAvailable(const EnvLookup& getEnv) {
          IsSet(getEnv, "SDL_VIDEODRIVER");
 }
 
-bool FellBackToInvisibleDriver(const char* currentDriver, const EnvLookup& getEnv) {
-  if (currentDriver == nullptr || IsSet(getEnv, "SDL_VIDEODRIVER")) {
-    return false;
+std::string InvisibleDriverError(const char* currentDriver, const EnvLookup& getEnv,
+                                 InvisibleDrivers drivers) {
+  if (currentDriver == nullptr || drivers == InvisibleDrivers::kAllowedForSuites) {
+    return "";
   }
   const std::string_view driver(currentDriver);
-  return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+  if (driver != "offscreen" && driver != "dummy" && driver != "evdev") {
+    return "";
+  }
+  constexpr std::string_view kNeed = "; the game needs a graphical session";
+  if (IsSet(getEnv, "SDL_VIDEODRIVER")) {
+    return "sorvane: the " + std::string(driver) +
+           " video driver shows no window (SDL_VIDEODRIVER=" +
+           Printable(getEnv("SDL_VIDEODRIVER")) + ")" + std::string(kNeed);
+  }
+  // SDL fell back to it from the display that was set (DisplayAvailable saw at least one).
+  const char* display = IsSet(getEnv, "DISPLAY") ? getEnv("DISPLAY") : getEnv("WAYLAND_DISPLAY");
+  return "sorvane: could not open the display " + Printable(display != nullptr ? display : "") +
+         std::string(kNeed);
 }
 
 namespace {
@@ -130,7 +144,7 @@ bool TerminationAsked() {
 }  // namespace
 
 SdlPlatform::SdlPlatform(const ShellSettings& settings,
-                         std::optional<std::filesystem::path> dataDir)
+                         std::optional<std::filesystem::path> dataDir, InvisibleDrivers drivers)
     : controls_(settings) {
   scores_.endAsked = TerminationAsked;  // a save waiting for the lock ends with the program
   if (!DisplayAvailable(GetEnv)) {
@@ -157,11 +171,8 @@ SdlPlatform::SdlPlatform(const ShellSettings& settings,
   }
   videoReady_ = true;
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (FellBackToInvisibleDriver(driver, GetEnv)) {
-    // The one that was set names the display (DisplayAvailable saw at least one).
-    const char* display = IsSet(GetEnv, "DISPLAY") ? GetEnv("DISPLAY") : GetEnv("WAYLAND_DISPLAY");
-    throw ShellError(std::string("sorvane: could not open the display ") +
-                     (display != nullptr ? display : "") + "; the game needs a graphical session");
+  if (const std::string error = InvisibleDriverError(driver, GetEnv, drivers); !error.empty()) {
+    throw ShellError(error);
   }
   driver_ = driver != nullptr ? driver : "";
   scale_ = settings.scale.value_or(InitialScale());
@@ -218,7 +229,8 @@ SdlPlatform::SdlPlatform(const ShellSettings& settings,
   if (tracePath != nullptr && *tracePath != '\0') {
     frameTrace_ = std::make_unique<FrameTrace>(tracePath);
     if (!frameTrace_->Active()) {
-      std::fprintf(stderr, "sorvane: cannot write the frame trace to %s\n", tracePath);
+      std::fprintf(stderr, "sorvane: cannot write the frame trace to %s\n",
+                   Printable(tracePath).c_str());
       frameTrace_.reset();
     }
   }

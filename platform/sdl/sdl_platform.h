@@ -44,12 +44,19 @@ inline constexpr const char* kDesktopAppId = "io.github.sorvane.Sorvane";
 bool PresentsThroughRenderer(std::string_view videoDriver);
 
 // True when DISPLAY or WAYLAND_DISPLAY is set, or a video driver was asked for by name
-// (SDL_VIDEODRIVER, e.g. dummy or offscreen for tests). Empty values count as unset.
+// (SDL_VIDEODRIVER). Empty values count as unset.
 bool DisplayAvailable(const EnvLookup& getEnv);
 
-// True for the drivers that show nothing, when nobody asked for them: SDL got there by
-// falling back from a display it could not open.
-bool FellBackToInvisibleDriver(const char* currentDriver, const EnvLookup& getEnv);
+// Whether the window may live on a video driver that shows nothing (dummy, offscreen, evdev).
+// Only the suites that drive the platform with no display say kAllowedForSuites (with
+// SDL_VIDEODRIVER=dummy); for the program it is an error, whether SDL fell back to such a
+// driver or the user named it.
+enum class InvisibleDrivers { kRefused, kAllowedForSuites };
+
+// The one line for stderr when currentDriver shows nothing and drivers refuses it: the display
+// SDL could not open, or the driver the user asked for. Empty otherwise.
+std::string InvisibleDriverError(const char* currentDriver, const EnvLookup& getEnv,
+                                 InvisibleDrivers drivers);
 
 // The shell cannot start (no display, SDL or the window failed); what() is one line for stderr.
 struct ShellError : std::runtime_error {
@@ -61,7 +68,8 @@ class SdlPlatform final : public Platform {
   // Starts SDL's video and creates the window, hidden, at the settings' scale (the largest
   // that fits when they name none) or fullscreen. dataDir, when given, holds the high-score
   // file instead of the usual folder. Throws ShellError.
-  SdlPlatform(const ShellSettings& settings, std::optional<std::filesystem::path> dataDir);
+  SdlPlatform(const ShellSettings& settings, std::optional<std::filesystem::path> dataDir,
+              InvisibleDrivers drivers = InvisibleDrivers::kRefused);
   SdlPlatform() : SdlPlatform(ShellSettings{}, std::nullopt) {}
   ~SdlPlatform() override;
   SdlPlatform(const SdlPlatform&) = delete;

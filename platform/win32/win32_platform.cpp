@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <span>
 
+#include "platform/common/printable.h"
 #include "platform/win32/wide_text.h"
 
 namespace sorvane {
@@ -252,7 +253,8 @@ Win32Platform::Win32Platform(HINSTANCE instance, const ShellSettings& settings,
       tracePath && !tracePath->empty()) {
     frameTrace_ = std::make_unique<FrameTrace>(*tracePath);
     if (!frameTrace_->Active()) {
-      std::fprintf(stderr, "sorvane: cannot write the frame trace to %s\n", tracePath->c_str());
+      std::fprintf(stderr, "sorvane: cannot write the frame trace to %s\n",
+                   Printable(*tracePath).c_str());
       frameTrace_.reset();
     }
   }

@@ -46,7 +46,7 @@ TEST(CommandLine, ActionsAndErrorsInOrder) {
       {{"--mute=yes"}, Action::kError, "option --mute takes no value"},
       {{"--help=1"}, Action::kError, "option --help takes no value"},
       {{"--f"}, Action::kRun, ""},  // only --fullscreen starts so
-      {{"--lang", "ja\nxx"}, Action::kError, "invalid value 'ja?xx' for --lang"},
+      {{"--lang", "ja\nxx"}, Action::kError, "invalid value 'ja\\x0Axx' for --lang"},
   };
   for (const Case& c : cases) {
     std::string shown;

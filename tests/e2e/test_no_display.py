@@ -35,6 +35,39 @@ class NoDisplay(unittest.TestCase):
         self.assertEqual(len(ours), 1, result.stderr)
         self.assertIn("display sorvane-no-such-display;", ours[0])
 
+    def test_a_display_name_shows_with_its_controls_written_out(self):
+        with tempfile.TemporaryDirectory() as runtime:
+            os.chmod(runtime, 0o700)
+            env = {k: v for k, v in os.environ.items()
+                   if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+            env.update(SDL_AUDIODRIVER="dummy", WAYLAND_DISPLAY="no-such-\x1b]0;x\a\x1b[2J",
+                       XDG_RUNTIME_DIR=runtime)
+            result = subprocess.run([os.environ["SORVANE_BINARY"]], env=env,
+                                    capture_output=True, text=True, timeout=10)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertNotIn("\x1b", result.stderr)
+        self.assertNotIn("\a", result.stderr)
+        ours = [line for line in result.stderr.splitlines() if line.startswith("sorvane:")]
+        self.assertEqual(len(ours), 1, result.stderr)
+        self.assertIn("display no-such-\\x1B]0;x\\x07\\x1B[2J;", ours[0])
+
+    def test_an_invisible_driver_asked_for_by_name_gives_the_same_error(self):
+        for driver in ("dummy", "offscreen"):
+            for display in ({}, {"DISPLAY": ":99"}):
+                with self.subTest(driver=driver, display=display):
+                    env = {k: v for k, v in os.environ.items()
+                           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+                    env.update(SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER=driver, **display)
+                    # Before its window the program either ends with its error or waits for
+                    # good: a wait past the timeout is the fault.
+                    result = subprocess.run([os.environ["SORVANE_BINARY"]], env=env,
+                                            capture_output=True, text=True, timeout=10)
+                    self.assertNotEqual(result.returncode, 0)
+                    lines = result.stderr.strip().splitlines()
+                    self.assertEqual(len(lines), 1, result.stderr)
+                    self.assertIn(f"SDL_VIDEODRIVER={driver}", lines[0])
+                    self.assertIn("the game needs a graphical session", lines[0])
+
     def test_an_8_bit_screen_gives_a_clear_error_and_failure_status(self):
         with e2e.XServer(size=(1024, 768), depth=8) as server:
             result = subprocess.run([os.environ["SORVANE_BINARY"]], env=server.env(),

@@ -36,7 +36,8 @@ class DummyWindow : public ::testing::Test {
   // A fresh platform on the same form; SDL allows only one at a time.
   void Restart() {
     platform.reset();
-    platform = std::make_unique<SdlPlatform>();
+    platform = std::make_unique<SdlPlatform>(ShellSettings{}, std::nullopt,
+                                             InvisibleDrivers::kAllowedForSuites);
     platform->AttachForm(title.game.form);
     platform->ShowWindow();
   }
@@ -476,14 +477,44 @@ TEST(DisplayCheck, NeedsADisplayOrAnExplicitDriver) {
   }
 }
 
-TEST(DisplayCheck, AnInvisibleDriverIsAnErrorUnlessAskedFor) {
-  const EnvLookup none = Env({{"DISPLAY", ":9"}});
-  EXPECT_TRUE(FellBackToInvisibleDriver("offscreen", none));
-  EXPECT_TRUE(FellBackToInvisibleDriver("dummy", none));
-  EXPECT_FALSE(FellBackToInvisibleDriver("x11", none));
-  EXPECT_FALSE(FellBackToInvisibleDriver("wayland", none));
-  EXPECT_FALSE(FellBackToInvisibleDriver("offscreen", Env({{"SDL_VIDEODRIVER", "offscreen"}})));
-  EXPECT_FALSE(FellBackToInvisibleDriver(nullptr, none));
+// A driver that shows nothing is the program's error whether SDL fell back to it or the user
+// named it; only the suites that say so may run on one.
+TEST(DisplayCheck, AnInvisibleDriverIsAnErrorButForTheSuitesThatSaySo) {
+  constexpr auto kRefused = InvisibleDrivers::kRefused;
+  struct Case {
+    const char* driver;
+    std::map<std::string, std::string> env;
+    InvisibleDrivers drivers;
+    std::string error;  // empty: none
+  };
+  const std::string kNeed = "; the game needs a graphical session";
+  const std::vector<Case> cases = {
+      {"offscreen",
+       {{"DISPLAY", ":9"}},
+       kRefused,
+       "sorvane: could not open the display :9" + kNeed},
+      {"dummy",
+       {{"WAYLAND_DISPLAY", "w-1"}},
+       kRefused,
+       "sorvane: could not open the display w-1" + kNeed},
+      {"evdev", {{"DISPLAY", ":9"}}, kRefused, "sorvane: could not open the display :9" + kNeed},
+      {"dummy",
+       {{"SDL_VIDEODRIVER", "dummy"}},
+       kRefused,
+       "sorvane: the dummy video driver shows no window (SDL_VIDEODRIVER=dummy)" + kNeed},
+      {"offscreen",
+       {{"SDL_VIDEODRIVER", "offscreen"}, {"DISPLAY", ":0"}},
+       kRefused,
+       "sorvane: the offscreen video driver shows no window (SDL_VIDEODRIVER=offscreen)" + kNeed},
+      {"dummy", {{"SDL_VIDEODRIVER", "dummy"}}, InvisibleDrivers::kAllowedForSuites, ""},
+      {"x11", {{"DISPLAY", ":9"}}, kRefused, ""},
+      {"wayland", {{"SDL_VIDEODRIVER", "wayland"}}, kRefused, ""},
+      {nullptr, {{"DISPLAY", ":9"}}, kRefused, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(InvisibleDriverError(c.driver, Env(c.env), c.drivers), c.error)
+        << (c.driver != nullptr ? c.driver : "none");
+  }
 }
 
 }  // namespace

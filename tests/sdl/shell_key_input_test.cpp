@@ -58,7 +58,8 @@ class ShellKeyInput : public ::testing::Test {
 
   void SetUp() override {
     title.Load();
-    platform = std::make_unique<SdlPlatform>();
+    platform = std::make_unique<SdlPlatform>(ShellSettings{}, std::nullopt,
+                                             InvisibleDrivers::kAllowedForSuites);
     platform->AttachForm(title.game.form);
     platform->SetRunActive([this] { return runActive; });
     platform->SetSoundGain([this](double gain) { gains.push_back(gain); });
@@ -191,7 +192,7 @@ TEST(ShellStart, TheSettingsInEffectSetTheGainScaleAndDataFolderAtOnce) {
   settings.muted = true;
   settings.volume = 50;
   settings.scale = 2;
-  SdlPlatform platform(settings, scratch.Folder());
+  SdlPlatform platform(settings, scratch.Folder(), InvisibleDrivers::kAllowedForSuites);
   std::vector<double> gains;
   platform.SetSoundGain([&gains](double gain) { gains.push_back(gain); });
   EXPECT_EQ(gains, std::vector<double>{0.0});
