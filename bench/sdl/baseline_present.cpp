@@ -3,18 +3,26 @@
 // streaming texture on Wayland) and changes, 50 times a second, what a run changes: a walking
 // figure, a dozen falling icicle outlines and two labels. It draws straight at the output's
 // scale and sends exactly the rectangles it changed; nothing of the game is in it.
+// With --sound-and-text it also does the two costs the game has beyond that: an audio device
+// open as the game opens its own (44.1 kHz stereo, a 1024-frame buffer) whose callback plays
+// silence, and its labels' numbers drawn as text in the Japanese font at the output's scale.
 //
-// usage: baseline_present [seconds]   (0 or none: until the window is closed)
+// usage: baseline_present [seconds] [--sound-and-text]   (0 or none: until the window is closed)
 // Prints "baseline: first frame presented after X ms" on stderr, as the game's start-up trace.
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/sdl/font_lookup.h"
 
 namespace {
 
@@ -59,6 +67,36 @@ class Canvas {
   int oy_;
 };
 
+// The game's audio device, mixing nothing: its callback writes silence once a buffer.
+SDL_AudioDeviceID OpenSilentAudio() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    return 0;
+  }
+  SDL_AudioSpec wanted{};
+  wanted.freq = 44100;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 2;
+  wanted.samples = 1024;
+  wanted.callback = [](void*, Uint8* stream, int len) {
+    std::memset(stream, 0, static_cast<size_t>(len));
+  };
+  SDL_AudioSpec opened{};
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &opened, 0);
+  if (device != 0) {
+    SDL_PauseAudioDevice(device, 0);
+  }
+  return device;
+}
+
+TTF_Font* OpenLabelFont(int pixelSize) {
+  const sorvane::FontLookup lookup = sorvane::FindJapaneseFont(nullptr);
+  if (!lookup.font || TTF_Init() != 0) {
+    std::fprintf(stderr, "baseline: no font for the labels\n");
+    return nullptr;
+  }
+  return TTF_OpenFontIndex(lookup.font->file.c_str(), pixelSize, lookup.font->faceIndex);
+}
+
 int WindowScale() {
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
@@ -71,7 +109,15 @@ int WindowScale() {
 
 int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
-  const int seconds = argc > 1 ? std::atoi(argv[1]) : 0;
+  int seconds = 0;
+  bool soundAndText = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--sound-and-text") {
+      soundAndText = true;
+    } else {
+      seconds = std::atoi(argv[i]);
+    }
+  }
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "baseline: %s\n", SDL_GetError());
@@ -112,6 +158,10 @@ int main(int argc, char** argv) {
   const uint32_t blue = 0xFF0000FFU;
   canvas.Fill({0, 0, kWidth, kHeight}, black);
   canvas.Fill({8, 8, 300, 185}, black);
+  const SDL_AudioDeviceID audio = soundAndText ? OpenSilentAudio() : 0;
+  TTF_Font* font = soundAndText ? OpenLabelFont(12 * s) : nullptr;
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
 
   std::vector<SDL_Rect> rects;
   const auto send = [&](bool whole) {
@@ -173,18 +223,37 @@ int main(int argc, char** argv) {
       const int last = std::max(top, icicle.y) + icicle.h;
       rects.push_back(canvas.Screen({icicle.x, first, icicle.w, last - first}));
     }
-    // Two status labels change their text: bars stand in for the digits.
+    // Two status labels change their text: drawn as text, or bars stand in for the digits.
     for (int label = 0; label < 2; ++label) {
       const Box box{320, 24 + label * 24, 97, 17};
       canvas.Fill(box, grey);
-      for (int digit = 0; digit < 4; ++digit) {
-        canvas.Fill({box.x + 4 + digit * 8, box.y + 3, 5, 3 + (frame + digit + label) % 10}, black);
+      if (font != nullptr) {
+        const std::string text = std::to_string(frame * (label + 1) % 6000) + " m";
+        SDL_Surface* line = TTF_RenderUTF8_Blended(font, text.c_str(), {0, 0, 0, 255});
+        if (line != nullptr) {
+          SDL_Rect at = canvas.Screen({box.x + 4, box.y + 1, 0, 0});
+          SDL_BlitSurface(line, nullptr, target, &at);
+          SDL_FreeSurface(line);
+        }
+      } else {
+        for (int digit = 0; digit < 4; ++digit) {
+          canvas.Fill({box.x + 4 + digit * 8, box.y + 3, 5, 3 + (frame + digit + label) % 10},
+                      black);
+        }
       }
       rects.push_back(canvas.Screen(box));
     }
     send(false);
     SDL_Delay(20);
   }
+  if (font != nullptr) {
+    TTF_CloseFont(font);
+    TTF_Quit();
+  }
+  if (audio != 0) {
+    SDL_CloseAudioDevice(audio);
+  }
+  SDL_FreeSurface(target);
   if (renderer) {
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(sdlRenderer);

@@ -220,13 +220,13 @@ SESSION_KINDS = ("x11", "wayland")
 
 
 @contextlib.contextmanager
-def session(kind, binary, **env):
+def session(kind, binary, args=(), **env):
     """The program on its own display: Xvfb, or weston nested on one (SDL's Wayland driver)."""
     if kind == "x11":
-        with e2e.XServer() as server, e2e.Game(server, binary, **env) as game:
+        with e2e.XServer() as server, e2e.Game(server, binary, args=args, **env) as game:
             yield game
     else:
-        with wayland.Weston() as weston, wayland.Game(weston, binary, **env) as game:
+        with wayland.Weston() as weston, wayland.Game(weston, binary, args=args, **env) as game:
             yield game
 
 
@@ -248,12 +248,12 @@ def idle_all_threads(kind, binary, seconds, settle=4.5):
             "seconds": t1 - t0}
 
 
-def baseline_run(kind, baseline, seconds, ready, go=None, cpu=None):
+def baseline_run(kind, baseline, seconds, ready, go=None, cpu=None, args=()):
     """The baseline program for seconds of its frames: CPU share, peak memory (kB) and its
     start-up to the first frame (ms). ready is set once its window shows; with go, the
     measurement waits for it (the game's play starting), so both cover the same stretch; with
-    cpu, the program runs on that CPU alone."""
-    with session(kind, baseline) as prog:
+    cpu, the program runs on that CPU alone; args are the baseline's own (--sound-and-text)."""
+    with session(kind, baseline, args=args) as prog:
         line = prog.stderr_line("baseline: first frame presented after")
         prog.find_window(caption="baseline")
         ready.set()
@@ -280,7 +280,7 @@ def pin_to(pid, cpu):
             pass  # ended meanwhile
 
 
-def side_by_side(kind, binary, baseline, seconds):
+def side_by_side(kind, binary, baseline, seconds, baseline_args=()):
     """The game in play and the baseline program, at the same time on displays of their own,
     so the machine's load weighs on both alike. On X11 both are also held on one CPU: most of
     their time goes into waking up, whose cost depends on the core's idle state and caches,
@@ -299,7 +299,8 @@ def side_by_side(kind, binary, baseline, seconds):
 
     def run_baseline():
         try:
-            result["baseline"] = baseline_run(kind, baseline, seconds, ready, go, cpu)
+            result["baseline"] = baseline_run(kind, baseline, seconds, ready, go, cpu,
+                                              baseline_args)
         except Exception as e:  # reported by the caller
             result["baseline_error"] = e
             ready.set()
