@@ -19,6 +19,7 @@
 #include "platform/common/program.h"
 #include "platform/common/shell_settings.h"
 #include "platform/posix/posix_score_store.h"
+#include "platform/posix/standard_streams.h"
 #include "platform/sdl/cue_mixer_backend.h"
 #include "platform/sdl/directories.h"
 #include "platform/sdl/message_box.h"
@@ -60,6 +61,7 @@ int Run(std::chrono::steady_clock::time_point started, const sorvane::CommandLin
 
 int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
+  sorvane::OpenClosedStandardStreams();
   if (const std::optional<int> boxStatus = sorvane::RunBoxHelperIfAsked(argc, argv)) {
     return *boxStatus;
   }
