@@ -25,6 +25,18 @@ int ChooseWindowScale(Size usableDisplay, Size frame) {
   return FitScale({usableDisplay.width * 3 / 4, usableDisplay.height * 3 / 4}, frame);
 }
 
+int FittingScale(int requested, Size usableDisplay, Size frame, Size decoration) {
+  const int largest = FitScale(
+      {usableDisplay.width - decoration.width, usableDisplay.height - decoration.height}, frame);
+  return std::max(1, std::min(requested, largest));
+}
+
+std::string ScaleLoweredLine(int requested, int fitted, Size usableDisplay) {
+  return "sorvane: scale " + std::to_string(requested) + " does not fit the screen (" +
+         std::to_string(usableDisplay.width) + " x " + std::to_string(usableDisplay.height) +
+         " usable); using " + std::to_string(fitted);
+}
+
 int ChooseDrawableScale(Size drawable, Size frame) { return FitScale(drawable, frame); }
 
 Placement Placement::Fit(Size window, Size drawable, Size frame) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 namespace sorvane {
 
@@ -18,6 +19,13 @@ struct Point {
 // The largest integer scale at which the frame fits in three quarters of the usable display
 // area, so the window never crowds the screen; at least 1 on any display.
 int ChooseWindowScale(Size usableDisplay, Size frame);
+
+// A scale the player asked for (--scale, the settings), lowered to the largest at which the
+// window, the frame at that scale plus decoration (its title bar and borders), fits the usable
+// display area; at least 1.
+int FittingScale(int requested, Size usableDisplay, Size frame, Size decoration = {});
+// The one stderr line when FittingScale lowered requested to fitted.
+std::string ScaleLoweredLine(int requested, int fitted, Size usableDisplay);
 
 // The largest integer scale at which the frame fits in the drawable, at least 1. The drawable
 // may be larger than window size x scale (HiDPI), so this is chosen again from real pixels.

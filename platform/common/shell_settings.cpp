@@ -125,10 +125,27 @@ bool Apply(std::string_view section, std::string_view key, std::string_view valu
       }
     }
   }
+  if (SameWord(section, "keys")) {
+    for (const PlayAction action : kPlayActions) {
+      if (SameWord(key, ActionSettingName(action))) {
+        const std::optional<int> named = KeyNamed(value);
+        KeyBindings probe;
+        if (!named || Bind(probe, action, *named)) {
+          why = std::string(ActionSettingName(action)) + " must name a key the game can bind";
+          return false;
+        }
+        settings.keys.keys[static_cast<size_t>(action)] = *named;
+      }
+    }
+  }
   return true;
 }
 
 const char* BoolText(bool value) { return value ? "true" : "false"; }
+
+std::string KeyText(const ShellSettings& s, PlayAction action) {
+  return std::string(KeyName(s.keys.KeyFor(action)).value_or("?"));
+}
 
 // Each setting's place in the file and the text of its value.
 struct Field {
@@ -154,6 +171,11 @@ constexpr Field kFields[] = {
      [](const ShellSettings& s) {
        return std::string(s.reducedFlashing ? BoolText(*s.reducedFlashing) : "auto");
      }},
+    {"keys", "walk-left", [](const ShellSettings& s) { return KeyText(s, PlayAction::kWalkLeft); }},
+    {"keys", "walk-right",
+     [](const ShellSettings& s) { return KeyText(s, PlayAction::kWalkRight); }},
+    {"keys", "jump", [](const ShellSettings& s) { return KeyText(s, PlayAction::kJump); }},
+    {"keys", "pause", [](const ShellSettings& s) { return KeyText(s, PlayAction::kPause); }},
 };
 
 // One line of a file: its text and the line end it came with ("" for a last line without one).
@@ -314,6 +336,11 @@ SettingsReading ParseSettings(std::string_view text) {
     }
     return {ShellSettings{}, "line " + std::to_string(lineNumber) + ": " + why};
   }
+  for (const PlayAction action : kPlayActions) {
+    if (settings.keys.ActionFor(settings.keys.KeyFor(action)) != action) {
+      return {ShellSettings{}, "[keys]: one key is bound to two actions"};
+    }
+  }
   return {settings, ""};
 }
 
@@ -337,6 +364,13 @@ std::string FormatSettings(const ShellSettings& settings) {
   text += "; true: the explosion fades slowly instead of flashing; auto: as the system asks\n";
   text += std::string("reduced-flashing = ") +
           (settings.reducedFlashing ? BoolText(*settings.reducedFlashing) : "auto") + "\n";
+  text += "\n[keys]\n";
+  text +=
+      "; a letter, a digit, left, right, up, down, space, shift, ctrl, tab, backspace, insert,\n";
+  text += "; delete, home, end, pageup, pagedown, comma or period; one key per action\n";
+  for (const PlayAction action : kPlayActions) {
+    text += std::string(ActionSettingName(action)) + " = " + KeyText(settings, action) + "\n";
+  }
   return text;
 }
 
@@ -371,7 +405,9 @@ SettingsKeeper::SettingsKeeper(ScoreStore& store, std::optional<std::filesystem:
   if (!file_) {
     return;
   }
-  SettingsReading reading = ReadSettings(store_.Read(*file_, kSettingsReadLimit), file_->string());
+  const StoredFile found = store_.Read(*file_, kSettingsReadLimit);
+  firstStart_ = found.kind == StoredFile::Kind::kMissing;
+  SettingsReading reading = ReadSettings(found, file_->string());
   stored_ = reading.settings;
   error_ = std::move(reading.error);
 }

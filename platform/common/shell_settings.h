@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/common/key_bindings.h"
 #include "toolkit/language.h"
 #include "toolkit/score_store.h"
 
@@ -30,6 +31,7 @@ struct ShellSettings {
   Language language = Language::kJapanese;
   // none: the player made no choice, and the system's wish for less motion decides
   std::optional<bool> reducedFlashing;
+  KeyBindings keys;
 
   bool operator==(const ShellSettings&) const = default;
 };
@@ -76,6 +78,8 @@ class SettingsKeeper {
   const ShellSettings& Stored() const { return stored_; }
   // The one line for stderr when the file was refused; empty when it was taken or missing.
   const std::string& Error() const { return error_; }
+  // No settings file was there: the game has never been started here (or never kept anything).
+  bool FirstStart() const { return firstStart_; }
 
   // Applies change to the settings as stored now (read again under the store's lock, so what
   // another copy of the game kept meanwhile stays) and rewrites only the lines of what it
@@ -89,6 +93,7 @@ class SettingsKeeper {
   std::optional<std::filesystem::path> file_;
   ShellSettings stored_;
   std::string error_;
+  bool firstStart_ = false;
   bool failureReported_ = false;
 };
 

@@ -32,6 +32,31 @@ TEST(WindowScale, LargestThatFitsThreeQuartersOfTheUsableArea) {
   }
 }
 
+TEST(WindowScale, AskedScaleLoweredToTheLargestWholeWindowThatFits) {
+  struct Case {
+    int requested;
+    Size usable;
+    Size decoration;
+    int scale;
+  };
+  const std::vector<Case> cases = {
+      {16, {1280, 1024}, {}, 3},        // 1266 x 651 fits, 1688 wide does not
+      {16, {1280, 1024}, {20, 40}, 2},  // borders take the 14 pixels the third needed
+      {3, {1280, 1024}, {}, 3},         // exactly what was asked
+      {2, {3840, 2160}, {}, 2},         // never raised
+      {16, {6752, 3472}, {}, 16},       // a screen that holds the largest
+      {16, {6751, 3472}, {}, 15},       // one pixel short
+      {5, {300, 100}, {}, 1},           // smaller than the frame: still 1
+      {4, {0, 0}, {}, 1},               // a display that reports nothing
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FittingScale(c.requested, c.usable, kFrame, c.decoration), c.scale)
+        << c.requested << " on " << c.usable.width << " x " << c.usable.height;
+  }
+  EXPECT_EQ(ScaleLoweredLine(16, 3, {1280, 1024}),
+            "sorvane: scale 16 does not fit the screen (1280 x 1024 usable); using 3");
+}
+
 TEST(Placement, ScalesToTheRealDrawableAndCentresTheRest) {
   // A HiDPI window of 1266 x 651 points with twice the pixels.
   const Placement hiDpi = Placement::Fit({1266, 651}, {2532, 1302}, kFrame);

@@ -89,6 +89,10 @@ TEST(Settings, AnyBadLineGivesTheDefaultsAndNamesTheLine) {
       {"[ ]\n", "line 1: a section header is [name]"},
       {std::string("[sound]\nmute = tr") + '\0' + "ue\n", "line 2: mute must be true or false"},
       {"\x89PNG\r\n\x1a\n", "line 1: expected key = value"},
+      {"[keys]\njump = f1\n", "line 2: jump must name a key the game can bind"},
+      {"[keys]\nwalk-left = m\n", "line 2: walk-left must name a key"},
+      {"[keys]\npause = esc\n", "line 2: pause must name a key"},
+      {"[keys]\njump = left\n", "[keys]: one key is bound to two actions"},
   };
   for (const Case& c : cases) {
     const SettingsReading reading = ParseSettings(c.text);
@@ -109,6 +113,8 @@ TEST(Settings, WrittenFileReadsBackEqual) {
   all[2].reducedFlashing = false;
   all[2].volume = 70;
   all[3].muted = true;
+  all[3].keys = WasdKeys();
+  all[2].keys.keys = {kVkPageDown, '7', kVkUp, kVkControl};
   for (const ShellSettings& settings : all) {
     const SettingsReading reading = ParseSettings(FormatSettings(settings));
     EXPECT_EQ(reading.error, "");
@@ -228,6 +234,35 @@ TEST_F(KeptSettings, ASaveRewritesOnlyTheChangedLinesAndKeepsEverythingElse) {
     EXPECT_EQ(testing::ReadBytes(file), c.after) << c.name;
     EXPECT_EQ(ParseSettings(c.after).settings, keeper.Stored()) << c.name;
   }
+}
+
+TEST(Settings, KeysByNameInAnyCaseAndSwappedKeysAreOneBindingEach) {
+  const SettingsReading reading =
+      ParseSettings("[Keys]\nWalk-Left = RIGHT\nwalk-right = Left\njump = space\npause = Q\n");
+  ASSERT_EQ(reading.error, "");
+  EXPECT_EQ(reading.settings.keys.keys, (std::array<int, 4>{kVkRight, kVkLeft, kVkSpace, 'Q'}));
+  ShellSettings wasd;
+  wasd.keys = WasdKeys();
+  const std::string edited = EditedSettings("[sound]\nvolume = 40\n", ShellSettings{}, wasd);
+  EXPECT_EQ(edited, "[sound]\nvolume = 40\n\n[keys]\nwalk-left = a\nwalk-right = d\njump = w\n");
+  EXPECT_EQ(ParseSettings(edited).settings.keys, WasdKeys());
+}
+
+TEST_F(KeptSettings, AnyFileThereEvenOnlyACommentMeansNotTheFirstStart) {
+  EXPECT_TRUE(SettingsKeeper(store, file).FirstStart());
+  std::filesystem::create_directories(file.parent_path());
+  for (const std::string& bytes : {std::string("; just a comment\n"), std::string(),
+                                   std::string("[sound]\nvolume = loud\n")}) {
+    testing::WriteBytes(file, bytes);
+    EXPECT_FALSE(SettingsKeeper(store, file).FirstStart()) << bytes;
+  }
+  std::filesystem::remove(file);
+  SettingsKeeper keeper(store, file);
+  EXPECT_TRUE(keeper.FirstStart());
+  // What the first start keeps makes the file, so the next start is not a first one.
+  EXPECT_EQ(keeper.Keep([](ShellSettings&) {}), "");
+  EXPECT_FALSE(SettingsKeeper(store, file).FirstStart());
+  EXPECT_FALSE(SettingsKeeper(store, std::nullopt).FirstStart()) << "no home: never a first start";
 }
 
 TEST_F(KeptSettings, ABadOrHugeFileGivesTheDefaultsOneLineAndIsNeverOverwritten) {
