@@ -137,7 +137,9 @@ std::optional<int> KeyNamed(std::string_view name) {
 
 std::string KeyLabel(int key, Language language) {
   if (IsLetterOrDigit(key)) {
-    return std::string(1, static_cast<char>(key));
+    std::string label;
+    label += static_cast<char>(key);
+    return label;
   }
   if (const NamedKey* named = Named(key)) {
     return std::string(language == Language::kJapanese ? named->japanese : named->english);
