@@ -81,6 +81,8 @@ class HelpOverlay {
   // Opens the first-start form: the controls only, gone at any key, click or tap.
   void OpenFirstStart(const ShellSettings& settings);
   void Close();
+  // The settings in force changed elsewhere (a sound key) while the overlay is open.
+  void Update(const ShellSettings& settings) { settings_ = settings; }
   bool IsOpen() const { return open_; }
   bool IsFirstStart() const { return firstStart_; }
 

@@ -27,7 +27,8 @@ struct RawInput {
   Kind kind = Kind::kKeyDown;
   int key = 0;
   Point position;
-  int pad = 0;  // the controller's instance id, for the south button
+  int pad = 0;          // the controller's instance id, for the south button
+  bool repeat = false;  // a key-down the keyboard's auto-repeat sent
 };
 
 // True for the kinds that the menu navigation turns into form events.
