@@ -1,0 +1,123 @@
+// The desktops' animation switches: two small INI readers and the order the files are asked in.
+#include "platform/common/desktop_motion.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace sorvane {
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r";
+// Both files are a few kilobytes; reading stops well past that.
+constexpr size_t kReadLimit = 65536;
+
+std::string_view Trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) {
+    return {};
+  }
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+// The last value of key in section (later lines override earlier ones, as both readers do).
+std::optional<std::string_view> IniValue(std::string_view text, std::string_view section,
+                                         std::string_view key) {
+  std::optional<std::string_view> value;
+  std::string_view current;
+  while (!text.empty()) {
+    const size_t lineFeed = text.find('\n');
+    const std::string_view line = Trimmed(text.substr(0, lineFeed));
+    text.remove_prefix(lineFeed == std::string_view::npos ? text.size() : lineFeed + 1);
+    if (line.empty() || line.front() == '#' || line.front() == ';') {
+      continue;
+    }
+    if (line.front() == '[' && line.back() == ']') {
+      current = Trimmed(line.substr(1, line.size() - 2));
+      continue;
+    }
+    const size_t equals = line.find('=');
+    // KDE marks keys with flags such as AnimationDurationFactor[$i]; the key is before them.
+    if (equals == std::string_view::npos || current != section) {
+      continue;
+    }
+    std::string_view name = Trimmed(line.substr(0, equals));
+    name = name.substr(0, name.find('['));
+    if (name == key) {
+      value = Trimmed(line.substr(equals + 1));
+    }
+  }
+  return value;
+}
+
+std::optional<std::string> ReadSmallFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    return std::nullopt;
+  }
+  std::string text(kReadLimit, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  return text;
+}
+
+}  // namespace
+
+std::optional<bool> KdeAsksLessMotion(std::string_view kdeglobals) {
+  const std::optional<std::string_view> factor =
+      IniValue(kdeglobals, "KDE", "AnimationDurationFactor");
+  if (!factor || factor->empty()) {
+    return std::nullopt;
+  }
+  // A factor of 0 ("0", "0.0") turns animations off; any other number slows or speeds them.
+  const bool zero = factor->find_first_not_of("0.") == std::string_view::npos;
+  const bool number = factor->find_first_not_of("0123456789.") == std::string_view::npos;
+  if (!number) {
+    return std::nullopt;
+  }
+  return zero;
+}
+
+std::optional<bool> GtkAsksLessMotion(std::string_view settingsIni) {
+  const std::optional<std::string_view> enabled =
+      IniValue(settingsIni, "Settings", "gtk-enable-animations");
+  if (!enabled) {
+    return std::nullopt;
+  }
+  for (const std::string_view off : {"false", "0", "FALSE", "False"}) {
+    if (*enabled == off) {
+      return true;
+    }
+  }
+  for (const std::string_view on : {"true", "1", "TRUE", "True"}) {
+    if (*enabled == on) {
+      return false;
+    }
+  }
+  return std::nullopt;
+}
+
+bool DesktopAsksLessMotion(const std::filesystem::path& configHome,
+                           std::string_view currentDesktop) {
+  if (configHome.empty()) {
+    return false;
+  }
+  if (currentDesktop.find("KDE") != std::string_view::npos) {
+    if (const std::optional<std::string> text = ReadSmallFile(configHome / "kdeglobals")) {
+      if (const std::optional<bool> less = KdeAsksLessMotion(*text)) {
+        return *less;
+      }
+    }
+  }
+  for (const char* gtk : {"gtk-4.0", "gtk-3.0"}) {
+    if (const std::optional<std::string> text = ReadSmallFile(configHome / gtk / "settings.ini")) {
+      if (const std::optional<bool> less = GtkAsksLessMotion(*text)) {
+        return *less;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace sorvane
