@@ -12,6 +12,7 @@
 #include "game/startup.h"
 #include "platform/common/command_line.h"
 #include "platform/common/shell_settings.h"
+#include "platform/common/sound_folder.h"
 #include "toolkit/cue_player.h"
 #include "toolkit/platform.h"
 #include "toolkit/random_source.h"
@@ -24,14 +25,20 @@ namespace sorvane {
 std::optional<int> AnswerCommandLine(const CommandLine& commandLine,
                                      const std::function<bool(const std::string&)>& folderExists);
 
+// Where a program tells the player what start-up found amiss beyond the game's own boxes (the
+// sounds' folder missing): on stderr, which a terminal shows, and in a box as well for a
+// program that has no console.
+enum class StartNotices { kStderr, kStderrAndBox };
+
 // Plays on platform until its window closes; returns the program's exit status. The platform
 // is a layer's own class (SdlPlatform, Win32Platform, WebPlatform): besides the game's seam it
 // takes the form, the run's state, the sound gain and the settings keeper's changes.
 // systemAsksLessMotion is the system's wish, which decides reduced flashing when the player
-// made no choice.
+// made no choice; notices, where start-up's notices go.
 template <class ShellPlatform>
 int PlayUntilClosed(ShellPlatform& platform, MediaSoundCues& sound, SettingsKeeper& settingsFile,
-                    const ShellSettings& settings, bool systemAsksLessMotion = false) {
+                    const ShellSettings& settings, bool systemAsksLessMotion = false,
+                    StartNotices notices = StartNotices::kStderr) {
   platform.SetSoundGain([&sound](double gain) { sound.SetGain(gain); });
   platform.SetKeepSettings([&settingsFile](const SettingsChange& change) {
     const std::string failed = settingsFile.Keep(change);
@@ -46,6 +53,12 @@ int PlayUntilClosed(ShellPlatform& platform, MediaSoundCues& sound, SettingsKeep
   platform.AttachForm(g.form);
   platform.SetRunActive([&g] { return g.runActive; });
   try {
+    if (const std::string missing = MissingSoundsNotice(platform.ResourceDir()); !missing.empty()) {
+      std::fprintf(stderr, "sorvane: %s\n", missing.c_str());
+      if (notices == StartNotices::kStderrAndBox) {
+        platform.MessageBox(missing, "Sorvane");
+      }
+    }
     FormLoad(g);
     platform.ShowWindow();
     RunIdle(g);

@@ -85,7 +85,10 @@ int Run(std::chrono::steady_clock::time_point started, const sorvane::CommandLin
     platform.TraceStartup(started);
   }
   const std::unique_ptr<sorvane::MediaSoundCues> sound = sorvane::CreateWaveOutSoundCues();
-  return sorvane::PlayUntilClosed(platform, *sound, settingsFile, settings);
+  // Started from Explorer, nobody sees stderr: what start-up finds amiss is boxed as well.
+  return sorvane::PlayUntilClosed(platform, *sound, settingsFile, settings,
+                                  /*systemAsksLessMotion=*/false,
+                                  sorvane::StartNotices::kStderrAndBox);
 }
 
 // Without a console nobody reads stderr: the reason goes to a message box too.

@@ -223,9 +223,10 @@ def start_program(args, **popen):
 
 class Game:
     """The real program on a given X server, run from a scratch copy of its folder, or in place
-    (in_place=True) where its own layout is under test, as for an installed program."""
+    (in_place=True) where its own layout is under test, as for an installed program. The copy
+    has the program's sound folder unless sound=False."""
 
-    def __init__(self, server, binary, in_place=False, args=(), **env):
+    def __init__(self, server, binary, in_place=False, args=(), sound=True, **env):
         self.server = server
         self.folder = None
         self.binary = binary
@@ -233,8 +234,8 @@ class Game:
             self.folder = tempfile.mkdtemp(prefix="sorvane-e2e-")
             self.binary = os.path.join(self.folder, os.path.basename(binary))
             shutil.copy2(binary, self.binary)
-            sound = os.path.join(os.path.dirname(binary), "sound")
-            if os.path.isdir(sound):
+            sound = sound and os.path.join(os.path.dirname(binary), "sound")
+            if sound and os.path.isdir(sound):
                 shutil.copytree(sound, os.path.join(self.folder, "sound"))
         # The settings file of a folder of its own, never the user's, unless the test names one.
         self.config = None

@@ -24,10 +24,11 @@ Rows, each with its expected outcome:
   that is a file; the player's home in the password database does not exist): one stderr line,
   no box at start-up or at a game over that beats the best, nothing written beside the program.
   With a usable HOME and XDG_DATA_HOME empty, the score goes to $HOME/.local/share/sorvane.
-- no sound folder: no box, nothing on stderr; a run to its death (a death always sends a cue)
-  stays silent on the disk audio driver.
+- no sound folder: no box; one stderr line, at start-up, that the sounds were not found in the
+  program's sound folder; a run to its death (a death always sends a cue) stays silent on the
+  disk audio driver.
 - each wave spoilt another way (cut in its header, a directory, text, empty, a named pipe): the
-  same, and no hang.
+  same but nothing on stderr (the folder is there), and no hang.
 - a valid wave of 100 MB: refused unread: the first frame within 3 s, peak memory within 50 MB
   of the plain folder's.
 - no Japanese font (an empty fontconfig configuration): one stderr line naming the font package;
@@ -494,20 +495,22 @@ def installed_with_unusable_data_folders(server, refs):
                   f"the programs folder holds {os.listdir(folder.path)}")
 
 
-def silent_session(folder, server):
+def silent_session(folder, server, expected_lines=()):
     with folder.start(server, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=folder.audio) as game:
         boxes = start_up(game)
         e2e.check(boxes == [], f"start-up boxes {boxes}")
         boxes = play_to_death(game)
         e2e.check(boxes == [], f"boxes during the run {boxes}")
         lines = game_lines(close(game))
-    e2e.check(lines == [], f"stderr {lines}")
+    e2e.check(lines == list(expected_lines), f"stderr {lines}")
     e2e.check(silent(folder.audio), "sound reached the output")
 
 
 def no_sound_folder(server, refs):
     with ProgramFolder(sound=False) as folder:
-        silent_session(folder, server)
+        sound = os.path.join(folder.resources, "sound")
+        silent_session(folder, server, [f"sorvane: The sounds were not found (no folder {sound}):"
+                                        " the game plays without sound."])
 
 
 def spoilt_waves(server, refs):

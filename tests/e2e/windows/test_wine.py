@@ -70,6 +70,23 @@ class UnderWine(platform_checks.SameOnEveryPlatform, unittest.TestCase):
                 with open(score, "rb") as f:
                     self.assertEqual(f.read(), golden, "the stored best was rewritten")
 
+    def test_without_its_sound_folder_it_says_so_once_in_a_box_and_on_stderr(self):
+        with wine_session.Desktop() as server:
+            with wine_session.WineGame(server, BINARY, sound=False) as game:
+                box = game.find_window(caption="Sorvane")  # before the game's window shows
+                shown = server.tool("xdotool", "search", "--onlyvisible", "--name",
+                                    f"^{e2e.CAPTION}$", check=False).split()
+                self.assertEqual(shown, [], "the game's window showed before the box was answered")
+                server.tool("xdotool", "key", "--window", str(box), "Return")
+                game.find_window()
+                notices = [line for line in game.stderr_lines(timeout=0)
+                           if "sounds were not found" in line]
+                self.assertEqual(len(notices), 1, game.stderr_report())
+                self.assertIn("sound", notices[0])
+                self.assert_closes_at_once(game)
+            self.assertEqual([line for line in game.stderr_lines()
+                              if "sounds were not found" in line], notices)
+
     def test_a_run_writes_non_silent_samples_to_the_sound_device(self):
         with tempfile_path("sorvane-e2e-sound-", ".raw") as raw:
             with self.session(sound_file=raw) as game:
