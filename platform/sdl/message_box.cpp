@@ -1,13 +1,17 @@
-// The helper is spawned in a process group of its own; on a termination request the game kills
-// that group (SDL's X11 box draws from a child of the helper), and the helper asks the kernel to
-// signal it when the game dies, so no box outlives it. The box picks its font set by the
-// character locale, which is set to a UTF-8 one when the environment gives none.
+// The game hands the helper a pipe at descriptor 3, which nobody starting the program by hand
+// gives it; the helper then makes a process group of its own. On a termination request the game
+// kills that group (SDL's X11 box draws from a child of the helper), and the helper, told by the
+// kernel when the game dies, ends it too, so no box outlives the game and nothing outside the
+// group is touched. The box picks its font set by the character locale, which is set to a UTF-8
+// one when the environment gives none.
 #include "platform/sdl/message_box.h"
 
 #include <SDL2/SDL.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,8 +32,19 @@ constexpr std::string_view kHelperArgument = "--show-message-box";
 // How often a waiting game looks for a termination request: well inside the 0.2 s it may take.
 constexpr Uint32 kPollMs = 10;
 
-// Ends the helper's whole group: itself and the process SDL draws the box from.
+// The descriptor the game gives its helper: the read end of a pipe the game holds open.
+constexpr int kGameDescriptor = 3;
+
+// Ends the helper's whole group, which it made itself: itself and the process SDL draws the box
+// from.
 void EndGroup(int /*signal*/) { ::kill(0, SIGKILL); }
+
+// True when the game started this process as its helper: the pipe is at its place, and the
+// game named itself as the parent.
+bool StartedByTheGame(pid_t game) {
+  struct stat info {};
+  return ::fstat(kGameDescriptor, &info) == 0 && S_ISFIFO(info.st_mode) && ::getppid() == game;
+}
 
 // The box measures and draws its text in the character locale SDL sets from the environment;
 // in the "C" locale the Japanese text is lost. Only this helper's environment changes.
@@ -46,6 +61,12 @@ void EnsureUtf8Locale() {
 }
 
 int ShowAsHelper(pid_t game, const char* title, const char* text) {
+  // A group of its own, made here: a kill of the group can only reach this helper and the
+  // process SDL draws from.
+  if (!StartedByTheGame(game) || ::setpgid(0, 0) != 0) {
+    return EXIT_FAILURE;
+  }
+  ::close(kGameDescriptor);
   struct sigaction end {};
   end.sa_handler = EndGroup;
   sigemptyset(&end.sa_mask);
@@ -88,30 +109,48 @@ BoxOutcome ShowBoxInHelper(const std::string& title, const std::string& text,
   sigaddset(&defaults, SIGINT);
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setflags(&attributes,
-                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  // The pipe that tells the helper the game started it; the game's end stays open until the
+  // helper is gone.
+  int pipeEnds[2] = {-1, -1};
+  if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+    posix_spawnattr_destroy(&attributes);
+    return BoxOutcome::kFailed;
+  }
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_adddup2(&files, pipeEnds[0], kGameDescriptor);
   pid_t helper = 0;
   const int spawned =
-      ::posix_spawn(&helper, args.front().c_str(), nullptr, &attributes, argv.data(), environ);
+      ::posix_spawn(&helper, args.front().c_str(), &files, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
   posix_spawnattr_destroy(&attributes);
+  ::close(pipeEnds[0]);
+  const auto closeGameEnd = [&] { ::close(pipeEnds[1]); };
   if (spawned != 0) {
+    closeGameEnd();
     return BoxOutcome::kFailed;
   }
   for (;;) {
     int status = 0;
     const pid_t done = ::waitpid(helper, &status, WNOHANG);
     if (done == helper) {
+      closeGameEnd();
       return WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS ? BoxOutcome::kDismissed
                                                                       : BoxOutcome::kFailed;
     }
     if (done < 0 && errno != EINTR) {
+      closeGameEnd();
       return BoxOutcome::kFailed;
     }
     if (endQuestion()) {
-      ::kill(-helper, SIGKILL);
+      // Before the helper has made its group there is none of that id: the helper alone, then.
+      if (::kill(-helper, SIGKILL) != 0) {
+        ::kill(helper, SIGKILL);
+      }
       while (::waitpid(helper, &status, 0) < 0 && errno == EINTR) {
       }
+      closeGameEnd();
       return BoxOutcome::kQuit;
     }
     SDL_Delay(kPollMs);
