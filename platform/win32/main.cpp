@@ -22,6 +22,7 @@
 #include "game/game.h"
 #include "game/startup.h"
 #include "platform/common/command_line.h"
+#include "platform/common/higher_best.h"
 #include "platform/common/program.h"
 #include "platform/common/shell_settings.h"
 #include "platform/win32/waveout_cue_backend.h"
@@ -67,8 +68,13 @@ int Run(std::chrono::steady_clock::time_point started, const sorvane::CommandLin
   sorvane::Win32ScoreStore settingsStore;
   // Settings live where the score does by default: beside a program in a writable folder,
   // else in %APPDATA%\Sorvane.
-  sorvane::SettingsKeeper settingsFile(settingsStore,
-                                       sorvane::ProgramDirectories().data / "settings.ini");
+  const sorvane::Win32Directories places = sorvane::ProgramDirectories();
+  sorvane::SettingsKeeper settingsFile(settingsStore, places.data / "settings.ini");
+  // A best kept in the other place while this one could not be written stays the best.
+  if (!commandLine.dataDir && places.otherData) {
+    sorvane::KeepHigherBest(settingsStore, places.data / "sorvane.ini",
+                            *places.otherData / "sorvane.ini");
+  }
   if (!settingsFile.Error().empty()) {
     std::fprintf(stderr, "%s\n", settingsFile.Error().c_str());
   }

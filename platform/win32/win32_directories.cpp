@@ -15,16 +15,21 @@ namespace fs = std::filesystem;
 Win32Directories ChooseWin32Directories(const fs::path& programDir,
                                         const std::function<bool(const fs::path&)>& writable,
                                         const std::function<std::optional<fs::path>()>& appData) {
-  Win32Directories dirs{programDir, programDir};
+  Win32Directories dirs{programDir, programDir, std::nullopt};
+  const std::optional<fs::path> base = appData();
   if (writable(programDir)) {
+    if (base) {
+      dirs.otherData = *base / "Sorvane";
+    }
     return dirs;
   }
-  if (const std::optional<fs::path> base = appData()) {
+  if (base) {
     const fs::path own = *base / "Sorvane";
     std::error_code ec;
     fs::create_directories(own, ec);
     if (fs::is_directory(own, ec)) {
       dirs.data = own;
+      dirs.otherData = programDir;
     }
   }
   return dirs;

@@ -12,6 +12,9 @@ namespace sorvane {
 struct Win32Directories {
   std::filesystem::path resources;  // holds the "sound" folder
   std::filesystem::path data;       // holds the high-score file
+  // The other place a best may have been kept in an earlier run (appData/Sorvane beside a
+  // writable program, the program's folder beside appData): the higher best of the two is kept.
+  std::optional<std::filesystem::path> otherData;
 };
 
 // The choice itself: programDir when writable says so, else appData/Sorvane (made if missing);

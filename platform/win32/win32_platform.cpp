@@ -245,6 +245,13 @@ Win32Platform::Win32Platform(HINSTANCE instance, const ShellSettings& settings,
                work.top + (work.bottom - work.top - size.cy) / 2, size.cx, size.cy,
                SWP_NOZORDER | SWP_NOACTIVATE);
   directories_ = ProgramDirectories();
+  // A save waiting for the lock ends with the program: the peek hands a close sent to the
+  // window to it, and one posted (taskkill) waits in the queue.
+  scores_.endAsked = [this] {
+    MSG message{};
+    return PeekMessageW(&message, nullptr, WM_CLOSE, WM_CLOSE, PM_NOREMOVE) != 0 ||
+           queue_.CloseRequested();
+  };
   if (dataDir) {
     directories_.data = *dataDir;
   }

@@ -1,5 +1,6 @@
-// Reads with a bound from disk files only; replaces under a named mutex for the folder, through
-// a file created with CREATE_NEW beside the old one, flushed, then moved over it.
+// Reads with a bound from disk files only; replaces under a named mutex for the folder (shared by
+// every session, waited for a bounded time), through a file created with CREATE_NEW beside the
+// old one, flushed, then moved over it.
 #include "platform/win32/win32_score_store.h"
 
 #include <windows.h>
@@ -117,10 +118,10 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
   return true;
 }
 
-// One mutex per folder for every copy of the program in this session. Windows has no lock on a
-// folder itself, and a lock file would stay beside the score; a mutex goes with the last process
-// that holds it, and one abandoned by a copy that crashed is still handed on.
-std::wstring LockName(const fs::path& folder) {
+// One mutex per folder for every copy of the program, in every session of the machine. Windows
+// has no lock on a folder itself, and a lock file would stay beside the score; a mutex goes with
+// the last process that holds it, and one abandoned by a copy that crashed is still handed on.
+std::wstring LockName(const fs::path& folder, const wchar_t* space) {
   std::error_code ec;
   fs::path full = fs::absolute(folder, ec);
   if (ec) {
@@ -133,39 +134,72 @@ std::wstring LockName(const fs::path& folder) {
   for (const wchar_t c : text) {
     hash = (hash ^ static_cast<uint16_t>(c)) * 1099511628211ULL;
   }
-  std::wstring name(64, L'\0');
-  const int length = std::swprintf(name.data(), name.size(), L"Local\\Sorvane.Score.%016llx",
+  std::wstring name(80, L'\0');
+  const int length = std::swprintf(name.data(), name.size(), L"%ls\\Sorvane.Score.%016llx", space,
                                    static_cast<unsigned long long>(hash));
   name.resize(static_cast<size_t>(std::max(length, 0)));
   return name;
 }
 
+// The folder's mutex: in the global namespace, so that copies in other sessions (another user
+// logged in, a remote desktop) take turns too. Where the global one cannot be had (another
+// user made it, and its default access keeps this one out), this session's.
+HANDLE OpenFolderMutex(const fs::path& folder) {
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, ScoreLockName(folder).c_str());
+  if (mutex == nullptr) {
+    mutex = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, ScoreLockName(folder).c_str());
+  }
+  if (mutex == nullptr) {
+    mutex = CreateMutexW(nullptr, FALSE, LockName(folder, L"Local").c_str());
+  }
+  return mutex;
+}
+
 // Holds the folder's mutex while it lives. Where no mutex can be made the replace goes on
-// without one, rather than failing every save.
+// without one, rather than failing every save. Anyone on the machine can hold the mutex: the
+// wait has a bound, and a request to end the program ends it at once.
 class FolderLock {
  public:
-  FolderLock(const fs::path& folder, const std::function<void()>& waiting)
-      : mutex_(CreateMutexW(nullptr, FALSE, LockName(folder).c_str())) {
+  FolderLock(const fs::path& folder, const std::function<void()>& waiting,
+             const std::function<bool()>& endAsked,
+             const std::function<unsigned long(void*, unsigned long)>& wait)
+      : mutex_(OpenFolderMutex(folder)) {
     if (!mutex_.Valid()) {
+      held_ = true;
       return;
     }
-    DWORD got = WaitForSingleObject(mutex_.Get(), 0);
+    const auto waitFor = [&](DWORD ms) {
+      return wait ? static_cast<DWORD>(wait(mutex_.Get(), ms))
+                  : WaitForSingleObject(mutex_.Get(), ms);
+    };
+    DWORD got = waitFor(0);
     if (got == WAIT_TIMEOUT) {
       waiting();
-      got = WaitForSingleObject(mutex_.Get(), INFINITE);
+      for (unsigned long waited = 0; got == WAIT_TIMEOUT && waited < kWin32LockWaitMs;
+           waited += kWin32LockPollMs) {
+        if (endAsked && endAsked()) {
+          break;
+        }
+        got = waitFor(kWin32LockPollMs);
+      }
     }
-    held_ = got == WAIT_OBJECT_0 || got == WAIT_ABANDONED;
+    owned_ = got == WAIT_OBJECT_0 || got == WAIT_ABANDONED;
+    held_ = owned_;
   }
   ~FolderLock() {
-    if (held_) {
+    if (owned_) {
       ReleaseMutex(mutex_.Get());
     }
   }
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
 
+  // False when the wait ended without the lock: the save fails.
+  bool Held() const { return held_; }
+
  private:
   Handle mutex_;
+  bool owned_ = false;
   bool held_ = false;
 };
 
@@ -189,6 +223,8 @@ bool Writable(const fs::path& file) {
 
 }  // namespace
 
+std::wstring ScoreLockName(const fs::path& folder) { return LockName(folder, L"Global"); }
+
 StoredFile Win32ScoreStore::Read(const fs::path& file, size_t limit) { return ReadAt(file, limit); }
 
 ReplaceResult Win32ScoreStore::Replace(
@@ -201,7 +237,11 @@ ReplaceResult Win32ScoreStore::Replace(
       (folderAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     return ReplaceResult::kFailed;
   }
-  const FolderLock lock(folder, [this] { Reached(Step::kWaitingForLock); });
+  const FolderLock lock(
+      folder, [this] { Reached(Step::kWaitingForLock); }, endAsked, waitForMutex);
+  if (!lock.Held()) {
+    return ReplaceResult::kFailed;
+  }
   Reached(Step::kLocked);
 
   const StoredFile stored = ReadAt(file, limit);

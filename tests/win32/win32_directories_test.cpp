@@ -30,18 +30,20 @@ TEST(Win32Directories, TheScoreStaysBesideAWritableProgramElseGoesToAppData) {
     bool writable;
     std::optional<fs::path> appData;
     fs::path data;
+    std::optional<fs::path> otherData;  // where a best of an earlier run may be
   };
   const std::vector<Case> cases = {
-      {"an unpacked zip", true, appData, program},
-      {"a read-only folder", false, appData, appData / "Sorvane"},
-      {"no application data either", false, std::nullopt, program},
-      {"application data that is a file", false, notAFolder, program},
+      {"an unpacked zip", true, appData, program, appData / "Sorvane"},
+      {"a read-only folder", false, appData, appData / "Sorvane", program},
+      {"no application data either", false, std::nullopt, program, std::nullopt},
+      {"application data that is a file", false, notAFolder, program, std::nullopt},
   };
   for (const Case& c : cases) {
     const Win32Directories dirs = ChooseWin32Directories(
         program, [&](const fs::path&) { return c.writable; }, [&] { return c.appData; });
     EXPECT_EQ(dirs.resources, program) << c.name;
     EXPECT_EQ(dirs.data, c.data) << c.name;
+    EXPECT_EQ(dirs.otherData, c.otherData) << c.name;
   }
   EXPECT_TRUE(fs::is_directory(appData / "Sorvane"));
 }

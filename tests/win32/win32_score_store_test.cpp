@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -91,6 +92,75 @@ TEST(Win32ScoreStore, ASecondSaveWaitsForTheFirstsLock) {
   EXPECT_TRUE(secondSawFirst);
   EXPECT_EQ(ReadBytes(file), "second");
   EXPECT_EQ(Names(file.parent_path()), std::vector<std::string>{"sorvane.ini"});
+}
+
+// Anyone on the machine can hold the lock: the save waits a bounded time on the test's clock,
+// then fails leaving the file as it was; a request to end the program ends the wait at once.
+TEST(Win32ScoreStore, ALockHeldElsewhereGivesUpAfterABoundedWaitOrAtAnEndRequest) {
+  struct Case {
+    const char* name;
+    int endAfterWaits;  // the end request comes after this many waits; -1: never
+    unsigned long waitedMs;
+  };
+  const Case cases[] = {
+      {"no end request: the whole bound", -1, kWin32LockWaitMs},
+      {"an end request before the first wait", 0, 0},
+      {"an end request five waits in", 5, 5 * kWin32LockPollMs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::HeadlessPlatform scratch;
+    const fs::path file = scratch.Folder() / "sorvane.ini";
+    WriteBytes(file, "old");
+    Win32ScoreStore store;
+    int waits = 0;
+    unsigned long waitedMs = 0;
+    store.waitForMutex = [&](void*, unsigned long ms) -> unsigned long {
+      if (ms > 0) {
+        ++waits;
+        waitedMs += ms;
+      }
+      return WAIT_TIMEOUT;  // held by another copy all along
+    };
+    store.endAsked = [&] { return c.endAfterWaits >= 0 && waits >= c.endAfterWaits; };
+    bool decided = false;
+    EXPECT_EQ(store.Replace(file, 1024,
+                            [&](const StoredFile&) {
+                              decided = true;
+                              return std::optional<std::string>("new");
+                            }),
+              ReplaceResult::kFailed);
+    EXPECT_EQ(waitedMs, c.waitedMs);
+    EXPECT_FALSE(decided);
+    EXPECT_EQ(ReadBytes(file), "old");
+    EXPECT_EQ(Names(scratch.Folder()), std::vector<std::string>{"sorvane.ini"});
+  }
+}
+
+// The lock is one for the whole machine: a copy in another session (another user, a remote
+// desktop) finds it under the same global name while a save holds it.
+TEST(Win32ScoreStore, TheLockIsSharedByEverySession) {
+  testing::HeadlessPlatform scratch;
+  const fs::path file = scratch.Folder() / "sorvane.ini";
+  const std::wstring name = ScoreLockName(scratch.Folder());
+  EXPECT_EQ(name.rfind(L"Global\\", 0), 0U);
+  Win32ScoreStore store;
+  DWORD seenFromElsewhere = WAIT_FAILED;
+  store.onStep = [&](Win32ScoreStore::Step step) {
+    if (step != Win32ScoreStore::Step::kLocked) {
+      return;
+    }
+    // Another thread stands for the other session's copy: a mutex is owned by a thread.
+    std::thread([&] {
+      HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, name.c_str());
+      if (mutex != nullptr) {
+        seenFromElsewhere = WaitForSingleObject(mutex, 0);
+        CloseHandle(mutex);
+      }
+    }).join();
+  };
+  EXPECT_EQ(Save(store, file, "new"), ReplaceResult::kReplaced);
+  EXPECT_EQ(seenFromElsewhere, static_cast<DWORD>(WAIT_TIMEOUT)) << "no held lock of that name";
 }
 
 }  // namespace
