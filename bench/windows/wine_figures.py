@@ -2,8 +2,9 @@
 """Figures of the Windows build under Wine beside the Linux build: the sizes of sorvane.exe
 and its zip, start-up to the first presented frame, and CPU time during play, each program
 measured in turn in the same run on displays alike (Xvfb at 1920 x 1080 with a window manager,
-scale 3). Wine's figures are indicative only: Wine translates every Win32 call, and its
-wineserver's CPU is counted with the program's.
+scale 3). Wine's figures are indicative only: Wine translates every Win32 call, and the CPU
+of every process of the Wine prefix (its server and its services) is counted with the
+program's.
 
 usage: wine_figures.py <sorvane.exe> <linux sorvane> [runs] [play seconds]
 
@@ -43,22 +44,25 @@ def session(kind, binary, **env):
             yield game
 
 
-def wineservers():
-    """The pids of the wine servers of the prefix the sessions use."""
-    found = []
+def wine_processes():
+    """The processes of the prefix the sessions use, pid to name: the program, the wine server
+    and Wine's own services (winedevice.exe, services.exe, explorer.exe, ...)."""
+    found = {}
     for pid in os.listdir("/proc"):
         if not pid.isdigit():
             continue
         try:
-            with open(f"/proc/{pid}/comm") as f:
-                if not f.read().startswith("wineserver"):
-                    continue
+            exe = os.path.realpath(f"/proc/{pid}/exe")
             with open(f"/proc/{pid}/environ", "rb") as f:
                 env = f.read().split(b"\0")
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                command = f.read().split(b"\0")[0].decode(errors="replace")
         except OSError:
             continue
-        if ("WINEPREFIX=" + wine_session.PREFIX).encode() in env:
-            found.append(int(pid))
+        if "wine" in os.path.basename(exe) and \
+                ("WINEPREFIX=" + wine_session.PREFIX).encode() in env:
+            name = command.replace("\\", "/").rsplit("/", 1)[-1] or os.path.basename(exe)
+            found[int(pid)] = "wineserver" if name.startswith("wineserver") else name
     return found
 
 
@@ -87,13 +91,18 @@ def startups(exe, linux, runs):
 
 def play_cpu(kind, binary, seconds):
     """CPU share of one core while the right arrow is held in a run (a jump and Enter every
-    two seconds, as bench/run's play does); under Wine its wineserver is counted too."""
+    two seconds, as bench/run's play does): {"all": share, and under Wine one share per
+    process name ("program", "wineserver", "winedevice.exe", ...)}. Under Wine every process
+    of the prefix counts, Wine's services too."""
     with session(kind, binary) as game:
         game.find_window()
         shell.start_run_with_click(game)
         game.key("keydown", "Right")
-        pids = [game.process.pid] + (wineservers() if kind == "wine" else [])
-        cpu0, t0 = cpu_of(pids), time.monotonic()
+        names = {game.process.pid: "program"}
+        if kind == "wine":
+            names.update({pid: name for pid, name in wine_processes().items()
+                          if pid != game.process.pid})
+        before, t0 = {pid: cpu_of([pid]) for pid in names}, time.monotonic()
         poke = t0 + 2.0
         while time.monotonic() < t0 + seconds:
             time.sleep(0.25)
@@ -102,10 +111,15 @@ def play_cpu(kind, binary, seconds):
                 game.key("key", "Return")
                 game.key("keydown", "Right")
                 poke += 2.0
-        cpu1, t1 = cpu_of(pids), time.monotonic()
+        after, t1 = {pid: cpu_of([pid]) for pid in names}, time.monotonic()
         game.request_close()
         game.wait_exit(timeout=2.0)
-    return (cpu1 - cpu0) / (t1 - t0)
+    shares = {"all": 0.0}
+    for pid, name in names.items():
+        share = (after[pid] - before[pid]) / (t1 - t0)
+        shares[name] = shares.get(name, 0.0) + share
+        shares["all"] += share
+    return shares
 
 
 def main():

@@ -217,7 +217,9 @@ Win32Platform::Win32Platform(HINSTANCE instance, const ShellSettings& settings,
       startFullscreen_(settings.fullscreen) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
-  windowClass.style = CS_HREDRAW | CS_VREDRAW;
+  // A DC of the window's own, made once: Wine builds a fresh one for each GetDC otherwise, and
+  // reads the X resources for its default font each time, at every presented frame.
+  windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
   windowClass.lpfnWndProc = WindowProc;
   windowClass.hInstance = instance;
   windowClass.hIcon = bigIcon_;
