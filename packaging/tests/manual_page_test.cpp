@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/common/command_line.h"
+#include "platform/sdl/linux_command_line.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ std::string PageText() {
 
 // The lines of one block of the help text: those after the line `heading` up to a blank line.
 std::vector<std::string> HelpBlock(const std::string& heading) {
-  std::istringstream help(sorvane::HelpText());
+  std::istringstream help(sorvane::HelpText(sorvane::kLinuxCommandLine));
   std::vector<std::string> lines;
   bool inside = false;
   for (std::string line; std::getline(help, line);) {
@@ -52,10 +53,17 @@ std::vector<std::string> HelpBlock(const std::string& heading) {
   return lines;
 }
 
-// The first word of a help line ("--scale" of "      --scale N   show ...").
-std::string FirstWord(const std::string& line) {
-  const size_t start = line.find_first_not_of(' ');
-  return line.substr(start, line.find(' ', start) - start);
+// The names of a help line's option ("-h" and "--help" of "  -h, --help   show ...", "--scale"
+// of "      --scale N   show ...").
+std::vector<std::string> OptionNames(const std::string& line) {
+  std::vector<std::string> names;
+  size_t start = line.find_first_not_of(' ');
+  if (line.compare(start, 1, "-") == 0 && line.compare(start + 2, 2, ", ") == 0) {
+    names.push_back(line.substr(start, 2));
+    start += 4;
+  }
+  names.push_back(line.substr(start, line.find(' ', start) - start));
+  return names;
 }
 
 // A manual-page item as `.B name` or `.BR name ", " other`: the name set in bold on its own.
@@ -73,9 +81,10 @@ TEST(ManualPage, DescribesEveryOptionOfTheHelp) {
       HelpBlock("Options override the settings file for this run:");
   ASSERT_GE(options.size(), 9U) << "the help text's options block was not found";
   for (const std::string& line : options) {
-    const std::string option = FirstWord(line);
-    ASSERT_TRUE(option.starts_with("--")) << line;
-    EXPECT_TRUE(HasBoldItem(page, option)) << option << " has no item in the manual page";
+    for (const std::string& option : OptionNames(line)) {
+      ASSERT_TRUE(option.starts_with("-")) << line;
+      EXPECT_TRUE(HasBoldItem(page, option)) << option << " has no item in the manual page";
+    }
   }
 }
 

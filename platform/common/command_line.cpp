@@ -2,6 +2,7 @@
 // settings file's values.
 #include "platform/common/command_line.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -10,35 +11,26 @@
 namespace sorvane {
 namespace {
 
-enum class OptionId {
-  kHelp,
-  kVersion,
-  kFullscreen,
-  kWindow,
-  kScale,
-  kMute,
-  kLang,
-  kReducedFlashing,
-  kDataDir,
-};
-
-struct Option {
-  std::string_view name;  // without the leading "--"
-  OptionId id;
-  std::string_view valueName;  // empty for an option that takes no value
-};
-
-constexpr std::array<Option, 9> kOptions = {{
-    {"help", OptionId::kHelp, ""},
-    {"version", OptionId::kVersion, ""},
-    {"fullscreen", OptionId::kFullscreen, ""},
-    {"window", OptionId::kWindow, ""},
-    {"scale", OptionId::kScale, "N"},
-    {"mute", OptionId::kMute, ""},
-    {"lang", OptionId::kLang, "LANG"},
-    {"reduced-flashing", OptionId::kReducedFlashing, ""},
-    {"data-dir", OptionId::kDataDir, "DIR"},
+// The options every port takes: those that set what the game itself honours, and last the ones
+// that answer without starting it.
+constexpr std::array<OptionRow, 3> kSharedOptionRows = {{
+    {"mute", '\0', OptionId::kMute, "", "start with the sound off"},
+    {"lang", '\0', OptionId::kLang, "LANG", "texts in ja (Japanese, the default) or en (English)"},
+    {"reduced-flashing", '\0', OptionId::kReducedFlashing, "",
+     "the explosion fades slowly instead of flashing"},
 }};
+constexpr std::array<OptionRow, 2> kAnswerOptionRows = {{
+    {"help", 'h', OptionId::kPrintHelp, "", "show this help and exit"},
+    {"version", 'V', OptionId::kPrintVersion, "", "show the version and exit"},
+}};
+
+// The rows of port's command line in the order --help lists them.
+std::vector<OptionRow> Rows(const PortCommandLine& port) {
+  std::vector<OptionRow> rows(port.options.begin(), port.options.end());
+  rows.insert(rows.end(), kSharedOptionRows.begin(), kSharedOptionRows.end());
+  rows.insert(rows.end(), kAnswerOptionRows.begin(), kAnswerOptionRows.end());
+  return rows;
+}
 
 // Arguments are quoted in messages, their controls written out.
 std::string Shown(std::string_view text) { return "'" + Printable(text) + "'"; }
@@ -51,10 +43,11 @@ CommandLine Error(const std::string& message) {
 }
 
 // The option a name (possibly abbreviated) stands for; an error message when none or several.
-const Option* FindOption(std::string_view name, std::string& error) {
-  const Option* found = nullptr;
+const OptionRow* FindOption(const std::vector<OptionRow>& rows, std::string_view name,
+                            std::string& error) {
+  const OptionRow* found = nullptr;
   int matches = 0;
-  for (const Option& option : kOptions) {
+  for (const OptionRow& option : rows) {
     if (option.name == name) {
       return &option;
     }
@@ -72,7 +65,7 @@ const Option* FindOption(std::string_view name, std::string& error) {
 }
 
 // Applies an option's value; an error message when the value is not one it takes.
-std::string TakeValue(const Option& option, const std::string& value, CommandLine& result) {
+std::string TakeValue(const OptionRow& option, const std::string& value, CommandLine& result) {
   const std::string named = "--" + std::string(option.name);
   switch (option.id) {
     case OptionId::kScale: {
@@ -107,9 +100,54 @@ std::string TakeValue(const Option& option, const std::string& value, CommandLin
   }
 }
 
+// What an option without a value does; true when it decides the command line's action.
+bool TakeFlag(OptionId id, CommandLine& result) {
+  switch (id) {
+    case OptionId::kPrintHelp:
+      result.action = CommandLine::Action::kShowHelp;
+      return true;
+    case OptionId::kPrintVersion:
+      result.action = CommandLine::Action::kShowVersion;
+      return true;
+    case OptionId::kFullscreen:
+      result.fullscreen = true;
+      break;
+    case OptionId::kWindow:
+      result.fullscreen = false;
+      break;
+    case OptionId::kMute:
+      result.muted = true;
+      break;
+    case OptionId::kReducedFlashing:
+      result.reducedFlashing = true;
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+// Short options standing together after one "-", taken in order; true when one decided.
+bool TakeLetters(const std::vector<OptionRow>& rows, std::string_view letters,
+                 CommandLine& result) {
+  for (const char letter : letters) {
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [letter](const OptionRow& r) { return r.letter == letter; });
+    if (row == rows.end()) {
+      result = Error("unknown option " + Shown(std::string("-") + letter));
+      return true;
+    }
+    if (TakeFlag(row->id, result)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
-CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+CommandLine ParseCommandLine(const std::vector<std::string>& args, const PortCommandLine& port) {
+  const std::vector<OptionRow> rows = Rows(port);
   CommandLine result;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -119,14 +157,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       }
       break;
     }
+    if (!arg.starts_with("-") || arg.size() == 1) {
+      return Error("unexpected argument " + Shown(arg));
+    }
     if (!arg.starts_with("--")) {
-      return Error(arg.starts_with("-") && arg.size() > 1 ? "unknown option " + Shown(arg)
-                                                          : "unexpected argument " + Shown(arg));
+      if (TakeLetters(rows, arg.substr(1), result)) {
+        return result;
+      }
+      continue;
     }
     const size_t equals = arg.find('=');
     std::string error;
-    const Option* option = FindOption(
-        arg.substr(2, equals == std::string_view::npos ? std::string_view::npos : equals - 2),
+    const OptionRow* option = FindOption(
+        rows, arg.substr(2, equals == std::string_view::npos ? std::string_view::npos : equals - 2),
         error);
     if (option == nullptr) {
       return Error(error);
@@ -136,42 +179,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (equals != std::string_view::npos) {
         return Error("option " + named + " takes no value");
       }
-    } else {
-      std::string value;
-      if (equals != std::string_view::npos) {
-        value = std::string(arg.substr(equals + 1));
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      } else {
-        return Error("option " + named + " needs a value (" + std::string(option->valueName) + ")");
-      }
-      error = TakeValue(*option, value, result);
-      if (!error.empty()) {
-        return Error(error);
+      if (TakeFlag(option->id, result)) {
+        return result;
       }
       continue;
     }
-    switch (option->id) {
-      case OptionId::kHelp:
-        result.action = CommandLine::Action::kShowHelp;
-        return result;
-      case OptionId::kVersion:
-        result.action = CommandLine::Action::kShowVersion;
-        return result;
-      case OptionId::kFullscreen:
-        result.fullscreen = true;
-        break;
-      case OptionId::kWindow:
-        result.fullscreen = false;
-        break;
-      case OptionId::kMute:
-        result.muted = true;
-        break;
-      case OptionId::kReducedFlashing:
-        result.reducedFlashing = true;
-        break;
-      default:
-        break;
+    std::string value;
+    if (equals != std::string_view::npos) {
+      value = std::string(arg.substr(equals + 1));
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      return Error("option " + named + " needs a value (" + std::string(option->valueName) + ")");
+    }
+    error = TakeValue(*option, value, result);
+    if (!error.empty()) {
+      return Error(error);
     }
   }
   return result;
@@ -190,41 +213,42 @@ ShellSettings WithCommandLine(ShellSettings settings, const CommandLine& command
   return settings;
 }
 
-std::string HelpText() {
-  return "Usage: sorvane [OPTION]...\n"
-         "A figure lost in an ice cave walks 6000 m to the exit.\n"
-         "\n"
-         "Options override the settings file for this run:\n"
-         "      --fullscreen        fill the screen\n"
-         "      --window            play in a window\n"
-         "      --scale N           show each game pixel as N x N pixels (1 to 16)\n"
-         "      --mute              start with the sound off\n"
-         "      --lang LANG         texts in ja (Japanese, the default) or en (English)\n"
-         "      --reduced-flashing  the explosion fades slowly instead of flashing\n"
-         "      --data-dir DIR      keep the high-score file in DIR\n"
-         "      --help              show this help and exit\n"
-         "      --version           show the version and exit\n"
-         "\n"
-         "Keys:\n"
-         "  Left, Right         walk\n"
-         "  Space               jump\n"
-         "  Up, Down, Enter     choose on the menu (or the mouse)\n"
-         "  P, Esc              pause and resume a run\n"
-         "  M                   sound off and on\n"
-         "  -, +                volume down, up\n"
-         "  F11, Alt+Enter      fullscreen or window\n"
-         "  Controller: d-pad and left stick walk, A jumps and chooses, Start pauses\n"
-         "\n"
-         "Files:\n"
-         "  $XDG_CONFIG_HOME/sorvane/settings.ini (by default in ~/.config)\n"
-         "      fullscreen, scale, volume, mute, language and reduced flashing; the game\n"
-         "      writes it when they change in play (keys M, -, +, F11)\n"
-         "  $XDG_DATA_HOME/sorvane/sorvane.ini (by default in ~/.local/share)\n"
-         "      the high score of an installed game; a game run from its own folder keeps\n"
-         "      it beside itself, and --data-dir DIR keeps it in DIR\n"
-         "\n"
-         "Exit status: 0 after a normal end, 1 when the game cannot start, 2 for a bad\n"
-         "command line.\n";
+std::string HelpText(const PortCommandLine& port) {
+  // Each option's text starts in one column, as GNU tools line them up.
+  constexpr size_t kTextColumn = 26;
+  std::string help = std::string(port.usage) + "\n" +
+                     "A figure lost in an ice cave walks 6000 m to the exit.\n"
+                     "\n"
+                     "Options override the settings file for this run:\n";
+  for (const OptionRow& row : Rows(port)) {
+    std::string line = row.letter != '\0' ? std::string("  -") + row.letter + ", " : "      ";
+    line += "--" + std::string(row.name);
+    if (!row.valueName.empty()) {
+      line += " " + std::string(row.valueName);
+    }
+    line.resize(std::max(line.size() + 2, kTextColumn), ' ');
+    help += line + std::string(row.help) + "\n";
+  }
+  help +=
+      "\n"
+      "Keys:\n"
+      "  Left, Right         walk\n"
+      "  Space               jump\n"
+      "  Up, Down, Enter     choose on the menu (or the mouse)\n"
+      "  P, Esc              pause and resume a run\n"
+      "  M                   sound off and on\n"
+      "  -, +                volume down, up\n";
+  help += port.keys;
+  help +=
+      "  Controller: d-pad and left stick walk, A jumps and chooses, Start pauses\n"
+      "\n"
+      "Files:\n";
+  help += port.files;
+  help +=
+      "\n"
+      "Exit status: 0 after a normal end, 1 when the game cannot start or this text\n"
+      "cannot be written, 2 for a bad command line.\n";
+  return help;
 }
 
 std::string VersionText(std::string_view version) {

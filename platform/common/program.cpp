@@ -1,29 +1,47 @@
 // The command line's answer before the program opens anything.
 #include "platform/common/program.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <system_error>
 
 #include "platform/common/printable.h"
 
 namespace sorvane {
+namespace {
 
-std::optional<int> AnswerCommandLine(const CommandLine& commandLine,
-                                     const std::function<bool(const std::string&)>& folderExists) {
+// Writes text to out and flushes it; EXIT_FAILURE, said on err, when not all of it got there.
+int Print(const std::string& text, std::FILE* out, std::FILE* err) {
+  errno = 0;
+  const bool put = std::fputs(text.c_str(), out) >= 0;
+  const bool flushed = std::fflush(out) == 0;
+  if (put && flushed && std::ferror(out) == 0) {
+    return EXIT_SUCCESS;
+  }
+  const int cause = errno;
+  const std::string why = cause == 0 ? "" : ": " + std::generic_category().message(cause);
+  std::fprintf(err, "sorvane: write error%s\n", why.c_str());
+  return EXIT_FAILURE;
+}
+
+}  // namespace
+
+std::optional<int> AnswerCommandLine(const CommandLine& commandLine, const PortCommandLine& port,
+                                     const std::function<bool(const std::string&)>& folderExists,
+                                     std::FILE* out, std::FILE* err) {
   switch (commandLine.action) {
     case CommandLine::Action::kShowHelp:
-      std::fputs(HelpText().c_str(), stdout);
-      return EXIT_SUCCESS;
+      return Print(HelpText(port), out, err);
     case CommandLine::Action::kShowVersion:
-      std::fputs(VersionText(kVersion).c_str(), stdout);
-      return EXIT_SUCCESS;
+      return Print(VersionText(kVersion), out, err);
     case CommandLine::Action::kError:
-      std::fprintf(stderr, "%s\n", commandLine.error.c_str());
+      std::fprintf(err, "%s\n", commandLine.error.c_str());
       return kUsageExitStatus;
     case CommandLine::Action::kRun:
       break;
   }
   if (commandLine.dataDir && !folderExists(*commandLine.dataDir)) {
-    std::fprintf(stderr, "sorvane: --data-dir %s: no such folder\n",
+    std::fprintf(err, "sorvane: --data-dir %s: no such folder\n",
                  Printable(*commandLine.dataDir).c_str());
     return kUsageExitStatus;
   }

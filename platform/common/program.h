@@ -20,10 +20,13 @@
 namespace sorvane {
 
 // The exit status when the command line ends the program before anything opens (--help,
-// --version, a bad option, a --data-dir that is no folder), having printed what it says; none
-// when the game is to start. folderExists tells whether a UTF-8 path names a folder.
-std::optional<int> AnswerCommandLine(const CommandLine& commandLine,
-                                     const std::function<bool(const std::string&)>& folderExists);
+// --version, a bad option, a --data-dir that is no folder), having printed what it says on out
+// or err; none when the game is to start. The help is port's. A help or version that cannot be
+// written whole (a full disk, a closed pipe) is said on err and fails, as GNU tools do.
+// folderExists tells whether a UTF-8 path names a folder.
+std::optional<int> AnswerCommandLine(const CommandLine& commandLine, const PortCommandLine& port,
+                                     const std::function<bool(const std::string&)>& folderExists,
+                                     std::FILE* out = stdout, std::FILE* err = stderr);
 
 // Where a program tells the player what start-up found amiss beyond the game's own boxes (the
 // sounds' folder missing): on stderr, which a terminal shows, and in a box as well for a

@@ -22,6 +22,7 @@
 #include "platform/posix/standard_streams.h"
 #include "platform/sdl/cue_mixer_backend.h"
 #include "platform/sdl/directories.h"
+#include "platform/sdl/linux_command_line.h"
 #include "platform/sdl/message_box.h"
 #include "platform/sdl/sdl_platform.h"
 #include "toolkit/random_source.h"
@@ -67,9 +68,10 @@ int main(int argc, char** argv) {
   }
   try {
     const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
-    const sorvane::CommandLine commandLine = sorvane::ParseCommandLine(args);
-    if (const std::optional<int> status =
-            sorvane::AnswerCommandLine(commandLine, [](const std::string& folder) {
+    const sorvane::CommandLine commandLine =
+        sorvane::ParseCommandLine(args, sorvane::kLinuxCommandLine);
+    if (const std::optional<int> status = sorvane::AnswerCommandLine(
+            commandLine, sorvane::kLinuxCommandLine, [](const std::string& folder) {
               std::error_code ec;
               return std::filesystem::is_directory(folder, ec);
             })) {

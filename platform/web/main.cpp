@@ -14,6 +14,7 @@
 #include "platform/common/program.h"
 #include "platform/common/shell_settings.h"
 #include "platform/web/page_bridge.h"
+#include "platform/web/page_command_line.h"
 #include "platform/web/web_audio_cues.h"
 #include "platform/web/web_platform.h"
 #include "platform/web/web_score_store.h"
@@ -23,18 +24,25 @@ namespace {
 
 // The page's address query as options (page.js turns "?lang=en&mute" into --lang=en --mute):
 // the language, the sound and reduced flashing; the page itself decides scale and fullscreen,
-// and the storage holds the score. A query the game cannot take is said on the console.
+// and the storage holds the score. A query the game cannot take is said on the console, and so
+// are the help and the version, before the game starts all the same.
 sorvane::ShellSettings WithPageOptions(sorvane::ShellSettings settings, int argc, char** argv) {
   const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
-  sorvane::CommandLine options = sorvane::ParseCommandLine(args);
-  if (options.action == sorvane::CommandLine::Action::kError) {
-    std::fprintf(stderr, "sorvane: the address's options are left out: %s\n",
-                 options.error.c_str());
-    return settings;
+  const sorvane::CommandLine options = sorvane::ParseCommandLine(args, sorvane::kPageCommandLine);
+  switch (options.action) {
+    case sorvane::CommandLine::Action::kError:
+      std::fprintf(stderr, "sorvane: the address's options are left out: %s\n",
+                   options.error.c_str());
+      return settings;
+    case sorvane::CommandLine::Action::kShowHelp:
+      std::fputs(sorvane::HelpText(sorvane::kPageCommandLine).c_str(), stdout);
+      break;
+    case sorvane::CommandLine::Action::kShowVersion:
+      std::fputs(sorvane::VersionText(sorvane::kVersion).c_str(), stdout);
+      break;
+    case sorvane::CommandLine::Action::kRun:
+      break;
   }
-  options.fullscreen.reset();
-  options.scale.reset();
-  options.dataDir.reset();
   return sorvane::WithCommandLine(settings, options);
 }
 

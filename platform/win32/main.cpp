@@ -27,6 +27,7 @@
 #include "platform/common/shell_settings.h"
 #include "platform/win32/waveout_cue_backend.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/win32_command_line.h"
 #include "platform/win32/win32_directories.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_score_store.h"
@@ -109,14 +110,14 @@ int main() {
   const auto started = std::chrono::steady_clock::now();
   UseParentConsole();
   try {
-    const sorvane::CommandLine commandLine = sorvane::ParseCommandLine(Arguments());
-    if (const std::optional<int> status =
-            sorvane::AnswerCommandLine(commandLine, [](const std::string& folder) {
+    const sorvane::CommandLine commandLine =
+        sorvane::ParseCommandLine(Arguments(), sorvane::kWin32CommandLine);
+    if (const std::optional<int> status = sorvane::AnswerCommandLine(
+            commandLine, sorvane::kWin32CommandLine, [](const std::string& folder) {
               std::error_code ec;
               return std::filesystem::is_directory(std::filesystem::path(sorvane::Widen(folder)),
                                                    ec);
             })) {
-      std::fflush(stdout);
       return *status;
     }
     return Run(started, commandLine);

@@ -11,6 +11,7 @@
 #include "platform/common/printable.h"
 #include "platform/common/program.h"
 #include "platform/common/shell_settings.h"
+#include "platform/sdl/linux_command_line.h"
 
 namespace sorvane {
 namespace {
@@ -83,12 +84,13 @@ TEST(OutsideText, NoMessageCarriesTheControlsOfWhatItShows) {
          CommandLine commandLine;
          commandLine.dataDir = path;
          ::testing::internal::CaptureStderr();
-         AnswerCommandLine(commandLine, [](const std::string&) { return false; });
+         AnswerCommandLine(commandLine, kLinuxCommandLine,
+                           [](const std::string&) { return false; });
          return ::testing::internal::GetCapturedStderr();
        }},
       {"an option's value",
        [](const std::string& value) {
-         return ParseCommandLine({"--scale", value}).error + "\n";
+         return ParseCommandLine({"--scale", value}, kLinuxCommandLine).error + "\n";
        }},
       {"a settings file refused",
        [](const std::string& path) {

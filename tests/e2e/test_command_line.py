@@ -44,7 +44,9 @@ class CommandLine(unittest.TestCase):
         cases = [
             # args, status, the stream that speaks, its first line (a prefix of it)
             (["--help"], 0, "out", "Usage: sorvane [OPTION]..."),
+            (["-h"], 0, "out", "Usage: sorvane [OPTION]..."),
             (["--version"], 0, "out", "sorvane 1.05"),
+            (["-V"], 0, "out", "sorvane 1.05"),
             (["--vers"], 0, "out", "sorvane 1.05"),
             (["--bogus"], 2, "err", "sorvane: unknown option '--bogus'"),
             (["-x"], 2, "err", "sorvane: unknown option '-x'"),
@@ -69,6 +71,16 @@ class CommandLine(unittest.TestCase):
                         self.assertEqual(len(err.splitlines()), 1, err)
                     # No window was ever opened: a window would wait for a close.
                     self.assertLess(seconds, 5.0)
+
+    def test_help_and_version_that_cannot_be_written_fail(self):
+        with e2e.XServer() as server:
+            for args in (["--help"], ["-V"]):
+                with self.subTest(args=args), open("/dev/full", "w") as full:
+                    done = subprocess.run([self.binary, *args], env=server.env(), stdout=full,
+                                          stderr=subprocess.PIPE, text=True, timeout=20)
+                    self.assertEqual(done.returncode, 1, done.stderr)
+                    self.assertEqual(done.stderr,
+                                     "sorvane: write error: No space left on device\n")
 
     def test_scale_from_the_option_over_the_file(self):
         cases = [
