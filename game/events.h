@@ -12,7 +12,8 @@ void DoEvents(Game& g);
 // Blocks for ms milliseconds; a close request meanwhile unloads the form and ends the program.
 void Sleep(Game& g, int ms);
 
-// Runs the handler that belongs to one event.
+// The form's handler of an event: the playfield's keys, the menu's hover and click, the form's
+// mouse move, and Unload, after which the program ends at once.
 void DispatchEvent(Game& g, const FormEvent& event);
 
 // The program's idle state between runs: wait for events and handle them, until the window

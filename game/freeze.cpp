@@ -55,9 +55,9 @@ void Freeze(Game& g) {
     }
   }
 
-  Label& temperature = g.form.Label1(0);
-  temperature.foreColor = kBlue;
-  temperature.caption = std::string(Text(g, TextId::kTemperaturePrefix)) + "-10.0 C";
+  Label& temperatureLabel = g.form.Label1(0);
+  temperatureLabel.foreColor = kBlue;
+  temperatureLabel.caption = std::string(Text(g, TextId::kTemperaturePrefix)) + "-10.0 C";
 
   SendSound(g, "stop ice");
   SendSound(g, "stop ju-");

@@ -25,7 +25,8 @@ void DrawWall(Game& g, Color colour) {
   // The right edge keeps the fraction of WallTemp, so the wall narrows with every melting step.
   const double x2 = s.FieldW - (s.Distance - (kWallStart - s.WallTemp));
   const auto bottom = static_cast<int16_t>(s.FieldH - 1);
-  // Surface::Box takes float corners: the fractional right edge is narrowed to float first.
+  // The wall is drawn with single-precision corners: the fractional right edge is narrowed to
+  // float before Surface::Box rounds it, so the wall melts away in the steps it always did.
   g.form.Picture1.surface.Box(static_cast<float>(x1), 0.0F, static_cast<float>(x2),
                               static_cast<float>(bottom), colour);
 }
@@ -34,11 +35,11 @@ void MeltWall(Game& g) {
   GameState& s = g.state;
   s.WallTemp += kMeltStep;
   s.BodyTemp -= kMeltStep;
-  Label& label = g.form.Label1(2);
-  label.caption = std::string(Text(g, TextId::kWallPrefix)) + FormatTemp(s.WallTemp) + " C";
+  Label& wallLabel = g.form.Label1(2);
+  wallLabel.caption = std::string(Text(g, TextId::kWallPrefix)) + FormatTemp(s.WallTemp) + " C";
   if (s.WallTemp >= 0.0) {
     s.WallContact = kFalse;
-    label.caption.clear();
+    wallLabel.caption.clear();
   }
 }
 

@@ -29,7 +29,8 @@ struct FrameCounters {
 // had ended before this frame, or an explosion ended it within.
 bool RunFrame(Game& g, FrameCounters& locals);
 
-// Runs frames until the run has ended.
+// RunFrame after RunFrame, without returning to the window system between them, until one says
+// the run has ended; the game's afterFrame hook sees each frame of a run that was still going.
 void RunLoop(Game& g);
 
 }  // namespace sorvane

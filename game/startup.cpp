@@ -55,11 +55,11 @@ void FormLoad(Game& g) {
 
   f.LStart(0).foreColor = kGrey;
   f.Shape1(0).borderColor = kGrey;
-  Label& entry = f.LStart.Load(1);
-  Shape& frame = f.Shape1.Load(1);
-  entry.top = f.LStart(0).top + 20;
-  entry.caption = "Continue";
-  frame.top = entry.top - 2;
+  Label& continueEntry = f.LStart.Load(1);
+  Shape& continueFrame = f.Shape1.Load(1);
+  continueEntry.top = f.LStart(0).top + 20;
+  continueEntry.caption = "Continue";
+  continueFrame.top = continueEntry.top - 2;
 
   s.CharW = static_cast<int16_t>(RoundHalfEven(f.PLeft(0).width));
   s.CharH = static_cast<int16_t>(RoundHalfEven(f.PLeft(0).height));

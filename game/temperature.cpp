@@ -45,9 +45,9 @@ Color TempColor(const Game& g) {
 
 void UpdateStatusLabels(Game& g) {
   const GameState& s = g.state;
-  Label& temperature = g.form.Label1(0);
-  temperature.foreColor = TempColor(g);
-  temperature.caption =
+  Label& temperatureLabel = g.form.Label1(0);
+  temperatureLabel.foreColor = TempColor(g);
+  temperatureLabel.caption =
       std::string(Text(g, TextId::kTemperaturePrefix)) + FormatTemp(s.BodyTemp) + " C";
   g.form.Label1(1).caption = std::string(Text(g, TextId::kDistancePrefix)) +
                              std::to_string(s.Distance) + "m " + std::to_string(s.Distance / 60) +

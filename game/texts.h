@@ -41,9 +41,8 @@ struct TextRow {
 
 std::span<const TextRow> TextTable();
 
-// The text in a language.
 std::string_view Text(Language language, TextId id);
-// The text in the game's language.
+// In the language the game was started with: what every procedure shows.
 inline std::string_view Text(const Game& g, TextId id) { return Text(g.options.language, id); }
 
 // The hand warmer's image, '#' orange and '.' black, its frame a pixel wide all round; the

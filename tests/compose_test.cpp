@@ -148,10 +148,10 @@ TEST(Compose, APictureIsCopiedPixelForPixelAndClippedAtEveryEdge) {
       f.LStart(i).visible = false;
       f.Shape1(i).visible = false;
     }
-    Surface& s = f.Picture1.surface;
-    for (int y = 0; y < s.Height(); ++y) {
-      for (int x = 0; x < s.Width(); ++x) {
-        s.SetPixel(x, y, Rgb(static_cast<uint32_t>(x & 0xFF), static_cast<uint32_t>(y), 1));
+    Surface& field = f.Picture1.surface;
+    for (int y = 0; y < field.Height(); ++y) {
+      for (int x = 0; x < field.Width(); ++x) {
+        field.SetPixel(x, y, Rgb(static_cast<uint32_t>(x & 0xFF), static_cast<uint32_t>(y), 1));
       }
     }
     f.Picture1.left = at.left;
@@ -163,7 +163,7 @@ TEST(Compose, APictureIsCopiedPixelForPixelAndClippedAtEveryEdge) {
         const int px = x - at.left;
         const int py = y - at.top;
         const bool inside = px >= 0 && px < f.Picture1.width && py >= 0 && py < f.Picture1.height;
-        wrong += frame.At(x, y) == (inside ? s.GetPixel(px, py) : kRed) ? 0 : 1;
+        wrong += frame.At(x, y) == (inside ? field.GetPixel(px, py) : kRed) ? 0 : 1;
       }
     }
     EXPECT_EQ(wrong, 0) << "playfield at " << at.left << ", " << at.top;

@@ -149,14 +149,14 @@ TEST(Texts, TheHandWarmersTagIsTheDesignsInJapaneseAndReadsHotInEnglish) {
     HeadlessGame h;
     h.game.options.language = language;
     h.Load();
-    const Surface& tag = h.game.form.PKairo.surface;
+    const Surface& kairo = h.game.form.PKairo.surface;
     const KairoGrid& grid = KairoTag(language);
     int differences = 0;
     for (int y = 0; y < 10; ++y) {
       for (int x = 0; x < 16; ++x) {
         const bool ink = grid[static_cast<size_t>(y)][static_cast<size_t>(x)] == '#';
-        EXPECT_EQ(tag.GetPixel(x, y), ink ? Rgb(255, 128, 64) : kBlack) << x << "," << y;
-        differences += tag.GetPixel(x, y) != design.PKairo.surface.GetPixel(x, y) ? 1 : 0;
+        EXPECT_EQ(kairo.GetPixel(x, y), ink ? Rgb(255, 128, 64) : kBlack) << x << "," << y;
+        differences += kairo.GetPixel(x, y) != design.PKairo.surface.GetPixel(x, y) ? 1 : 0;
       }
     }
     // The frame, whose corner is the key colour the probe looks for, is the same in both.

@@ -23,7 +23,8 @@ struct InstallLayout {
   std::filesystem::path data;      // holds the "sound" folder
 };
 
-// The layout this program was built for.
+// Fixed when the program is built (the .deb's layout, or that of a plain install's prefix), so
+// that an unpacked or build-folder copy is told from an installed one by its place alone.
 InstallLayout BuiltInstallLayout();
 
 // programDir is the executable's own folder. It counts as installed when it is

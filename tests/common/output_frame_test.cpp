@@ -84,20 +84,20 @@ std::vector<FormCase> Cases() {
       {"a transparent label over another's text",
        [](Form1& f) {
          f.Label1(0).caption = "36.5 degrees";
-         Label& over = f.LStart(0);
-         over.transparent = true;
-         over.top = f.Label1(0).top;
-         over.left = f.Label1(0).left + 3;
-         over.foreColor = kRed;
+         Label& start = f.LStart(0);
+         start.transparent = true;
+         start.top = f.Label1(0).top;
+         start.left = f.Label1(0).left + 3;
+         start.foreColor = kRed;
        }},
       {"an opaque label over another's text",
        [](Form1& f) {
          f.Label1(0).caption = "36.5 degrees";
-         Label& over = f.LStart(0);
-         over.transparent = false;
-         over.backColor = kBlue;
-         over.top = f.Label1(0).top + 5;
-         over.left = f.Label1(0).left + 20;
+         Label& start = f.LStart(0);
+         start.transparent = false;
+         start.backColor = kBlue;
+         start.top = f.Label1(0).top + 5;
+         start.left = f.Label1(0).left + 20;
        }},
   };
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <game/game.h>
+
 #include <vector>
 
 #include "game/figure/frames.h"
