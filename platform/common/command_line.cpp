@@ -110,10 +110,8 @@ bool TakeFlag(OptionId id, CommandLine& result) {
       result.action = CommandLine::Action::kShowVersion;
       return true;
     case OptionId::kFullscreen:
-      result.fullscreen = true;
-      break;
     case OptionId::kWindow:
-      result.fullscreen = false;
+      result.fullscreen = id == OptionId::kFullscreen;
       break;
     case OptionId::kMute:
       result.muted = true;
