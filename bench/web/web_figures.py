@@ -1,5 +1,6 @@
 """Figures of the browser version in headless Chromium: the site's sizes raw and gzipped, the
-time from navigation to the first frame on the canvas, the CPU on the idle title, and in real
+time from navigation to the first frame on the canvas (on this machine's own line, and on a
+throttled one: DevTools network conditions), the CPU on the idle title, and in real
 play the frame period and the CPU that Chromium (every one of its processes) spends, read the
 way the desktop's are.
 
@@ -21,15 +22,17 @@ import chromium_session as web  # noqa: E402
 import shell_figures as shell  # noqa: E402
 import sorvane_e2e as e2e  # noqa: E402
 
-# What a visit downloads: the program, its glue, the packed sounds, and the page.
-SITE_FILES = ("sorvane.wasm", "sorvane.js", "sorvane.data", "page.js", "index.html")
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+# A slow mobile line, as DevTools' "Fast 3G": 150 ms round trip, 1.6 Mbit/s down, 750 kbit/s up.
+THROTTLED = {"offline": False, "latency": 150, "downloadThroughput": 1.6e6 / 8,
+             "uploadThroughput": 750e3 / 8}
 
 
 def sizes(site):
-    """Each file's bytes as served and gzipped at level 9: {name: (raw, gzipped)}."""
+    """Each file's bytes as served and gzipped at level 9: {name: (raw, gzipped)}. A first visit
+    downloads every file of the site: the service worker keeps them all."""
     found = {}
-    for name in SITE_FILES:
+    for name in sorted(os.listdir(site)):
         with open(os.path.join(site, name), "rb") as f:
             data = f.read()
         found[name] = (len(data), len(gzip.compress(data, compresslevel=9, mtime=0)))
@@ -83,6 +86,28 @@ def first_frames(site, runs):
                 frames.append(first)
                 loads.append(loaded)
     return {"first_ms": frames, "load_ms": loads}
+
+
+def first_frames_throttled(site, runs, conditions=None):
+    """On a throttled line (THROTTLED unless given): milliseconds from the navigation's start to
+    the page's first paint (its loading sign) and to the first frame, for each of runs fresh
+    browsers."""
+    paints, frames = [], []
+    with web.SiteServer(site) as server:
+        for _ in range(runs):
+            with web.Browser() as browser:
+                page = web.Page(browser, "about:blank")
+                page.call("Network.enable")
+                page.call("Network.emulateNetworkConditions", **(conditions or THROTTLED))
+                page.url = server.url
+                page.call("Page.navigate", url=server.url)
+                page.find_window(timeout=120)
+                paint, first = page.evaluate(
+                    "[(performance.getEntriesByName('first-contentful-paint')[0] || {})"
+                    ".startTime, sorvanePage.firstFrameMs]")
+                paints.append(paint)
+                frames.append(first)
+    return {"paint_ms": paints, "first_ms": frames}
 
 
 def idle(site, seconds, settle=2.0):
@@ -141,6 +166,10 @@ def main():
     f = first_frames(site, 5)
     print(f"first frame after navigation: median {statistics.median(f['first_ms']):.0f} ms, "
           f"load event median {statistics.median(f['load_ms']):.0f} ms")
+    t = first_frames_throttled(site, 3)
+    print(f"throttled line (150 ms, 1.6 Mbit/s): loading sign median "
+          f"{statistics.median(t['paint_ms']):.0f} ms, first frame median "
+          f"{statistics.median(t['first_ms']):.0f} ms")
     print(f"idle title: CPU {idle(site, seconds) * 100:.1f} % of a core")
     p = play(site, seconds)
     share, covered = shell.play_cpu(p["stamps_us"], p["samples"])

@@ -9,7 +9,7 @@ icongen=$1 source=$2 scratch=$3
 
 rm -rf "$scratch"
 "$icongen" "$scratch"
-for n in "${icon_sizes[@]}"; do
+for n in "${icon_sizes[@]}" "${web_icon_sizes[@]}"; do
   committed="$source/packaging/icons/sorvane-$n.png"
   cmp -s "$scratch/sorvane-$n.png" "$committed" ||
     fail "packaging/icons/sorvane-$n.png is stale: rebuild the 'icons' target"
@@ -25,7 +25,7 @@ ico_sizes=$(identify -format '%w ' "$source/packaging/icons/sorvane.ico" 2>/dev/
   fail "sorvane.ico does not decode"
 [[ "$ico_sizes" == "${icon_sizes[*]} " ]] || fail "sorvane.ico holds the sizes '$ico_sizes'"
 # Larger sizes are exact enlargements: sampling them down gives the drawn picture back.
-for pair in 48:16 64:32 128:32 256:32; do
+for pair in 48:16 64:32 128:32 256:32 192:32 512:32; do
   big=${pair%:*} small=${pair#*:}
   sampled="$scratch/sampled-$big.png"
   convert "$source/packaging/icons/sorvane-$big.png" -sample "${small}x$small" "$sampled"

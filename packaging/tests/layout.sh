@@ -5,6 +5,8 @@
 
 app_id=io.github.sorvane.Sorvane
 icon_sizes=(16 32 48 64 128 256)
+# The web app's icons, beside them (no Windows icon holds these).
+web_icon_sizes=(192 512)
 # The five cues the program opens from share/sorvane/sound.
 sound_files=(sorvane.wav getitem.wav freeze.wav explosion.wav cooloff.wav)
 failures=0

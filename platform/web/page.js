@@ -1,9 +1,10 @@
-// The page around the program: canvas and scale, the input queue, holding while away, the
-// message box, canvas text, Web Audio cues, and the best distance kept across visits.
+// The page around the program: canvas and scale, the input queue (keys, mouse, touch controls,
+// pads), holding while away, the message box, canvas text, Web Audio cues, the best distance
+// kept across visits, and the page's own words in the game's language.
 'use strict';
 
 (function () {
-  const KEY_LEFT = 0x25, KEY_RIGHT = 0x27, KEY_SPACE = 0x20;
+  const KEY_LEFT = 0x25, KEY_RIGHT = 0x27, KEY_SPACE = 0x20, KEY_F1 = 0x70;
   // The record kinds of PageInput in web_platform.h.
   const IN = { keyDown: 1, keyUp: 2, mouseMove: 3, mouseDown: 4, menuUp: 5, menuDown: 6,
                menuChoose: 7, padButton: 8, padAxis: 9, padRemoved: 10, shellKey: 11 };
@@ -13,7 +14,41 @@
       '"Hiragino Sans", "Yu Gothic", "Meiryo", "MS PGothic", "Noto Sans CJK JP", ' +
       '"Noto Sans JP", sans-serif';
 
+  // The page's words; the game's own texts are the program's.
+  const WORDS = {
+    ja: {
+      loading: '読み込み中…', help: 'ヘルプ (F1)', fullscreen: '全画面 (F)', language: '言語',
+      soundNote: '音は最初のクリックかキーで始まります。',
+      soundNoteTouch: '音は最初のタップで始まります。',
+      keyboard: '← → 歩く　スペース ジャンプ（長押しで高く）　P 一時停止　M 音　F 全画面',
+      touch: '◀ ▶ 歩く　▲ ジャンプ（長押しで高く）　❚❚ 一時停止　メニューはタップ',
+      pad: '十字キーかスティック 歩く　A ジャンプ（長押しで高く）　スタート 一時停止',
+      walkLeft: '左へ歩く', walkRight: '右へ歩く', jump: 'ジャンプ', pause: '一時停止',
+      credits: 'Sorvane — Sorvane の開発者による自由なソフトウェア。', licence: 'ライセンス (MIT)',
+      noWasm: 'このブラウザは WebAssembly を動かせません。', stopped: 'ゲームが止まりました: ',
+    },
+    en: {
+      loading: 'Loading…', help: 'Help (F1)', fullscreen: 'Fullscreen (F)',
+      language: 'Language', soundNote: 'Sound starts with your first click or key.',
+      soundNoteTouch: 'Sound starts with your first tap.',
+      keyboard: '← → walk   Space jump (hold for height)   P pause   M sound   F fullscreen',
+      touch: '◀ ▶ walk   ▲ jump (hold for height)   ❚❚ pause   tap the menu',
+      pad: 'D-pad or stick walk   A jump (hold for height)   Start pause',
+      walkLeft: 'Walk left', walkRight: 'Walk right', jump: 'Jump', pause: 'Pause',
+      credits: 'Sorvane — free software by the Sorvane developers.', licence: 'Licence (MIT)',
+      noWasm: 'This browser cannot run WebAssembly.', stopped: 'The game stopped: ',
+    },
+  };
+  const addressLanguage = new URLSearchParams(window.location.search).get('lang');
+  let language = WORDS[addressLanguage] ? addressLanguage : 'ja';
+  // Touch controls where the screen takes touches; the line of controls follows the device
+  // last used.
+  const touchScreen = navigator.maxTouchPoints > 0 ||
+      !!(window.matchMedia && matchMedia('(pointer: coarse)').matches);
+  let device = touchScreen ? 'touch' : 'keyboard';
+
   const stage = document.getElementById('stage');
+  const field = document.getElementById('field');
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d');
   const soundNote = document.getElementById('sound-note');
@@ -30,9 +65,17 @@
 
   function ratio() { return window.devicePixelRatio || 1; }
 
-  // The canvas's size in CSS pixels, at most the stage's free area.
+  // Portrait puts the touch controls under the playfield, landscape at its sides.
+  function layOut() {
+    const portrait = window.innerHeight > window.innerWidth;
+    document.body.classList.toggle('touch', touchScreen);
+    document.body.classList.toggle('portrait', portrait);
+    document.body.classList.toggle('landscape', !portrait);
+  }
+
+  // The canvas's size in CSS pixels, at most the playfield's free area.
   function freeArea() {
-    const box = stage.getBoundingClientRect();
+    const box = field.getBoundingClientRect();
     return { width: Math.max(1, box.width), height: Math.max(1, box.height) };
   }
 
@@ -43,8 +86,40 @@
             Math.floor((clientY - box.top) * canvas.height / box.height)];
   }
 
-  window.addEventListener('resize', () => { resized = true; wake(); });
+  window.addEventListener('resize', () => { layOut(); resized = true; wake(); });
   document.addEventListener('fullscreenchange', () => { resized = true; wake(); });
+
+  // ---- the page's words ---------------------------------------------------------------------
+
+  function words() { return WORDS[language]; }
+
+  function showWords() {
+    const w = words();
+    document.documentElement.lang = language;
+    for (const element of document.querySelectorAll('[data-text]')) {
+      element.textContent = w[element.dataset.text];
+    }
+    for (const element of document.querySelectorAll('[data-label]')) {
+      element.setAttribute('aria-label', w[element.dataset.label]);
+    }
+    soundNote.textContent = device === 'touch' ? w.soundNoteTouch : w.soundNote;
+    document.getElementById('controls-line').textContent = w[device];
+    document.getElementById('language').value = language;
+  }
+
+  function useDevice(used) {
+    if (used !== device) {
+      device = used;
+      showWords();
+    }
+  }
+
+  // The chooser starts the page again in the other language, as the address's ?lang does.
+  document.getElementById('language').addEventListener('change', (event) => {
+    const query = new URLSearchParams(window.location.search);
+    query.set('lang', event.target.value);
+    window.location.search = query.toString();
+  });
 
   // ---- input --------------------------------------------------------------------------------
 
@@ -82,6 +157,12 @@
     }
   }
 
+  // The help key goes to the program as the key it is; the page's button presses it too.
+  function pressHelp() {
+    push(IN.keyDown, KEY_F1);
+    push(IN.keyUp, KEY_F1);
+  }
+
   function isFullscreenKey(event) {
     return event.key === 'f' || event.key === 'F' || (event.key === 'Enter' && event.altKey);
   }
@@ -98,11 +179,13 @@
   function releaseHeld() {
     for (const key of heldKeys) push(IN.keyUp, key);
     heldKeys.clear();
+    touchControls.releaseAll();
     pads.releaseAll();
   }
 
   window.addEventListener('keydown', (event) => {
     startSound();
+    useDevice('keyboard');
     if (messageShown) {
       if (event.key === 'Enter' || event.key === ' ' || event.key === 'Escape') closeMessage();
       event.preventDefault();
@@ -110,6 +193,11 @@
     }
     if (isFullscreenKey(event)) {
       if (!event.repeat) toggleFullscreen();
+      event.preventDefault();
+      return;
+    }
+    if (event.key === 'F1') {
+      if (!event.repeat) pressHelp();
       event.preventDefault();
       return;
     }
@@ -157,6 +245,7 @@
   // A touch is the mouse: the finger's place moves the pointer, its first contact clicks.
   canvas.addEventListener('touchstart', (event) => {
     startSound();
+    useDevice('touch');
     if (messageShown) return;
     const touch = event.changedTouches[0];
     const [x, y] = canvasPoint(touch.clientX, touch.clientY);
@@ -170,6 +259,73 @@
     event.preventDefault();
   }, { passive: false });
 
+  // ---- touch controls -----------------------------------------------------------------------
+
+  // Each finger holds the control it is on, and may slide from one walking control to the
+  // other; a key is let go when the last finger on its control lifts. The pause control is
+  // pressed once per touch.
+  const CONTROL_KEYS = new Map([['left-button', KEY_LEFT], ['right-button', KEY_RIGHT],
+                                ['jump-button', KEY_SPACE]]);
+  const touchControls = {
+    fingers: new Map(),  // pointer id -> control element
+    holders(control) {
+      let n = 0;
+      for (const held of this.fingers.values()) if (held === control) n += 1;
+      return n;
+    },
+    press(id, control) {
+      this.fingers.set(id, control);
+      const key = CONTROL_KEYS.get(control.id);
+      if (key === undefined) {
+        push(IN.shellKey, SHELL.pause);
+      } else if (this.holders(control) === 1) {
+        heldKeys.add(key);
+        push(IN.keyDown, key);
+      }
+      control.classList.add('held');
+    },
+    lift(id) {
+      const control = this.fingers.get(id);
+      if (!control) return;
+      this.fingers.delete(id);
+      if (this.holders(control) > 0) return;
+      control.classList.remove('held');
+      const key = CONTROL_KEYS.get(control.id);
+      if (key !== undefined && heldKeys.delete(key)) push(IN.keyUp, key);
+    },
+    releaseAll() {
+      for (const id of [...this.fingers.keys()]) this.lift(id);
+    },
+  };
+  for (const control of document.querySelectorAll('.touch-controls button')) {
+    control.addEventListener('pointerdown', (event) => {
+      event.preventDefault();
+      startSound();
+      if (event.pointerType !== 'mouse') useDevice('touch');
+      if (messageShown) return;
+      if (control.hasPointerCapture(event.pointerId)) {
+        control.releasePointerCapture(event.pointerId);  // so a slide reaches the other control
+      }
+      touchControls.lift(event.pointerId);
+      touchControls.press(event.pointerId, control);
+    });
+  }
+  stage.addEventListener('pointermove', (event) => {
+    const held = touchControls.fingers.get(event.pointerId);
+    if (!held || !CONTROL_KEYS.has(held.id)) return;
+    const under = document.elementFromPoint(event.clientX, event.clientY);
+    if (under && under !== held && CONTROL_KEYS.has(under.id) && under.id !== 'jump-button' &&
+        held.id !== 'jump-button') {
+      touchControls.lift(event.pointerId);
+      touchControls.press(event.pointerId, under);
+    }
+  });
+  for (const type of ['pointerup', 'pointercancel']) {
+    window.addEventListener(type, (event) => touchControls.lift(event.pointerId));
+  }
+  // No long-press menu over the game.
+  stage.addEventListener('contextmenu', (event) => event.preventDefault());
+
   document.addEventListener('visibilitychange', () => {
     hidden = document.hidden;
     if (hidden) releaseHeld();
@@ -178,6 +334,11 @@
   window.addEventListener('blur', () => { blurred = true; releaseHeld(); wake(); });
   window.addEventListener('focus', () => { blurred = false; wake(); });
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+  document.getElementById('help').addEventListener('click', (event) => {
+    startSound();
+    pressHelp();
+    event.currentTarget.blur();  // keys go on to the game, not to the button
+  });
 
   // ---- game pads (the standard mapping) -------------------------------------------------
 
@@ -198,7 +359,7 @@
         for (const [from, ours] of PAD_BUTTONS) {
           if (pressed(from) !== last.buttons[ours]) {
             last.buttons[ours] = pressed(from);
-            if (last.buttons[ours]) startSound();
+            if (last.buttons[ours]) { startSound(); useDevice('pad'); }
             push(IN.padButton, gamepad.index, ours, last.buttons[ours] ? 1 : 0);
           }
         }
@@ -276,6 +437,7 @@
   function showSoundNote() {
     soundNote.hidden = !audio || audio.state === 'running';
   }
+  const loading = document.getElementById('loading');
   function startSound() {
     if (audio && audio.state !== 'running') audio.resume().then(showSoundNote, () => {});
   }
@@ -321,15 +483,23 @@
     },
     presented() {
       const now = performance.now();
-      if (page.firstFrameMs === null) page.firstFrameMs = now;
+      if (page.firstFrameMs === null) {
+        page.firstFrameMs = now;
+        loading.hidden = true;
+        keepSiteOffline();
+      }
       if (page.frameTimes.length < 100000) page.frameTimes.push(now);
     },
     wantsLessMotion() {
       return !!(window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches);
     },
     game: null,  // what the game runs with: {language, reducedFlashing}
-    gameOptions(language, reducedFlashing) {
-      page.game = { language, reducedFlashing };
+    gameOptions(gameLanguage, reducedFlashing) {
+      page.game = { language: gameLanguage, reducedFlashing };
+      if (WORDS[gameLanguage] && gameLanguage !== language) {
+        language = gameLanguage;
+        showWords();
+      }
     },
     setTitle(text) {
       document.title = text;
@@ -447,11 +617,27 @@
     return options;
   }
 
+  layOut();
+  showWords();
   window.Module = {
     arguments: addressOptions(),
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
-    onAbort: (what) => fail('The game stopped: ' + what),
+    onAbort: (what) => fail(words().stopped + what),
+    // "Downloading data... (done/total)" while the sounds load: shown as a share.
+    setStatus: (text) => {
+      const parts = /\((\d+)\/(\d+)\)/.exec(text || '');
+      loading.textContent = words().loading +
+          (parts && +parts[2] > 0 ? ' ' + Math.floor(100 * parts[1] / parts[2]) + ' %' : '');
+    },
   };
-  if (typeof WebAssembly !== 'object') fail('This browser cannot run WebAssembly.');
+  if (typeof WebAssembly !== 'object') fail(words().noWasm);
+
+  // Every file of the site kept for offline play; a new build's worker replaces the old cache.
+  // Registered once the game shows, so that its downloads never slow the first frame.
+  function keepSiteOffline() {
+    if ('serviceWorker' in navigator && window.isSecureContext) {
+      navigator.serviceWorker.register('service-worker.js').catch(() => {});
+    }
+  }
 })();

@@ -160,6 +160,7 @@ class DevTools:
         self.next_id = 0
         self.replies = {}
         self.events = queue.Queue()
+        self.console_errors = []  # what any page said as an error, or threw
         self.lock = threading.Condition()
         self.reader = threading.Thread(target=self._read_all, daemon=True)
         self.reader.start()
@@ -173,11 +174,23 @@ class DevTools:
                         self.replies[message["id"]] = message
                         self.lock.notify_all()
                 else:
+                    self._note_error(message)
                     self.events.put(message)
         except (ConnectionError, OSError, ValueError):
             with self.lock:
                 self.replies[None] = {"error": {"message": "connection closed"}}
                 self.lock.notify_all()
+
+    def _note_error(self, message):
+        method, params = message.get("method"), message.get("params", {})
+        if method == "Runtime.consoleAPICalled" and params.get("type") == "error":
+            self.console_errors.append(" ".join(str(a.get("value", a.get("description")))
+                                                for a in params.get("args", [])))
+        elif method == "Runtime.exceptionThrown":
+            self.console_errors.append(str(params.get("exceptionDetails", {}).get("text")))
+        elif method == "Log.entryAdded" and params.get("entry", {}).get("level") == "error":
+            entry = params["entry"]
+            self.console_errors.append(f"{entry.get('text')} {entry.get('url', '')}".strip())
 
     def call(self, method, session=None, timeout=30.0, **params):
         with self.lock:
@@ -356,6 +369,7 @@ class Page:
         self.devtools.call("Target.activateTarget", targetId=self.target)
         self.call("Page.enable")
         self.call("Runtime.enable")
+        self.call("Log.enable")
         self.call("Page.bringToFront")
         self.call("Page.navigate", url=url)
         self.closed = False
@@ -436,6 +450,37 @@ class Page:
         for kind in ("mousePressed", "mouseReleased"):
             self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
                       buttons=1 if kind == "mousePressed" else 0, clickCount=1)
+
+    def emulate_phone(self, width, height, ratio=3):
+        """A touch screen of width x height CSS pixels at ratio device pixels each; the page is
+        opened again so that it sees the touch screen from its start."""
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                  deviceScaleFactor=ratio, mobile=True)
+        self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        self.call("Page.navigate", url=self.url)
+        deadline = time.monotonic() + e2e.WAIT_S
+        while not self.evaluate("!!document.body && document.body.classList.contains('touch')"):
+            if time.monotonic() > deadline:
+                raise AssertionError("the page did not take the touch screen")
+            time.sleep(0.05)
+
+    def element_centre(self, element_id):
+        """The CSS point at the centre of the page element with this id."""
+        return self.evaluate(f"(() => {{ const r = document.getElementById('{element_id}')"
+                             ".getBoundingClientRect(); return [r.left + r.width / 2, "
+                             "r.top + r.height / 2]; })()")
+
+    def touch(self, kind, fingers):
+        """kind is touchStart, touchMove or touchEnd; fingers {id: (x, y)} in CSS pixels, those
+        on the screen after the event (for touchEnd, those left on it)."""
+        points = [{"x": x, "y": y, "id": ident, "radiusX": 4, "radiusY": 4}
+                  for ident, (x, y) in fingers.items()]
+        self.call("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+
+    def tap(self, lx, ly):
+        """A finger on logical pixel (lx, ly) of the canvas, lifted at once."""
+        self.touch("touchStart", {1: self.to_page(lx, ly)})
+        self.touch("touchEnd", {})
 
     def key(self, action, name, focus=True):
         """action is keydown, keyup or key (both); name an X key name such as Right."""

@@ -20,6 +20,20 @@ START_LABEL_CENTRE = (336 + 28, 160 + 8)
 TITLE_AREA = (8, 96, 308, 137)  # LMsg inside the playfield, clipped to it
 
 
+def started_run(session, press=None):
+    """Presses Start (a click, or press(lx, ly): a tap) and returns the screenshot once the
+    figure stands on the floor."""
+    session.find_window()
+    _, offered = session.wait_for(e2e.menu_shown)
+    e2e.check(offered, "no menu on the title screen")
+    (press or session.click)(*START_LABEL_CENTRE)
+    _, shown = session.wait_for(e2e.intro_shown, timeout=3.0)
+    e2e.check(shown, "no intro text after pressing Start")
+    shot, landed = session.wait_for(e2e.figure_columns, timeout=10.0)
+    e2e.check(landed, "no figure on the floor")
+    return shot
+
+
 def frame_outline(shot):
     """The colours of the Start entry's one-pixel frame, every pixel of it."""
     left, top, width, height = START_FRAME

@@ -173,6 +173,15 @@ def figure_columns(shot):
                    if shot.pixel(x, y) == WHITE})
 
 
+def figure_bottom(shot):
+    """The lowest playfield row holding the figure's white pixels, below the message: smaller
+    while it is in the air; None when there is no figure."""
+    left, top, right, bottom = PLAYFIELD
+    rows = [y for y in range(top + 130, bottom) for x in range(left, right)
+            if shot.pixel(x, y) == WHITE]
+    return max(rows) if rows else None
+
+
 class Screenshot:
     """The root window as RGB bytes, with pixels addressed in the game's logical coordinates."""
 

@@ -1,5 +1,5 @@
-// Writes the icon PNGs (16 to 256 px) from the grids the window uses, and the Windows icon file
-// holding all of them, into the given folder.
+// Writes the icon PNGs (16 to 256 px) from the grids the window uses, the Windows icon file
+// holding all of them, and the web app's larger icons (192 and 512 px), into the given folder.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -56,6 +56,11 @@ int main(int argc, char** argv) {
       pictures.push_back({image.width, std::move(png)});
     }
     WriteBytes(folder / "sorvane.ico", icongen::EncodeIco(pictures));
+    // The web app's icons: larger than a Windows icon holds, so PNGs only.
+    for (const auto& image : {icongen::Upscale(large, 6), icongen::Upscale(large, 16)}) {
+      WriteBytes(folder / ("sorvane-" + std::to_string(image.width) + ".png"),
+                 icongen::EncodePalettePng(image, std::span(sorvane::IconPalette())));
+    }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "icongen: %s\n", error.what());
     return 1;

@@ -20,24 +20,11 @@ SITE = web.site_folder()
 READ_FAILED = "ﾊｲｽｺｱの読みとりに失敗しました。"
 
 
-def started_run(page):
-    """Clicks Start and returns once the figure stands on the floor."""
-    page.find_window()
-    _, offered = page.wait_for(e2e.menu_shown)
-    e2e.check(offered, "no menu on the title screen")
-    page.click(*platform_checks.START_LABEL_CENTRE)
-    _, shown = page.wait_for(e2e.intro_shown, timeout=3.0)
-    e2e.check(shown, "no intro text after the click")
-    shot, landed = page.wait_for(e2e.figure_columns, timeout=10.0)
-    e2e.check(landed, "no figure on the floor")
-    return shot
-
-
 def walk_until_scrolling(page):
     """Holds Right from the floor until the progress marker moves; returns with it held. An
     icicle that freezes the figure first brings the menu back: the run is started again."""
     for _ in range(3):
-        started_run(page)
+        platform_checks.started_run(page)
         page.key("keydown", "Right")
         shot, done = page.wait_for(lambda s: e2e.progress_marker(s) >= 1 or e2e.menu_shown(s),
                                    timeout=10.0)
@@ -193,7 +180,7 @@ class Browser(platform_checks.SameOnEveryPlatform, unittest.TestCase):
             while page.evaluate("sorvanePage.cuesDecoded") < 5:
                 self.assertLess(time.monotonic(), deadline, "the five waves were not decoded")
                 time.sleep(0.05)
-            started_run(page)
+            platform_checks.started_run(page)
             self.assertEqual(page.evaluate("document.getElementById('sound-note').hidden"),
                              True, "the note stays after the click")
             # The run's first frames play the walking cue; a jump plays another beside it.

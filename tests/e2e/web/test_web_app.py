@@ -1,0 +1,238 @@
+"""The site as an app: touch controls on a phone in both orientations, the manifest and its
+icons, a page that says no error, play offline from the service worker's cache, and a new
+build's site taking the old one's place."""
+
+import contextlib
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+import chromium_session as web  # noqa: E402
+import platform_checks  # noqa: E402
+import sorvane_e2e as e2e  # noqa: E402
+
+SITE = web.site_folder()
+PHONES = ((390, 844, "portrait"), (844, 390, "landscape"))
+CONTROLS = {"left-button": "Walk left", "right-button": "Walk right", "jump-button": "Jump",
+            "pause-button": "Pause"}
+
+
+def wait_until(page, expression, what, timeout=e2e.WAIT_S):
+    """Polls a page expression until it is true; returns its value."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = page.evaluate(expression)
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"{what} (waited {timeout} s for {expression[:60]})")
+        time.sleep(0.05)
+
+
+def standing(page):
+    """Waits until the figure's lowest row has stayed put for a few frames: it stands on the
+    floor. Returns that screenshot."""
+    rows, deadline = [], time.monotonic() + e2e.WAIT_S
+    while len(rows) < 5 or len(set(rows[-5:])) > 1:
+        e2e.check(time.monotonic() < deadline, f"the figure never stood still: {rows[-5:]}")
+        shot = page.screenshot()
+        rows.append(e2e.figure_bottom(shot))
+        time.sleep(0.02)
+    return shot
+
+
+def cached_site(page):
+    """Waits until the service worker controls the page with its cache filled; the caches."""
+    wait_until(page, "navigator.serviceWorker.ready.then(() => "
+                     "!!navigator.serviceWorker.controller)", "no service worker took the page")
+    return page.evaluate("caches.keys()")
+
+
+def go_offline(page):
+    page.call("Network.enable")
+    page.call("Network.emulateNetworkConditions", offline=True, latency=0,
+              downloadThroughput=-1, uploadThroughput=-1)
+
+
+def open_again(page):
+    """The page's address opened again (as a visitor would; a forced reload passes by the
+    service worker), returning once the new document shows its first frame."""
+    page.evaluate("window.oldDocument = true")
+    page.call("Page.navigate", url=page.url)
+    wait_until(page, "!window.oldDocument && !!window.sorvanePage", "the page was not opened")
+    page.find_window()
+
+
+class WebApp(unittest.TestCase):
+
+    @contextlib.contextmanager
+    def phone(self, width, height):
+        with web.SiteServer(SITE) as server, web.Browser() as browser:
+            page = web.Page(browser, server.url + "?lang=en")
+            page.emulate_phone(width, height)
+            page.find_window()
+            yield page
+            self.assertEqual(browser.devtools.console_errors, [])
+
+    def test_touch_controls_lie_outside_the_playfield_at_the_largest_scale(self):
+        box = ("(id => { const r = document.getElementById(id).getBoundingClientRect();"
+               " return [r.left, r.top, r.right, r.bottom]; })")
+        for width, height, orientation in PHONES:
+            with self.subTest(orientation=orientation), self.phone(width, height) as page:
+                labels = page.evaluate("Object.fromEntries([...document.querySelectorAll("
+                                       "'.touch-controls button')].map(b => [b.id, "
+                                       "b.getAttribute('aria-label')]))")
+                self.assertEqual(labels, CONTROLS)
+                left, top, right, bottom = page.evaluate(f"{box}('screen')")
+                for control in CONTROLS:
+                    c_left, c_top, c_right, c_bottom = page.evaluate(f"{box}('{control}')")
+                    self.assertTrue(0 <= c_left and c_right <= width and 0 <= c_top
+                                    and c_bottom <= height, f"{control} off the screen")
+                    if orientation == "portrait":
+                        self.assertGreaterEqual(c_top, bottom, f"{control} not below the field")
+                    else:
+                        self.assertTrue(c_right <= left or c_left >= right,
+                                        f"{control} not beside the field")
+                free = page.evaluate("(() => { const r = document.getElementById('field')"
+                                     ".getBoundingClientRect(); return [r.width, r.height]; })()")
+                self.assertEqual(page.scale(), int(min(free[0] * 3 // 422, free[1] * 3 // 217)))
+                self.assertEqual(page.scale(), {"portrait": 2, "landscape": 4}[orientation])
+                style = page.evaluate("(() => { const s = getComputedStyle("
+                                      "document.getElementById('stage')); return [s.touchAction,"
+                                      " s.userSelect]; })()")
+                self.assertEqual(style, ["none", "none"])
+
+    def test_tap_start_then_walk_and_jump_with_the_controls_at_once(self):
+        for width, height, orientation in PHONES:
+            with self.subTest(orientation=orientation), self.phone(width, height) as page:
+                platform_checks.started_run(page, press=page.tap)
+                shot = standing(page)
+                start, floor = e2e.figure_columns(shot)[0], e2e.figure_bottom(shot)
+                right = page.element_centre("right-button")
+                jump = page.element_centre("jump-button")
+                # Held, "right" walks.
+                page.touch("touchStart", {1: right})
+                shot, walked = page.wait_for(
+                    lambda s: (e2e.figure_columns(s) or [0])[0] >= start + 20, timeout=3.0)
+                self.assertTrue(walked, f"right did not walk: {e2e.figure_columns(shot)[:3]}")
+                # A second finger on "jump" while the first still walks.
+                walked_to = e2e.figure_columns(shot)[0]
+                page.touch("touchStart", {1: right, 2: jump})
+                shot, rose = page.wait_for(
+                    lambda s: (e2e.figure_bottom(s) or floor) < floor - 4, timeout=3.0)
+                self.assertTrue(rose, "the figure did not leave the floor")
+                page.touch("touchEnd", {1: right})
+                shot, _ = page.wait_for(
+                    lambda s: (e2e.figure_columns(s) or [0])[0] > walked_to + 10, timeout=3.0)
+                page.touch("touchEnd", {})
+                self.assertGreater(e2e.figure_columns(shot)[0], walked_to,
+                                   "walking stopped while jumping")
+                # A swipe over the game scrolls nothing.
+                centre = page.to_page(200, 100)
+                page.touch("touchStart", {3: centre})
+                for step in range(1, 6):
+                    page.touch("touchMove", {3: (centre[0], centre[1] - 40 * step)})
+                page.touch("touchEnd", {})
+                self.assertEqual(page.evaluate("[scrollX, scrollY, visualViewport.offsetTop,"
+                                               " visualViewport.scale]"), [0, 0, 0, 1])
+
+    def test_a_jump_alone_leaves_the_floor_and_pause_holds_the_run(self):
+        with self.phone(390, 844) as page:
+            platform_checks.started_run(page, press=page.tap)
+            shot = standing(page)
+            floor = e2e.figure_bottom(shot)
+            jump = page.element_centre("jump-button")
+            page.touch("touchStart", {1: jump})
+            shot, rose = page.wait_for(
+                lambda s: (e2e.figure_bottom(s) or floor) < floor - 4, timeout=3.0)
+            page.touch("touchEnd", {})
+            self.assertTrue(rose, "the figure did not leave the floor")
+            page.touch("touchStart", {1: page.element_centre("pause-button")})
+            page.touch("touchEnd", {})
+            _, held = page.wait_for(e2e.sign_shown, timeout=3.0)
+            self.assertTrue(held, "no pause sign after the pause control")
+
+    def test_the_manifest_is_installable_with_its_icons(self):
+        with web.SiteServer(SITE) as server, web.Browser() as browser:
+            page = web.Page(browser, server.url)
+            page.find_window()
+            cached_site(page)
+            found = page.call("Page.getAppManifest")
+            self.assertEqual(found.get("errors"), [])
+            manifest = page.evaluate(f"fetch({found['url']!r}).then(r => r.json())")
+            for field in ("name", "short_name", "start_url", "display", "icons"):
+                self.assertIn(field, manifest)
+            self.assertIn(manifest["display"], ("standalone", "fullscreen"))
+            self.assertEqual(manifest["orientation"], "landscape")
+            self.assertEqual(manifest["theme_color"], "#000000")
+            sizes = {}
+            for icon in manifest["icons"]:
+                sizes[icon["sizes"]] = page.evaluate(
+                    f"new Promise(done => {{ const i = new Image(); i.onload = () => "
+                    f"done(i.naturalWidth + 'x' + i.naturalHeight); i.onerror = () => "
+                    f"done(null); i.src = {icon['src']!r}; }})")
+            self.assertEqual(sizes, {"192x192": "192x192", "512x512": "512x512"})
+            self.assertEqual(page.call("Page.getInstallabilityErrors")["installabilityErrors"],
+                             [])
+            self.assertEqual(page.evaluate("fetch('favicon.ico').then(r => r.status)"), 200)
+            self.assertEqual(browser.devtools.console_errors, [])
+
+    def test_offline_the_title_shows_and_a_run_starts(self):
+        with tempfile.TemporaryDirectory() as scratch, web.Browser() as browser:
+            site = shutil.copytree(SITE, os.path.join(scratch, "site"))
+            with web.SiteServer(site) as server:
+                page = web.Page(browser, server.url)
+                page.find_window()
+                caches = cached_site(page)
+                self.assertEqual(len(caches), 1)
+            go_offline(page)  # and the server is gone too
+            open_again(page)
+            self.assertEqual(page.caption(), e2e.CAPTION)
+            shot = platform_checks.started_run(page)
+            self.assertTrue(e2e.figure_columns(shot))
+            self.assertEqual(browser.devtools.console_errors, [])
+
+    def test_a_new_build_replaces_the_cached_site(self):
+        with tempfile.TemporaryDirectory() as scratch, web.Browser() as browser:
+            site = shutil.copytree(SITE, os.path.join(scratch, "site"))
+            with web.SiteServer(site) as server:
+                page = web.Page(browser, server.url)
+                page.find_window()
+                [old] = cached_site(page)
+                # The next build: a page that differs, and its worker written as the build does.
+                with open(os.path.join(site, "index.html"), "a", encoding="utf-8") as f:
+                    f.write("<!-- the next build -->\n")
+                write_service_worker(site)
+                open_again(page)
+                wait_until(page, f"caches.keys().then(k => k.length === 1 && k[0] !== {old!r})",
+                           "the new build's cache did not replace the old one")
+                self.assertFalse(page.evaluate("document.documentElement.outerHTML")
+                                 .endswith("the next build -->"))
+            go_offline(page)
+            open_again(page)
+            self.assertIn("<!-- the next build -->", page.evaluate(
+                "fetch('index.html').then(r => r.text())"))
+            self.assertIn("the next build", page.evaluate(
+                "new XMLSerializer().serializeToString(document)"))
+
+
+def write_service_worker(site):
+    """The build's own step that writes the worker for the site's files."""
+    with open(os.path.join(site, "service-worker.js"), encoding="utf-8") as f:
+        files = re.search(r"const FILES = \[(.*)\];", f.read()).group(1)
+    names = re.findall(r"'([^']+)'", files)
+    subprocess.run(["cmake", f"-DSITE={site}",
+                    f"-DTEMPLATE={os.environ['SORVANE_SERVICE_WORKER_TEMPLATE']}",
+                    "-DFILES=" + ";".join(names), "-P",
+                    os.environ["SORVANE_SERVICE_WORKER_SCRIPT"]], check=True, timeout=60)
+
+
+if __name__ == "__main__":
+    unittest.main()
