@@ -3,6 +3,8 @@
 // the same way in every message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,8 +48,8 @@ TEST(OutsideText, ControlsAndBrokenUtf8AreWrittenOutAndTheRestKept) {
   const std::vector<Case> cases = {
       {"/home/p/.config", "/home/p/.config"},
       {"氷の洞窟 é", "氷の洞窟 é"},
-      {"\x1b]0;x\a\x1b[2J", "\\x1B]0;x\\x07\\x1B[2J"},
-      {"a\rb\n\t", "a\\x0Db\\x0A\\x09"},
+      {"\x1b]0;x\a\x1b[2J", R"(\x1B]0;x\x07\x1B[2J)"},
+      {"a\rb\n\t", R"(a\x0Db\x0A\x09)"},
       {"\x7f", "\\x7F"},
       {"\xC2\x9B", "\\xC2\\x9B"},  // CSI in UTF-8
       {"\x9B"
@@ -56,7 +58,7 @@ TEST(OutsideText, ControlsAndBrokenUtf8AreWrittenOutAndTheRestKept) {
        "1"},                                // a stray byte: CSI to an 8-bit terminal
       {"\xE6\xB0", "\\xE6\\xB0"},           // a character cut short
       {"\xC0\xAF", "\\xC0\\xAF"},           // an overlong '/'
-      {"\xED\xA0\x80", "\\xED\\xA0\\x80"},  // a surrogate
+      {"\xED\xA0\x80", R"(\xED\xA0\x80)"},  // a surrogate
       {std::string("a\0b", 3), "a\\x00b"},
   };
   for (const Case& c : cases) {
@@ -66,13 +68,11 @@ TEST(OutsideText, ControlsAndBrokenUtf8AreWrittenOutAndTheRestKept) {
 
 TEST(OutsideText, NoMessageCarriesTheControlsOfWhatItShows) {
   const std::vector<std::string> hostile = {
-      "\x1b]0;x\a\x1b[2J",  // a title change and a clear
-      "a\rb\nc\td",         // line breaks and a tab
-      "\x7f\x9b"
-      "31m",  // DEL and an 8-bit CSI
-      "\xC2\x9B"
-      "31m",               // the same CSI in UTF-8
-      "氷の洞窟/\x1b[5m",  // Japanese stays, the blink goes
+      "\x1b]0;x\a\x1b[2J",              // a title change and a clear
+      "a\rb\nc\td",                     // line breaks and a tab
+      std::string("\x7f\x9b") + "31m",  // DEL and an 8-bit CSI
+      std::string("\xC2\x9B") + "31m",  // the same CSI in UTF-8
+      "氷の洞窟/\x1b[5m",               // Japanese stays, the blink goes
   };
   struct Message {
     const char* name;
@@ -83,10 +83,18 @@ TEST(OutsideText, NoMessageCarriesTheControlsOfWhatItShows) {
        [](const std::string& path) {
          CommandLine commandLine;
          commandLine.dataDir = path;
-         ::testing::internal::CaptureStderr();
-         AnswerCommandLine(commandLine, kLinuxCommandLine,
-                           [](const std::string&) { return false; });
-         return ::testing::internal::GetCapturedStderr();
+         // A stream of its own rather than a captured stderr, which Node's runtime does not give.
+         std::FILE* err = std::tmpfile();
+         if (err == nullptr) {
+           return std::string("no temporary file");
+         }
+         AnswerCommandLine(
+             commandLine, kLinuxCommandLine, [](const std::string&) { return false; }, stdout, err);
+         std::string said(static_cast<size_t>(std::max(0L, std::ftell(err))), '\0');
+         std::rewind(err);
+         said.resize(std::fread(said.data(), 1, said.size(), err));
+         std::fclose(err);
+         return said;
        }},
       {"an option's value",
        [](const std::string& value) {
