@@ -47,6 +47,12 @@ mergeInto(LibraryManager.library, {
   sorvane_page_item_write: function(key, bytes, length) {
     return sorvanePage.itemWrite(UTF8ToString(key), HEAPU8.subarray(bytes, bytes + length)) ? 1 : 0;
   },
+  // Returns to the browser until this tab holds the lock the site's tabs share for their saves.
+  sorvane_page_items_lock__deps: ['$Asyncify'],
+  sorvane_page_items_lock: function() {
+    return Asyncify.handleSleep(function(wakeUp) { sorvanePage.itemsLock(wakeUp); });
+  },
+  sorvane_page_items_unlock: function() { sorvanePage.itemsUnlock(); },
   sorvane_page_cue_load: function(slot, bytes, length) {
     return sorvanePage.cueLoad(slot, HEAPU8.slice(bytes, bytes + length)) ? 1 : 0;
   },

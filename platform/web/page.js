@@ -446,8 +446,82 @@
 
   // ---- stored files -------------------------------------------------------------------------
 
+  // Tabs of the site take turns for a save's read, decision and write, under a Web Lock they
+  // share. localStorage reaches another tab a few milliseconds late, so a save that wrote also
+  // holds a lock named for what it wrote (NOTE + count + key + bytes) until its tab writes that
+  // item again: the lock manager, which every tab sees alike, tells the next save the newest
+  // bytes even while its own localStorage is behind. Without Web Locks a save goes on alone.
+  const ITEMS_LOCK = 'sorvane.items';
+  const NOTE = 'sorvane.item ';
+  const NOTE_MOST_BYTES = 4096;  // the score file and settings.ini are far below
+  const itemLock = {
+    release: null,  // set while this tab holds ITEMS_LOCK
+    newest: new Map(),  // key -> {count, text}: the notes as the lock was taken
+    written: new Map(),  // key -> text written under the lock
+    notes: new Map(),  // key -> the release of this tab's note for it
+  };
+
+  // The notes held by every tab, newest per key.
+  function readNotes(held) {
+    const newest = new Map();
+    for (const { name } of held) {
+      if (!name.startsWith(NOTE)) continue;
+      const rest = name.slice(NOTE.length);
+      const countEnd = rest.indexOf(' ');
+      const keyEnd = rest.indexOf(' ', countEnd + 1);
+      if (countEnd < 0 || keyEnd < 0) continue;
+      const count = Number(rest.slice(0, countEnd));
+      const key = rest.slice(countEnd + 1, keyEnd);
+      if (!(newest.get(key)?.count >= count)) newest.set(key, { count, text: rest.slice(keyEnd + 1) });
+    }
+    return newest;
+  }
+
+  // Calls done once this tab holds the lock (or at once where there is none).
+  function lockItems(done) {
+    if (!navigator.locks) {
+      done(0);
+      return;
+    }
+    navigator.locks.request(ITEMS_LOCK, () => new Promise((release) => {
+      itemLock.release = release;
+      itemLock.written.clear();
+      navigator.locks.query().then((state) => {
+        itemLock.newest = readNotes(state.held || []);
+        done(1);
+      }, () => {
+        itemLock.newest = new Map();
+        done(1);
+      });
+    })).catch(() => done(0));
+  }
+
+  // Leaves the lock once a note says what this save wrote.
+  function unlockItems() {
+    const release = itemLock.release;
+    if (!release) return;
+    itemLock.release = null;
+    const pending = [];
+    for (const [key, text] of itemLock.written) {
+      const previous = itemLock.notes.get(key);
+      itemLock.notes.delete(key);
+      if (previous) previous();
+      if (text.length > NOTE_MOST_BYTES) continue;  // its localStorage item alone, then
+      const count = (itemLock.newest.get(key)?.count || 0) + 1;
+      pending.push(new Promise((noted) => {
+        navigator.locks.request(NOTE + count + ' ' + key + ' ' + text, () => new Promise((drop) => {
+          itemLock.notes.set(key, drop);
+          noted();
+        })).catch(noted);
+      }));
+    }
+    itemLock.written.clear();
+    Promise.all(pending).then(release);
+  }
+
   // An item holds a file's exact bytes, one character per byte.
   function readItem(key) {
+    if (itemLock.release && itemLock.newest.has(key)) return itemLock.newest.get(key).text;
     try {
       return window.localStorage.getItem(key);
     } catch (error) {
@@ -559,11 +633,14 @@
       for (let i = 0; i < bytes.length; ++i) text += String.fromCharCode(bytes[i]);
       try {
         window.localStorage.setItem(key, text);
-        return true;
       } catch (error) {
         return false;  // full or refused: the stored value is as it was
       }
+      if (itemLock.release) itemLock.written.set(key, text);
+      return true;
     },
+    itemsLock(done) { lockItems(done); },
+    itemsUnlock() { unlockItems(); },
     cuesDecoded: 0,  // how many loaded waves Web Audio has decoded
     cueLoad(slot, bytes) {
       if (!audio) return false;

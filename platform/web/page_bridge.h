@@ -45,6 +45,11 @@ int sorvane_page_text_line_height(int pixelSize);
 int sorvane_page_item_size(const char* key);
 int sorvane_page_item_read(const char* key, uint8_t* out, int length);
 int sorvane_page_item_write(const char* key, const uint8_t* bytes, int length);
+// Holds the lock the site's tabs share for a save's read, decision and write, yielding to the
+// browser until it is had; 0 where the browser has no Web Locks (the save then goes on alone).
+// Under the lock, a read sees what the last save of any tab wrote.
+int sorvane_page_items_lock();
+void sorvane_page_items_unlock();
 
 // Web Audio: a cue's wave bytes, decoded in the background; play, stop, and whether it sounds.
 int sorvane_page_cue_load(int slot, const uint8_t* bytes, int length);

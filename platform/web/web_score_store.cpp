@@ -33,6 +33,13 @@ StoredFile WebScoreStore::Read(const std::filesystem::path& file, size_t limit) 
 ReplaceResult WebScoreStore::Replace(
     const std::filesystem::path& file, size_t limit,
     const std::function<std::optional<std::string>(const StoredFile& stored)>& decide) {
+  // Another tab of the site may be saving the same item: they take turns.
+  struct ItemsLock {
+    ItemsLock() { (void)sorvane_page_items_lock(); }
+    ~ItemsLock() { sorvane_page_items_unlock(); }
+    ItemsLock(const ItemsLock&) = delete;
+    ItemsLock& operator=(const ItemsLock&) = delete;
+  } const lock;
   const std::optional<std::string> bytes = decide(Read(file, limit));
   if (!bytes) {
     return ReplaceResult::kKept;

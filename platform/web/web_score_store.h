@@ -5,8 +5,9 @@
 
 namespace sorvane {
 
-// A page runs one replace at a time and never yields inside it, so read, decide and write
-// cannot interleave with another save of this page; the browser writes an item whole.
+// A page runs one replace at a time, and the site's tabs take turns under a lock they share
+// (the Web Locks API), so read, decide and write never interleave with another save; the
+// browser writes an item whole.
 class WebScoreStore final : public ScoreStore {
  public:
   StoredFile Read(const std::filesystem::path& file, size_t limit) override;

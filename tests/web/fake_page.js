@@ -25,6 +25,9 @@ mergeInto(LibraryManager.library, {
     fakeStorage.items[UTF8ToString(key)] = text;
     return 1;
   },
+  // One program under Node: the lock is had at once.
+  sorvane_page_items_lock: function() { return 1; },
+  sorvane_page_items_unlock: function() {},
   sorvane_test_refuse_writes__deps: ['$fakeStorage'],
   sorvane_test_refuse_writes: function(on) { fakeStorage.refuse = !!on; },
   sorvane_test_clear_items__deps: ['$fakeStorage'],

@@ -212,6 +212,60 @@ class Browser(platform_checks.SameOnEveryPlatform, unittest.TestCase):
                             "the title shows the same best distance as a first visit")
             self.assertFalse(page.evaluate("sorvanePage.messageOpen()"))
 
+    def test_two_tabs_saving_at_once_keep_the_higher_best(self):
+        # Each tab saves as the program does (read, decide, write, through the page's calls
+        # the program makes), keeping the higher of what is stored and its own; both start at
+        # one message, within a millisecond or so of each other, in processes of their own.
+        save = """(key, value) => new Promise((saved) => {
+          const locked = (then) => sorvanePage.itemsLock ? sorvanePage.itemsLock(then) : then(0);
+          locked(() => {
+            const out = new Uint8Array(16);
+            const n = sorvanePage.itemRead(key, out);
+            const stored = n < 0 ? -1 : Number(String.fromCharCode(...out.subarray(0, n)));
+            if (value > stored) {
+              sorvanePage.itemWrite(key, new TextEncoder().encode(String(value)));
+            }
+            if (sorvanePage.itemsUnlock) sorvanePage.itemsUnlock();
+            saved(true);
+          });
+        })"""
+        rounds = 40
+        with web.SiteServer(SITE) as server, web.Browser() as browser:
+            tabs = [web.Page(browser, server.url), web.Page(browser, server.url)]
+            for tab in tabs:
+                tab.find_window()
+            tabs[1].evaluate(f"""(() => {{
+              const save = {save};
+              window.raceDone = 0;
+              const channel = new BroadcastChannel('race');
+              channel.onmessage = (event) => save('race-' + event.data, 100 + event.data)
+                  .then(() => {{ ++window.raceDone; channel.postMessage('saved'); }});
+            }})()""")
+            # The next round starts once both saves of this one are done (no timers: a tab in
+            # the background has its timers slowed).
+            tabs[0].evaluate(f"""(async () => {{
+              const save = {save};
+              const go = new BroadcastChannel('race');
+              for (let round = 0; round < {rounds}; ++round) {{
+                const other = new Promise((saved) => {{ go.onmessage = saved; }});
+                go.postMessage(round);
+                await save('race-' + round, 500 + round);
+                await other;
+              }}
+            }})()""")
+            deadline = time.monotonic() + e2e.WAIT_S
+            while tabs[1].evaluate("window.raceDone") < rounds and time.monotonic() < deadline:
+                time.sleep(0.05)
+            time.sleep(0.5)  # every write has reached every tab
+            for tab in tabs:
+                kept = tab.evaluate(f"""Array.from({{length: {rounds}}}, (_, round) => {{
+                    const out = new Uint8Array(16);
+                    const n = sorvanePage.itemRead('race-' + round, out);
+                    return n < 0 ? null : String.fromCharCode(...out.subarray(0, n));
+                }})""")
+                lost = [round for round, value in enumerate(kept) if value != str(500 + round)]
+                self.assertEqual(lost, [], f"a lower best replaced the higher: {kept}")
+
     def test_a_corrupt_stored_score_gives_the_read_message(self):
         with self.session() as page:
             page.find_window()
