@@ -57,6 +57,9 @@ bool HeadlessPlatform::Due(const Scripted& s) const {
 
 bool HeadlessPlatform::Sleep(int ms) {
   sleeps_.push_back(ms);
+  if (onSleep) {
+    onSleep(ms);
+  }
   if (traceCalls) {
     calls_.push_back("sleep " + std::to_string(ms));
   }

@@ -56,6 +56,8 @@ class HeadlessPlatform final : public Platform {
   // Called at every refresh and at every event processing, for tests that watch a run.
   std::function<void()> onRefresh;
   std::function<void()> onPump;
+  // Called as each sleep begins, with its length: what the window shows all through a wait.
+  std::function<void(int ms)> onSleep;
   // Called when the program waits idle on the menu, before the script is looked at.
   std::function<void()> onIdle;
 

@@ -115,6 +115,23 @@ void FrameChecksums::Fold(const Form1& form) {
   entries_.back() = h.Value();
 }
 
+void FrameChecksums::OnSleep(const Form1& form, int ms) {
+  // Hashed afresh, apart from the frames' entries, whose values stay as they were.
+  Hasher h;
+  h.Add(HashDisplay(form));
+  h.Add(static_cast<uint64_t>(ms));
+  waits_.push_back(h.Value());
+}
+
+std::vector<uint32_t> FrameChecksums::WaitEntries() const {
+  std::vector<uint32_t> out;
+  out.reserve(waits_.size());
+  for (const uint64_t e : waits_) {
+    out.push_back(static_cast<uint32_t>(e >> 32U));
+  }
+  return out;
+}
+
 std::vector<uint32_t> FrameChecksums::Entries() const {
   std::vector<uint32_t> out;
   out.reserve(entries_.size());

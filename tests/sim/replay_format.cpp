@@ -236,11 +236,12 @@ bool ReadDraws(Reader& r, size_t count, std::vector<float>& draws, std::string& 
   return true;
 }
 
-bool ReadChecksums(Reader& r, size_t count, std::vector<uint32_t>& sums, std::string& error) {
+bool ReadChecksums(Reader& r, size_t count, const std::string& mark, std::vector<uint32_t>& sums,
+                   std::string& error) {
   std::vector<std::string> w;
   while (sums.size() < count) {
-    if (!r.Next(w, nullptr) || w[0] != "c" || w.size() < 3) {
-      return r.Fail(error, "expected a line of checksums (c <index> ...)");
+    if (!r.Next(w, nullptr) || w[0] != mark || w.size() < 3) {
+      return r.Fail(error, "expected a line of checksums (" + mark + " <index> ...)");
     }
     const std::optional<int64_t> first = ToInt(w[1]);
     if (!first || *first != static_cast<int64_t>(sums.size())) {
@@ -303,7 +304,14 @@ bool ReadResult(Reader& r, const std::vector<std::string>& w, ReplayResults& res
     if (!n || *n < 0) {
       return r.Fail(error, "bad checksum count");
     }
-    return ReadChecksums(r, static_cast<size_t>(*n), res.checksums, error);
+    return ReadChecksums(r, static_cast<size_t>(*n), "c", res.checksums, error);
+  }
+  if (what == "wait-checksums" && w.size() == 3) {
+    const std::optional<int64_t> n = ToInt(w[2]);
+    if (!n || *n < 0) {
+      return r.Fail(error, "bad checksum count");
+    }
+    return ReadChecksums(r, static_cast<size_t>(*n), "w", res.waitChecksums, error);
   }
   return r.Fail(error, "unknown result line");
 }
@@ -482,15 +490,22 @@ std::string FormatReplay(const Replay& replay) {
     out += "\n";
   }
   out += "result sound " + std::to_string(res.soundCommands) + " " + Hex64(res.soundHash) + "\n";
-  out += "result checksums " + std::to_string(res.checksums.size()) + "\n";
-  for (size_t i = 0; i < res.checksums.size(); i += kChecksumsPerLine) {
-    out += "c ";
-    out += std::to_string(i);
-    for (size_t j = i; j < res.checksums.size() && j < i + kChecksumsPerLine; ++j) {
+  const auto sums = [&out](const char* name, const char* mark, const std::vector<uint32_t>& all) {
+    out += std::string("result ") + name + " " + std::to_string(all.size()) + "\n";
+    for (size_t i = 0; i < all.size(); i += kChecksumsPerLine) {
+      out += mark;
       out += ' ';
-      out += Hex32(res.checksums[j]);
+      out += std::to_string(i);
+      for (size_t j = i; j < all.size() && j < i + kChecksumsPerLine; ++j) {
+        out += ' ';
+        out += Hex32(all[j]);
+      }
+      out += "\n";
     }
-    out += "\n";
+  };
+  sums("checksums", "c", res.checksums);
+  if (!res.waitChecksums.empty()) {
+    sums("wait-checksums", "w", res.waitChecksums);
   }
   return out;
 }

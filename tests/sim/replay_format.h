@@ -36,6 +36,10 @@
 //                                 bar and the labels at refresh k and at every event
 //                                 processing after it, up to the next refresh (entry 0: the
 //                                 title and intro, before the first refresh)
+//   result wait-checksums <count> one checksum per sleep of the game, in order, on the following
+//   w <first index> <hex> ...     "w" lines, 16 per line: what the window showed during that
+//                                 wait (playfield, progress bar, labels) and the wait's length,
+//                                 so a wait that ends early or a text hidden too soon shows
 #pragma once
 
 #include <cstdint>
@@ -77,6 +81,7 @@ struct ReplayResults {
   int64_t soundCommands = 0;
   uint64_t soundHash = 0;
   std::vector<uint32_t> checksums;
+  std::vector<uint32_t> waitChecksums;
 };
 
 struct Replay {

@@ -44,6 +44,7 @@ TEST_P(GoldenReplay, ShowsTheSameFramesAndEndsTheSame) {
   const Replay replay = Load(GetParam());
   ASSERT_TRUE(replay.expected.has_value()) << GetParam() << " pins no results";
   ASSERT_FALSE(replay.expected->checksums.empty()) << GetParam() << " pins no frames";
+  ASSERT_FALSE(replay.expected->waitChecksums.empty()) << GetParam() << " pins no waits";
   SessionConfig config = ConfigOf(replay);
   config.checksums = true;
   ScriptPlayer player(replay.inputs);

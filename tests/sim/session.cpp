@@ -74,6 +74,11 @@ class Session final : public Input {
     h.platform.onRefresh = [this] { OnRefresh(); };
     h.platform.onPump = [this] { OnPump(); };
     h.platform.onIdle = [this] { OnIdle(); };
+    h.platform.onSleep = [this](int ms) {
+      if (config_.checksums) {
+        checksums_.OnSleep(G().form, ms);
+      }
+    };
     g.options = config_.options;
     h.Load();
     const bool closed = h.RunUntilExit([&] { RunIdle(g); });
@@ -380,6 +385,7 @@ class Session final : public Input {
     r.soundHash = hash.Value();
     if (config_.checksums) {
       r.checksums = checksums_.Entries();
+      r.waitChecksums = checksums_.WaitEntries();
     }
   }
 
@@ -440,6 +446,18 @@ std::vector<std::string> CompareResults(const ReplayResults& expected,
   if (expected.checksums.size() != actual.checksums.size()) {
     diff.push_back("checksums of " + std::to_string(actual.checksums.size()) + " frames, pinned " +
                    std::to_string(expected.checksums.size()));
+  }
+  const size_t waits = std::min(expected.waitChecksums.size(), actual.waitChecksums.size());
+  for (size_t k = 0; k < waits; ++k) {
+    if (expected.waitChecksums[k] != actual.waitChecksums[k]) {
+      diff.push_back("first differing wait: sleep " + std::to_string(k + 1) +
+                     " (what the window showed while the game waited, or how long)");
+      break;
+    }
+  }
+  if (expected.waitChecksums.size() != actual.waitChecksums.size()) {
+    diff.push_back("checksums of " + std::to_string(actual.waitChecksums.size()) +
+                   " waits, pinned " + std::to_string(expected.waitChecksums.size()));
   }
   auto compare = [&diff](const std::string& what, const auto& want, const auto& got) {
     if (!(want == got)) {
