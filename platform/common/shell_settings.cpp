@@ -271,7 +271,11 @@ std::string EditedSettings(std::string_view text, const ShellSettings& before,
     }
     if (appendedSection != kFields[f].section) {
       appendedSection = kFields[f].section;
-      appended += end + "[" + appendedSection + "]" + end;
+      appended += end;
+      appended += "[";
+      appended += appendedSection;
+      appended += "]";
+      appended += end;
     }
     appended += line + end;
   }

@@ -223,7 +223,7 @@ StoredFile PosixScoreStore::Read(const std::filesystem::path& file, size_t limit
   return ReadAt(calls, AT_FDCWD, file.c_str(), limit);
 }
 
-void PosixScoreStore::RemoveStaleTemporaries(const std::filesystem::path& file) {
+void PosixScoreStore::RemoveStaleTemporaries(const std::filesystem::path& file) const {
   const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
   const Descriptor lockDir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   std::string name = file.filename().string();

@@ -53,7 +53,7 @@ class PosixScoreStore final : public ScoreStore {
  private:
   // A save killed between its temporary and the rename leaves the temporary behind: the first
   // read of a file removes those of processes that are gone.
-  void RemoveStaleTemporaries(const std::filesystem::path& file);
+  void RemoveStaleTemporaries(const std::filesystem::path& file) const;
   // False when the lock is held elsewhere past the wait, or the program is asked to end.
   bool LockFolder(int dirFd);
 

@@ -63,7 +63,7 @@ TEST(PosixScoreStore, ASaveThroughALinkReplacesItsTargetAndKeepsTheLink) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const testing::HeadlessPlatform scratch;
-    const fs::path root = scratch.Folder();
+    const fs::path& root = scratch.Folder();
     fs::create_directories(root / "a");
     fs::create_directories(root / "b");
     if (c.targetExists) {
@@ -117,7 +117,7 @@ pid_t GonePid() {
 // file takes away those of processes that are gone, and nothing else.
 TEST(PosixScoreStore, TheFirstReadRemovesOnlyStaleTemporariesOfGoneProcesses) {
   const testing::HeadlessPlatform scratch;
-  const fs::path dir = scratch.Folder();
+  const fs::path& dir = scratch.Folder();
   const std::string gone = std::to_string(GonePid());
   const std::string alive = std::to_string(::getpid());
   WriteBytes(dir / "sorvane.ini", "the score\n");
@@ -168,7 +168,7 @@ TEST(PosixScoreStore, ALockHeldByAnotherGivesUpAfterABoundedWaitOrAtAnEndRequest
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const testing::HeadlessPlatform scratch;
-    const fs::path dir = scratch.Folder();
+    const fs::path& dir = scratch.Folder();
     WriteBytes(dir / "sorvane.ini", "old\n");
     const int holder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
