@@ -67,6 +67,16 @@ uint64_t Combine(uint64_t field, uint64_t bar, uint64_t controls) {
   return h.Value();
 }
 
+// The upper 32 bits of each.
+std::vector<uint32_t> Truncated(const std::vector<uint64_t>& all) {
+  std::vector<uint32_t> out;
+  out.reserve(all.size());
+  for (const uint64_t e : all) {
+    out.push_back(static_cast<uint32_t>(e >> 32U));
+  }
+  return out;
+}
+
 }  // namespace
 
 void Hasher::Add(uint64_t v) { h_ = Mix(h_ ^ (v + 0x9E3779B97F4A7C15ULL + (h_ << 6U))); }
@@ -123,22 +133,8 @@ void FrameChecksums::OnSleep(const Form1& form, int ms) {
   waits_.push_back(h.Value());
 }
 
-std::vector<uint32_t> FrameChecksums::WaitEntries() const {
-  std::vector<uint32_t> out;
-  out.reserve(waits_.size());
-  for (const uint64_t e : waits_) {
-    out.push_back(static_cast<uint32_t>(e >> 32U));
-  }
-  return out;
-}
+std::vector<uint32_t> FrameChecksums::WaitEntries() const { return Truncated(waits_); }
 
-std::vector<uint32_t> FrameChecksums::Entries() const {
-  std::vector<uint32_t> out;
-  out.reserve(entries_.size());
-  for (const uint64_t e : entries_) {
-    out.push_back(static_cast<uint32_t>(e >> 32U));
-  }
-  return out;
-}
+std::vector<uint32_t> FrameChecksums::Entries() const { return Truncated(entries_); }
 
 }  // namespace sorvane::sim
