@@ -90,6 +90,9 @@ int ShowAsHelper(pid_t game, const char* title, const char* text) {
 
 BoxOutcome ShowBoxInHelper(const std::string& title, const std::string& text,
                            const std::function<bool()>& endQuestion) {
+  if (endQuestion()) {
+    return BoxOutcome::kQuit;  // asked to end already (during a save, say): no box to flash
+  }
   // posix_spawn takes writable strings: copies that live until it returns.
   std::vector<std::string> args = {"/proc/self/exe", std::string(kHelperArgument),
                                    std::to_string(::getpid()), title, text};
