@@ -3,14 +3,21 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
+#include <utility>
 
 namespace sorvane::testing {
 
+// Read through the stream buffer in blocks: a character iterator costs seconds per 100 MB under
+// the sanitizers, and the fault table reads files that large.
 inline std::string ReadBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::ostringstream bytes;
+  if (in) {
+    bytes << in.rdbuf();
+  }
+  return std::move(bytes).str();
 }
 
 inline void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
