@@ -70,6 +70,9 @@ void EscapeEnding(Game& g) {
   Form1& f = g.form;
   // Stored first, so closing the window during the ending loses nothing.
   s.HighScore = 6000;
+  if (g.runWatcher != nullptr) {
+    g.runWatcher->RunScored(6000);
+  }
   SaveHighScore(g, "6000");
   s.TriesLeft = 0;
   f.Picture1.surface.Clear();

@@ -9,9 +9,15 @@
 namespace sorvane {
 
 void DoEvents(Game& g) {
+  if (g.runWatcher != nullptr) {
+    g.runWatcher->EventsFetched();
+  }
   g.platform.PumpEvents();
   // One event at a time: a handler that starts a run processes later events itself.
   while (std::optional<FormEvent> event = g.platform.NextEvent()) {
+    if (g.runWatcher != nullptr) {
+      g.runWatcher->EventTaken(*event);
+    }
     DispatchEvent(g, *event);
   }
 }

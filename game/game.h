@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "game/game_state.h"
+#include "game/run_watcher.h"
 #include "toolkit/cue_interface.h"
 #include "toolkit/form1.h"
 #include "toolkit/language.h"
@@ -42,10 +43,16 @@ struct Game {
   // Watches runs from outside the game (the simulator): called after every frame RunLoop ran, with
   // the loop's counters as the next frame finds them. The game never reads it.
   std::function<void(const FrameCounters&)> afterFrame;
+  // Told of every run's start, input, score and end (the replay recorder); none by default.
+  RunWatcher* runWatcher = nullptr;
 };
 
 // Draw: IntFloor(R * n + m) with a fresh R from the game's source.
 inline int16_t Rnd(Game& g, double n, double m) { return Draw(g.random, n, m); }
+// Rnd(g, n, m) == value, for the chances where only that one outcome counts.
+inline bool RndIs(Game& g, double n, double m, int16_t value) {
+  return g.random.DrawIs(n, m, value);
+}
 
 // Sends a sound command whose reply is not wanted; like every sound result, it is ignored.
 inline void SendSound(Game& g, const std::string& command) {

@@ -29,6 +29,9 @@ void ShowGameOver(Game& g) {
   if (s.TriesLeft == 0) {
     return;
   }
+  if (g.runWatcher != nullptr) {
+    g.runWatcher->RunScored(s.Distance);
+  }
 
   // The high score shown is the one from before this death.
   const std::string highScoreLine = "HighScore : " + std::to_string(s.HighScore);

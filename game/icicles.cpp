@@ -73,7 +73,7 @@ void UpdateActive(Game& g, Icicle& icicle, int16_t scrollShift) {
 }
 
 void TrySpawn(Game& g, Icicle& icicle) {
-  if (Rnd(g, kSpawnChance, 0) != kSpawnHit) {
+  if (!RndIs(g, kSpawnChance, 0, kSpawnHit)) {
     return;
   }
   // The draws come in this order: X, TargetLength, HalfWidth.

@@ -18,7 +18,7 @@ void EraseKairo(Game& g) {
 
 void UpdateKairo(Game& g) {
   GameState& s = g.state;
-  if (s.KairoActive == kFalse && Rnd(g, 71, 1) == 1) {
+  if (s.KairoActive == kFalse && RndIs(g, 71, 1, 1)) {
     // Wholly inside the playfield: x from 150 to FieldW - KairoW.
     s.KairoX = Rnd(g, s.FieldW - s.KairoW - kSpawnLeft + 1, kSpawnLeft);
     s.KairoY = Rnd(g, 6, kSpawnTop);

@@ -44,12 +44,22 @@ void LStartMouseDown(Game& g, int index) {
   std::optional<int> click = index;
   while (click.has_value()) {
     g.deferredClick.reset();
-    PrepareRun(g, *click);
-    {
-      const RunActiveScope active(g);
-      RunLoop(g);
-    }
+    PlayRun(g, *click);
     click = g.deferredClick;
+  }
+}
+
+void PlayRun(Game& g, int index) {
+  if (g.runWatcher != nullptr) {
+    g.runWatcher->RunStarts(g, index);
+  }
+  PrepareRun(g, index);
+  {
+    const RunActiveScope active(g);
+    RunLoop(g);
+  }
+  if (g.runWatcher != nullptr) {
+    g.runWatcher->RunEnded(g);
   }
 }
 

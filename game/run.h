@@ -13,6 +13,10 @@ constexpr int16_t kExitDistance = 6000;
 // Returns when the run has ended.
 void LStartMouseDown(Game& g, int index);
 
+// One run from the click on entry index to the end of its loop. A click on the menu meanwhile
+// waits in deferredClick.
+void PlayRun(Game& g, int index);
+
 // The start of a run: hides the menu, clears the playfield, places the figure at the top middle,
 // resets the state for a new game (a Continue keeps it, its temperature back at 36.5 only when
 // outside 30 to 45), frees every icicle and the hand warmer, redraws the labels and the progress

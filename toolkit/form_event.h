@@ -22,6 +22,8 @@ struct FormEvent {
   Kind kind = Kind::kKeyDown;
   int key = 0;
   int index = 0;
+
+  bool operator==(const FormEvent&) const = default;
 };
 
 }  // namespace sorvane

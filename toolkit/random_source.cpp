@@ -8,8 +8,8 @@
 
 namespace sorvane {
 
-int16_t Draw(RandomSource& source, double n, double m) {
-  const double r = source.NextR();
+int16_t RandomSource::Draw(double n, double m) {
+  const double r = NextR();
   return IntFloor(r * n + m);
 }
 

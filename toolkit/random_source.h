@@ -10,10 +10,16 @@ class RandomSource {
   virtual ~RandomSource() = default;
   // One draw; the real source re-seeds itself before each one.
   virtual float NextR() = 0;
+  // IntFloor(R * n + m) with a fresh R, R * n + m computed in double precision. A source that
+  // records or replays a run's draws keeps the outcome rather than R.
+  virtual int16_t Draw(double n, double m);
+  // Whether Draw(n, m) comes out as value: a draw of which only one outcome matters, so a record
+  // of the run keeps one hit or miss instead of the whole outcome.
+  virtual bool DrawIs(double n, double m, int16_t value) { return Draw(n, m) == value; }
 };
 
 // IntFloor(R * n + m), with R * n + m computed in double precision.
-int16_t Draw(RandomSource& source, double n, double m);
+inline int16_t Draw(RandomSource& source, double n, double m) { return source.Draw(n, m); }
 
 // Re-seeds from a high-resolution clock before every draw. The clock reading is mixed with a
 // draw counter, so two draws never come out equal merely because the clock did not advance.

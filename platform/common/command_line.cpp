@@ -95,6 +95,13 @@ std::string TakeValue(const OptionRow& option, const std::string& value, Command
       }
       result.dataDir = value;
       return "";
+    case OptionId::kVerifyReplay:
+      if (value.empty()) {
+        return "invalid value '' for " + named + ": a replay file";
+      }
+      result.action = CommandLine::Action::kVerifyReplay;
+      result.replayFile = value;
+      return "";
     default:
       return "";
   }
@@ -194,6 +201,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const PortCom
     if (!error.empty()) {
       return Error(error);
     }
+    if (result.action != CommandLine::Action::kRun) {
+      return result;
+    }
   }
   return result;
 }
@@ -246,6 +256,11 @@ std::string HelpText(const PortCommandLine& port) {
       "\n"
       "Exit status: 0 after a normal end, 1 when the game cannot start or this text\n"
       "cannot be written, 2 for a bad command line.\n";
+  if (port.verifyReplay != nullptr) {
+    help +=
+        "--verify-replay: 0 for a genuine replay, 1 for one that does not match (changed,\n"
+        "or recorded by another version), 2 for a file that is no replay.\n";
+  }
   return help;
 }
 

@@ -27,6 +27,7 @@ enum class OptionId {
   kLang,
   kReducedFlashing,
   kDataDir,
+  kVerifyReplay,
 };
 
 // One option of a command line: how it is written and the line --help gives it.
@@ -39,12 +40,14 @@ struct OptionRow {
 };
 
 // The options of a program that opens a window of its own and keeps its files in folders:
-// --fullscreen, --window, --scale and --data-dir, shared by the desktop ports.
-inline constexpr std::array<OptionRow, 4> kWindowOptionRows = {{
+// --fullscreen, --window, --scale, --data-dir and --verify-replay, shared by the desktop ports.
+inline constexpr std::array<OptionRow, 5> kWindowOptionRows = {{
     {"fullscreen", '\0', OptionId::kFullscreen, "", "fill the screen"},
     {"window", '\0', OptionId::kWindow, "", "play in a window"},
     {"scale", '\0', OptionId::kScale, "N", "show each game pixel as N x N pixels (1 to 16)"},
     {"data-dir", '\0', OptionId::kDataDir, "DIR", "keep the high-score file in DIR"},
+    {"verify-replay", '\0', OptionId::kVerifyReplay, "FILE",
+     "check that a replay reaches the distance it claims"},
 }};
 // The desktop ports' fullscreen keys, a line of --help's "Keys:".
 inline constexpr std::string_view kWindowKeyLines = "  F11, Alt+Enter      fullscreen or window\n";
@@ -56,6 +59,9 @@ struct PortCommandLine {
   std::span<const OptionRow> options;  // the port's own options, listed before the shared ones
   std::string_view keys;               // its lines of the "Keys:" block, each with its line end
   std::string_view files;  // its "Files:" block: where it keeps the settings and the score
+  // Reads a replay file named in UTF-8, plays its run again headless, says the verdict and
+  // returns --verify-replay's exit status; none where the port reads no files.
+  int (*verifyReplay)(const std::string& file) = nullptr;
 };
 
 struct CommandLine {
@@ -64,6 +70,7 @@ struct CommandLine {
     kShowHelp,     // print HelpText on stdout, exit 0
     kShowVersion,  // print VersionText on stdout, exit 0
     kError,        // print error on stderr, exit kUsageExitStatus; the game does not start
+    kVerifyReplay,  // check replayFile (the port's verifyReplay), exit with its status
   };
   Action action = Action::kRun;
   std::string error;  // one line, without its line end
@@ -75,12 +82,13 @@ struct CommandLine {
   std::optional<Language> language;
   std::optional<bool> reducedFlashing;
   std::optional<std::string> dataDir;  // where the high-score file lives
+  std::string replayFile;              // for kVerifyReplay, as given (UTF-8)
 };
 
 // Reads the arguments after the program's name against the shared options and port's own.
 // Long options may be abbreviated to any unambiguous prefix; a value follows as "--scale=3" or
 // "--scale 3"; short ones may stand together ("-hV"); "--" ends the options. The program takes
-// no other arguments. The first --help, --version or error, in order, decides.
+// no other arguments. The first --help, --version, --verify-replay or error, in order, decides.
 CommandLine ParseCommandLine(const std::vector<std::string>& args, const PortCommandLine& port);
 
 // settings with what the command line set put over them.

@@ -37,6 +37,12 @@ std::optional<int> AnswerCommandLine(const CommandLine& commandLine, const PortC
     case CommandLine::Action::kError:
       std::fprintf(err, "%s\n", commandLine.error.c_str());
       return kUsageExitStatus;
+    case CommandLine::Action::kVerifyReplay:
+      if (port.verifyReplay == nullptr) {
+        std::fprintf(err, "sorvane: --verify-replay: this program reads no files\n");
+        return kUsageExitStatus;
+      }
+      return port.verifyReplay(commandLine.replayFile);
     case CommandLine::Action::kRun:
       break;
   }
@@ -46,6 +52,18 @@ std::optional<int> AnswerCommandLine(const CommandLine& commandLine, const PortC
     return kUsageExitStatus;
   }
   return std::nullopt;
+}
+
+void KeepBestRun(ScoreStore& store, const std::filesystem::path& dataDir, const RunReplay& replay) {
+  const KeepResult kept = KeepBestReplay(store, dataDir, replay);
+  if (kept == KeepResult::kFailed) {
+    std::fprintf(stderr, "sorvane: the replay of the best run could not be kept in %s\n",
+                 Printable((dataDir / kBestReplayFileName).string()).c_str());
+  } else if (kept == KeepResult::kNotGenuine) {
+    std::fprintf(stderr,
+                 "sorvane: the replay of the best run does not play back as it ran; it is not "
+                 "kept\n");
+  }
 }
 
 }  // namespace sorvane

@@ -10,23 +10,30 @@
 #include "game/events.h"
 #include "game/game.h"
 #include "game/startup.h"
+#include "platform/common/best_replay.h"
 #include "platform/common/command_line.h"
+#include "platform/common/run_recorder.h"
 #include "platform/common/shell_settings.h"
 #include "platform/common/sound_folder.h"
 #include "toolkit/cue_player.h"
 #include "toolkit/platform.h"
 #include "toolkit/random_source.h"
+#include "toolkit/run_draws.h"
 
 namespace sorvane {
 
 // The exit status when the command line ends the program before anything opens (--help,
-// --version, a bad option, a --data-dir that is no folder), having printed what it says on out
+// --version, --verify-replay, a bad option, a --data-dir that is no folder), having printed what it says on out
 // or err; none when the game is to start. The help is port's. A help or version that cannot be
 // written whole (a full disk, a closed pipe) is said on err and fails, as GNU tools do.
 // folderExists tells whether a UTF-8 path names a folder.
 std::optional<int> AnswerCommandLine(const CommandLine& commandLine, const PortCommandLine& port,
                                      const std::function<bool(const std::string&)>& folderExists,
                                      std::FILE* out = stdout, std::FILE* err = stderr);
+
+// Keeps the replay of a run that set a new best, saying on stderr when it cannot be kept (the
+// score is stored all the same).
+void KeepBestRun(ScoreStore& store, const std::filesystem::path& dataDir, const RunReplay& replay);
 
 // Where a program tells the player what start-up found amiss beyond the game's own boxes (the
 // sounds' folder missing): on stderr, which a terminal shows, and in a box as well for a
@@ -49,8 +56,15 @@ int PlayUntilClosed(ShellPlatform& platform, MediaSoundCues& sound, SettingsKeep
       std::fprintf(stderr, "%s\n", failed.c_str());
     }
   });
-  ClockRandomSource random;
+  ClockRandomSource clock;
+  RecordingRandomSource random(clock);
   Game g(platform, sound, random);
+  RunRecorder recorder(random, [&platform](const RunReplay& replay, bool setsBest) {
+    if (setsBest) {
+      KeepBestRun(platform.Scores(), platform.DataDir(), replay);
+    }
+  });
+  g.runWatcher = &recorder;
   g.options.language = settings.language;
   g.options.reducedFlashing = ReducedFlashingInForce(settings, systemAsksLessMotion);
   platform.AttachForm(g.form);

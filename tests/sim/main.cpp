@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@ constexpr const char* kUsage =
     "usage: sorvane_sim [--seed N] [--games N] [--player random|bot|explode-bot] "
     "[--player-seed N]\n"
     "                   [--max-frames N] [--script FILE] [--record FILE] [--refresh FILE]\n"
+    "                   [--run-replays PREFIX]\n"
     "                   [--find OUTCOME[:TRY]] [--attempts N] [--min-runs N] [--quiet]\n"
     "  Plays whole games on the virtual clock and checks the game's invariants after every\n"
     "  frame; exits with status 1 at the first violation.\n"
@@ -36,6 +38,8 @@ constexpr const char* kUsage =
     "                   has any, must come out the same\n"
     "  --record FILE    write the session as a replay: seeds, inputs and pinned results\n"
     "  --refresh FILE   replay FILE's inputs and rewrite its pinned results\n"
+    "  --run-replays P  write the player's replay of every run, as the game keeps the best one\n"
+    "                   in best.replay, to P-1.replay, P-2.replay, ...\n"
     "  --find O[:T]     try seeds from --seed on until a run (try T, if given) ends with outcome\n"
     "                   O (escaped, frozen-by-cold, frozen-by-icicle, exploded); with --record,\n"
     "                   records that session\n"
@@ -56,6 +60,7 @@ struct Options {
   std::string script;
   std::string record;
   std::string refresh;
+  std::string runReplays;
   std::optional<Outcome> find;
   int findTry = 0;
   int attempts = 100;
@@ -136,6 +141,8 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
       o.note = *text;
     } else if (a == "--record" && (text = value())) {
       o.record = *text;
+    } else if (a == "--run-replays" && (text = value())) {
+      o.runReplays = *text;
     } else if (a == "--refresh" && (text = value())) {
       o.refresh = *text;
     } else if (a == "--find" && (text = value())) {
@@ -260,6 +267,18 @@ int Run(const Options& o) {
   config.maxFrames = o.maxFrames;
   if (!o.quiet) {
     config.onGameEnd = PrintGame;
+  }
+  int runsWritten = 0;
+  if (!o.runReplays.empty()) {
+    config.onRunRecorded = [&](const RunReplay& replay, bool /*setsBest*/,
+                               const std::vector<uint32_t>& /*shown*/) {
+      const std::string path = o.runReplays + "-" + std::to_string(++runsWritten) + ".replay";
+      std::ofstream out(path, std::ios::binary);
+      if (!(out << FormatRunReplay(replay)) || !out.flush()) {
+        std::cerr << "sorvane_sim: cannot write " << path << '\n';
+        ok = false;
+      }
+    };
   }
   if (o.traceFrom >= 0) {
     config.onFrame = [&o](const Game& g, int64_t frame) {

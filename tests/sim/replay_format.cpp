@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "toolkit/form_event_text.h"
+
 namespace sorvane::sim {
 namespace {
 
@@ -61,77 +63,6 @@ std::optional<uint64_t> ToUnsigned(const std::string& w, int base) {
     return std::nullopt;
   }
   return static_cast<uint64_t>(v);
-}
-
-std::optional<int> ParseKey(const std::string& w) {
-  if (w == "left") {
-    return kVkLeft;
-  }
-  if (w == "right") {
-    return kVkRight;
-  }
-  if (w == "space") {
-    return kVkSpace;
-  }
-  const std::optional<uint64_t> code = ToUnsigned(w, 0);
-  if (!code || *code > 0xFF) {
-    return std::nullopt;
-  }
-  return static_cast<int>(*code);
-}
-
-std::string KeyName(int key) {
-  switch (key) {
-    case kVkLeft:
-      return "left";
-    case kVkRight:
-      return "right";
-    case kVkSpace:
-      return "space";
-    default: {
-      std::array<char, 8> buf{};
-      std::snprintf(buf.data(), buf.size(), "0x%02X", static_cast<unsigned>(key) & 0xFFU);
-      return buf.data();
-    }
-  }
-}
-
-// words[first] onwards: one event.
-std::optional<FormEvent> ParseEvent(const std::vector<std::string>& w, size_t first) {
-  using Kind = FormEvent::Kind;
-  const size_t n = w.size() - first;
-  if (n == 0) {
-    return std::nullopt;
-  }
-  const std::string& name = w[first];
-  FormEvent e;
-  if ((name == "keydown" || name == "keyup") && n == 2) {
-    const std::optional<int> key = ParseKey(w[first + 1]);
-    if (!key) {
-      return std::nullopt;
-    }
-    e.kind = name == "keydown" ? Kind::kKeyDown : Kind::kKeyUp;
-    e.key = *key;
-    return e;
-  }
-  if ((name == "click" || name == "hover") && n == 2) {
-    const std::optional<int64_t> entry = ToInt(w[first + 1]);
-    if (!entry || (*entry != 0 && *entry != 1)) {
-      return std::nullopt;
-    }
-    e.kind = name == "click" ? Kind::kEntryMouseDown : Kind::kEntryMouseMove;
-    e.index = static_cast<int>(*entry);
-    return e;
-  }
-  if (name == "hover-form" && n == 1) {
-    e.kind = Kind::kFormMouseMove;
-    return e;
-  }
-  if (name == "close" && n == 1) {
-    e.kind = Kind::kUnload;
-    return e;
-  }
-  return std::nullopt;
 }
 
 std::optional<InputWhen> ParseWhen(const std::string& w) {
@@ -358,7 +289,7 @@ bool ReadLine(Reader& r, const std::vector<std::string>& w, Replay& replay, std:
   if (key == "input" && w.size() >= 4) {
     const std::optional<InputWhen> when = ParseWhen(w[1]);
     const std::optional<int64_t> at = ToInt(w[2]);
-    const std::optional<FormEvent> event = ParseEvent(w, 3);
+    const std::optional<FormEvent> event = ParseFormEvent(w, 3);
     if (!when || !at || *at < 0 || !event) {
       return r.Fail(error, "bad input line");
     }
@@ -403,24 +334,7 @@ std::optional<Outcome> ParseOutcome(const std::string& name) {
   return std::nullopt;
 }
 
-std::string FormatEvent(const FormEvent& event) {
-  using Kind = FormEvent::Kind;
-  switch (event.kind) {
-    case Kind::kKeyDown:
-      return "keydown " + KeyName(event.key);
-    case Kind::kKeyUp:
-      return "keyup " + KeyName(event.key);
-    case Kind::kEntryMouseDown:
-      return "click " + std::to_string(event.index);
-    case Kind::kEntryMouseMove:
-      return "hover " + std::to_string(event.index);
-    case Kind::kFormMouseMove:
-      return "hover-form";
-    case Kind::kUnload:
-      return "close";
-  }
-  return "close";
-}
+std::string FormatEvent(const FormEvent& event) { return FormatFormEvent(event); }
 
 std::string FormatInput(const ScriptedInput& input) {
   return std::string(WhenName(input.when)) + " " + std::to_string(input.at) + " " +

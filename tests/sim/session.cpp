@@ -12,6 +12,7 @@
 #include "game/high_score.h"
 #include "game/startup.h"
 #include "game/texts.h"
+#include "platform/common/run_recorder.h"
 #include "tests/harness/headless_platform.h"
 #include "tests/sim/checksum.h"
 #include "toolkit/cue_command_parser.h"
@@ -60,6 +61,17 @@ class Session final : public Input {
   Session(const SessionConfig& config, Player& player) : config_(config), player_(player) {
     if (config.gameDraws) {
       draws_.emplace(*config.gameDraws);
+    }
+    if (config.onRunRecorded) {
+      seeded_.emplace(config.gameSeed);
+      recording_.emplace(draws_ ? static_cast<RandomSource&>(*draws_) : *seeded_);
+      h_ = std::make_unique<HeadlessGame>(*recording_);
+      recorder_.emplace(*recording_, [this](const RunReplay& replay, bool setsBest) {
+        config_.onRunRecorded(replay, setsBest, runShown_.Entries());
+      });
+      tap_.emplace(*recorder_, runShown_, inRun_);
+      h_->game.runWatcher = &*tap_;
+    } else if (draws_) {
       h_ = std::make_unique<HeadlessGame>(*draws_);
     } else {
       h_ = std::make_unique<HeadlessGame>(config.gameSeed);
@@ -126,7 +138,7 @@ class Session final : public Input {
   void Give(const Hook& hook) {
     hook_ = hook;
     if (!draws_) {
-      hook_.gameRandom = &h_->seeded;
+      hook_.gameRandom = seeded_ ? &*seeded_ : &h_->seeded;
     }
     player_.OnHook(G(), hook_, *this);
     player_.OnShow(G().form, hook_);
@@ -135,6 +147,9 @@ class Session final : public Input {
   void OnRefresh() {
     if (config_.checksums) {
       checksums_.OnRefresh(G().form);
+    }
+    if (inRun_) {
+      runShown_.OnRefresh(G().form);
     }
     // The state as the screen shows it: in the frame's refresh and in every step of the walk.
     Violations v;
@@ -156,6 +171,9 @@ class Session final : public Input {
   void OnPump() {
     if (config_.checksums) {
       checksums_.OnPump(G().form);
+    }
+    if (inRun_) {
+      runShown_.OnPump(G().form);
     }
     Hook hook;
     hook.when = InputWhen::kPump;
@@ -389,9 +407,39 @@ class Session final : public Input {
     }
   }
 
+  // Passes the game's word on to the recorder, and keeps the checksums of what a run shows.
+  class RunTap final : public RunWatcher {
+   public:
+    RunTap(RunRecorder& recorder, FrameChecksums& shown, bool& inRun)
+        : recorder_(recorder), shown_(shown), inRun_(inRun) {}
+    void RunStarts(const Game& g, int index) override {
+      shown_ = FrameChecksums{};
+      inRun_ = true;
+      recorder_.RunStarts(g, index);
+    }
+    void EventsFetched() override { recorder_.EventsFetched(); }
+    void EventTaken(const FormEvent& event) override { recorder_.EventTaken(event); }
+    void RunScored(int16_t distance) override { recorder_.RunScored(distance); }
+    void RunEnded(const Game& g) override {
+      inRun_ = false;
+      recorder_.RunEnded(g);
+    }
+
+   private:
+    RunRecorder& recorder_;
+    FrameChecksums& shown_;
+    bool& inRun_;
+  };
+
   const SessionConfig& config_;
   Player& player_;
   std::optional<testing::ScriptedRandomSource> draws_;
+  std::optional<SeededRandomSource> seeded_;
+  std::optional<RecordingRandomSource> recording_;
+  std::optional<RunRecorder> recorder_;
+  std::optional<RunTap> tap_;
+  FrameChecksums runShown_;
+  bool inRun_ = false;
   std::unique_ptr<HeadlessGame> h_;
   std::optional<SoundCommandCheck> sound_;
   FrameChecksums checksums_;

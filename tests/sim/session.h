@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/run_replay.h"
 #include "tests/sim/invariants.h"
 #include "tests/sim/players.h"
 #include "tests/sim/replay_format.h"
@@ -26,6 +27,10 @@ struct SessionConfig {
   std::function<void(int game, const std::vector<RunResult>& runs)> onGameEnd;
   // Called after every run-loop frame, before its checks, with the session's frame number.
   std::function<void(const Game& g, int64_t frame)> onFrame;
+  // When set, every run is recorded as the program records it (its draws through the recording
+  // source) and handed over when it ends, with the checksums of what the run showed.
+  std::function<void(const RunReplay& replay, bool setsBest, const std::vector<uint32_t>& shown)>
+      onRunRecorded;
 };
 
 struct SessionResult {

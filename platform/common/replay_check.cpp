@@ -1,0 +1,242 @@
+// Playing a replay's run again headless: a platform of virtual time that hands the recorded
+// events over at their event processing, the recorded draws, and a store of memory.
+#include "platform/common/replay_check.h"
+
+#include <cstdio>
+#include <deque>
+#include <stdexcept>
+
+#include "game/run.h"
+#include "game/startup.h"
+#include "platform/common/memory_score_store.h"
+#include "platform/common/printable.h"
+#include "toolkit/high_score_format.h"
+#include "toolkit/run_draws.h"
+
+namespace sorvane {
+namespace {
+
+// Ends a run played again that has gone past what a replay can hold.
+struct RunAstray {
+  std::string why;
+};
+
+class SilentCues final : public SoundCues {
+ public:
+  int SendString(const std::string& /*command*/, char* reply, int replyLen) override {
+    if (reply != nullptr && replyLen > 0) {
+      reply[0] = '\0';
+    }
+    return 0;
+  }
+};
+
+// Start-up draws from a fixed source; the run from the replay's draws.
+class SwitchedRandomSource final : public RandomSource {
+ public:
+  explicit SwitchedRandomSource(RandomSource& replayed) : replayed_(replayed) {}
+  void Switch() { current_ = &replayed_; }
+  float NextR() override { return current_->NextR(); }
+  int16_t Draw(double n, double m) override { return current_->Draw(n, m); }
+  bool DrawIs(double n, double m, int16_t value) override { return current_->DrawIs(n, m, value); }
+
+ private:
+  SeededRandomSource startUp_{1};
+  RandomSource& replayed_;
+  RandomSource* current_ = &startUp_;
+};
+
+class ReplayPlatform final : public Platform {
+ public:
+  ReplayPlatform(const RunReplay& replay, const ReplayWatch& watch, const Game*& game)
+      : replay_(replay), watch_(watch), game_(game) {}
+
+  void BeginRun() {
+    fetches_ = 0;
+    next_ = 0;
+    pending_.clear();
+  }
+  bool AllGiven() const { return next_ == replay_.inputs.size() && pending_.empty(); }
+
+  bool Sleep(int ms) override {
+    nowMs_ += ms;
+    return false;
+  }
+  void PumpEvents() override {
+    ++fetches_;
+    while (next_ < replay_.inputs.size() && replay_.inputs[next_].fetch <= fetches_) {
+      pending_.push_back(replay_.inputs[next_].event);
+      ++next_;
+    }
+    if (watch_.onFetch && game_ != nullptr) {
+      watch_.onFetch(*game_);
+    }
+  }
+  std::optional<FormEvent> NextEvent() override {
+    if (pending_.empty()) {
+      return std::nullopt;
+    }
+    const FormEvent event = pending_.front();
+    pending_.pop_front();
+    return event;
+  }
+  void WaitForEvents() override { throw RunAstray{"the run waits on the menu"}; }
+  void Refresh() override {
+    if (++refreshes_ > kReplayMaxRefreshes) {
+      throw RunAstray{"the run goes on longer than a replay can hold"};
+    }
+    if (watch_.onRefresh && game_ != nullptr) {
+      watch_.onRefresh(*game_);
+    }
+  }
+  void MessageBox(const std::string& /*text*/, const std::string& /*title*/) override {}
+  std::filesystem::path ResourceDir() override { return {}; }
+  std::filesystem::path DataDir() override { return {}; }
+  ScoreStore& Scores() override { return scores_; }
+  [[noreturn]] void EndProgram() override { throw RunAstray{"the window closes during the run"}; }
+
+ private:
+  const RunReplay& replay_;
+  const ReplayWatch& watch_;
+  const Game*& game_;
+  MemoryScoreStore scores_;
+  int64_t nowMs_ = 0;
+  int64_t refreshes_ = 0;
+  uint64_t fetches_ = 0;
+  size_t next_ = 0;
+  std::deque<FormEvent> pending_;
+};
+
+// Keeps the distance the run scores.
+class ScoreWatch final : public RunWatcher {
+ public:
+  void RunStarts(const Game& /*g*/, int /*index*/) override {}
+  void EventsFetched() override {}
+  void EventTaken(const FormEvent& /*event*/) override {}
+  void RunScored(int16_t distance) override { scored = distance; }
+  void RunEnded(const Game& /*g*/) override { ended = true; }
+
+  std::optional<int16_t> scored;
+  bool ended = false;
+};
+
+std::string Metres(int16_t m) { return std::to_string(m) + " m"; }
+
+}  // namespace
+
+ReplayedRun PlayReplayHeadless(const RunReplay& replay, const ReplayWatch& watch) {
+  ReplayedRun result;
+  ReplayedRandomSource draws(replay.draws);
+  SwitchedRandomSource random(draws);
+  const Game* watched = nullptr;
+  ReplayPlatform platform(replay, watch, watched);
+  SilentCues sound;
+  Game g(platform, sound, random);
+  g.options = replay.options;
+  // The stored best as the run found it, so that start-up reads it without drawing noise.
+  (void)platform.Scores().Replace(
+      "sorvane.ini", kHighScoreReadLimit, [&replay](const StoredFile& /*stored*/) {
+        return EncodeHighScore(std::to_string(replay.start.HighScore), 100, 100);
+      });
+  ScoreWatch score;
+  try {
+    FormLoad(g);
+    PutRunStart(replay, g);
+    g.runWatcher = &score;
+    platform.BeginRun();
+    random.Switch();
+    watched = &g;
+    PlayRun(g, replay.entry);
+  } catch (const RunAstray& astray) {
+    result.astray = astray.why;
+  } catch (const ProgramExit&) {
+    result.astray = "the program ends during the run";
+  }
+  result.reached = score.scored;
+  result.distance = g.state.Distance;
+  result.ended = score.ended;
+  if (result.astray.empty()) {
+    if (draws.WentAstray()) {
+      result.astray = "the run draws differently from the recording";
+    } else if (!draws.AllGiven()) {
+      result.astray = "the run ends with draws of the recording left over";
+    } else if (!platform.AllGiven()) {
+      result.astray = "events of the recording come after the run's end";
+    }
+  }
+  result.asRecorded = result.ended && result.astray.empty();
+  return result;
+}
+
+ReplayVerdict CheckReplay(std::string_view bytes) {
+  ReplayVerdict verdict;
+  const ParsedReplay parsed = ParseRunReplay(bytes);
+  if (parsed.fault == ParsedReplay::Fault::kNotAReplay) {
+    verdict.status = kReplayNotAReplay;
+    verdict.text = "not a replay: " + parsed.error;
+    return verdict;
+  }
+  if (parsed.fault == ParsedReplay::Fault::kOtherVersion) {
+    verdict.status = kReplayNotMatching;
+    verdict.text = "does not match: " + parsed.error;
+    return verdict;
+  }
+  const RunReplay& replay = parsed.replay;
+  const std::string claim = "claims " + Metres(replay.distance);
+  if (replay.gameVersion != kVersion) {
+    verdict.status = kReplayNotMatching;
+    verdict.text = "does not match: " + claim + ", recorded by another version of the game (" +
+                   replay.gameVersion + "; this is " + kVersion + ")";
+    return verdict;
+  }
+  const ReplayedRun run = PlayReplayHeadless(replay);
+  verdict.reached = run.reached;
+  const std::string reaches =
+      run.reached ? "reaches " + Metres(*run.reached) : "scores no distance";
+  if (run.asRecorded && run.reached == replay.distance) {
+    verdict.status = kReplayGenuine;
+    verdict.text = "genuine: the run " + reaches + ", as it claims";
+    return verdict;
+  }
+  verdict.status = kReplayNotMatching;
+  verdict.text = "does not match: the run " + reaches + " (stopped at " + Metres(run.distance) +
+                 "), the file " + claim;
+  if (!run.astray.empty()) {
+    verdict.text += "; " + run.astray;
+  }
+  return verdict;
+}
+
+ReplayVerdict CheckStoredReplay(const StoredFile& stored) {
+  ReplayVerdict verdict;
+  switch (stored.kind) {
+    case StoredFile::Kind::kMissing:
+      verdict.text = "not a replay: no such file";
+      return verdict;
+    case StoredFile::Kind::kOther:
+      verdict.text = "not a replay: not a regular file (a folder, pipe or device)";
+      return verdict;
+    case StoredFile::Kind::kRegular:
+      break;
+  }
+  if (!stored.readable) {
+    verdict.text = "not a replay: the file cannot be read";
+    return verdict;
+  }
+  if (!stored.whole) {
+    verdict.text =
+        "not a replay: larger than a replay can be (" + std::to_string(kReplayMaxBytes) + " bytes)";
+    return verdict;
+  }
+  return CheckReplay(stored.bytes);
+}
+
+int VerifyReplayFile(ScoreStore& store, const std::filesystem::path& file,
+                     const std::string& name) {
+  const ReplayVerdict verdict = CheckStoredReplay(store.Read(file, kReplayMaxBytes));
+  std::FILE* out = verdict.status == kReplayNotAReplay ? stderr : stdout;
+  std::fprintf(out, "%s: %s\n", Printable(name).c_str(), verdict.text.c_str());
+  return verdict.status;
+}
+
+}  // namespace sorvane

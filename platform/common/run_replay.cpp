@@ -1,0 +1,556 @@
+// Writing and reading a run's replay: one keyword per line, every field checked and bounded.
+#include "platform/common/run_replay.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+
+#include "toolkit/form_event_text.h"
+
+namespace sorvane {
+namespace {
+
+constexpr const char* kMagic = "sorvane-run-replay";
+constexpr int kFormatVersion = 1;
+constexpr size_t kBase64PerLine = 76;
+constexpr size_t kMissesPerLine = 16;
+constexpr uint64_t kMaxCount = uint64_t{1} << 40U;
+
+struct ShortField {
+  const char* name;
+  int16_t GameState::*field;
+  int low;
+  int high;
+};
+
+constexpr int kMaxJumpPhase = 64;
+constexpr int kMaxDistance = 6000;
+
+// The fields a run start carries over from the run before; PrepareRun sets every other one.
+const std::array<ShortField, 8> kShortFields = {{
+    {"AnimFrame", &GameState::AnimFrame, 0, 1},
+    {"Facing", &GameState::Facing, -1, 1},
+    {"JumpPhase", &GameState::JumpPhase, 0, kMaxJumpPhase},
+    {"Distance", &GameState::Distance, 0, kMaxDistance},
+    {"TriesLeft", &GameState::TriesLeft, 0, 2},
+    {"HighScore", &GameState::HighScore, 0, kMaxDistance},
+    {"KairoX", &GameState::KairoX, INT16_MIN, INT16_MAX},
+    {"KairoY", &GameState::KairoY, INT16_MIN, INT16_MAX},
+}};
+
+struct FlagField {
+  const char* name;
+  Flag GameState::*field;
+};
+const std::array<FlagField, 2> kFlagFields = {{
+    {"WallContact", &GameState::WallContact},
+    {"HintShown", &GameState::HintShown},
+}};
+
+struct DoubleField {
+  const char* name;
+  double GameState::*field;
+};
+const std::array<DoubleField, 2> kDoubleFields = {{
+    {"BodyTemp", &GameState::BodyTemp},
+    {"WallTemp", &GameState::WallTemp},
+}};
+// Temperatures outside these never come from a run.
+constexpr double kLowestTemp = -1000.0;
+constexpr double kHighestTemp = 1000.0;
+
+constexpr std::string_view kBase64 =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string Base64(const std::vector<uint8_t>& bytes) {
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const size_t left = bytes.size() - i;
+    uint32_t chunk = uint32_t{bytes[i]} << 16U;
+    if (left > 1) {
+      chunk |= uint32_t{bytes[i + 1]} << 8U;
+    }
+    if (left > 2) {
+      chunk |= bytes[i + 2];
+    }
+    out += kBase64[(chunk >> 18U) & 63U];
+    out += kBase64[(chunk >> 12U) & 63U];
+    out += left > 1 ? kBase64[(chunk >> 6U) & 63U] : '=';
+    out += left > 2 ? kBase64[chunk & 63U] : '=';
+  }
+  return out;
+}
+
+// Appends the bytes of text to out; false when text is not base64 in groups of four.
+bool AppendBase64(std::string_view text, std::vector<uint8_t>& out) {
+  if (text.size() % 4 != 0) {
+    return false;
+  }
+  for (size_t i = 0; i < text.size(); i += 4) {
+    uint32_t chunk = 0;
+    int pad = 0;
+    for (size_t k = 0; k < 4; ++k) {
+      const char c = text[i + k];
+      if (c == '=' && k >= 2 && i + 4 == text.size()) {
+        ++pad;
+        chunk <<= 6U;
+        continue;
+      }
+      const size_t at = kBase64.find(c);
+      if (at == std::string_view::npos || pad > 0) {
+        return false;
+      }
+      chunk = (chunk << 6U) | static_cast<uint32_t>(at);
+    }
+    out.push_back(static_cast<uint8_t>(chunk >> 16U));
+    if (pad < 2) {
+      out.push_back(static_cast<uint8_t>(chunk >> 8U));
+    }
+    if (pad < 1) {
+      out.push_back(static_cast<uint8_t>(chunk));
+    }
+  }
+  return true;
+}
+
+std::string Double(double v) {
+  std::array<char, 40> buf{};
+  std::snprintf(buf.data(), buf.size(), "%.17g", v);
+  return buf.data();
+}
+
+std::string Hex(Color c) {
+  std::array<char, 16> buf{};
+  std::snprintf(buf.data(), buf.size(), "%06x", static_cast<unsigned>(c));
+  return buf.data();
+}
+
+std::optional<uint64_t> Unsigned(const std::string& w, uint64_t max, int base = 10) {
+  if (w.empty() || w.size() > 20 || w[0] == '-' || w[0] == '+' || w[0] == ' ') {
+    return std::nullopt;
+  }
+  char* end = nullptr;
+  const unsigned long long v = std::strtoull(w.c_str(), &end, base);
+  if (end != w.c_str() + w.size() || v > max) {
+    return std::nullopt;
+  }
+  return static_cast<uint64_t>(v);
+}
+
+std::optional<int64_t> Signed(const std::string& w, int64_t low, int64_t high) {
+  if (w.empty() || w.size() > 20) {
+    return std::nullopt;
+  }
+  char* end = nullptr;
+  const long long v = std::strtoll(w.c_str(), &end, 10);
+  if (end != w.c_str() + w.size() || v < low || v > high) {
+    return std::nullopt;
+  }
+  return static_cast<int64_t>(v);
+}
+
+std::optional<double> Temperature(const std::string& w) {
+  if (w.empty() || w.size() > 40) {
+    return std::nullopt;
+  }
+  char* end = nullptr;
+  const double v = std::strtod(w.c_str(), &end);
+  if (end != w.c_str() + w.size() || !std::isfinite(v) || v < kLowestTemp || v > kHighestTemp) {
+    return std::nullopt;
+  }
+  return v;
+}
+
+// The lines of a file, each split into words, with the number of the line last read.
+class Lines {
+ public:
+  explicit Lines(std::string_view text) : text_(text) {}
+
+  // The next line's words; false at the end of the text.
+  bool Next(std::vector<std::string>& words) {
+    if (at_ >= text_.size()) {
+      return false;
+    }
+    size_t end = text_.find('\n', at_);
+    if (end == std::string_view::npos) {
+      end = text_.size();
+    }
+    std::string_view line = text_.substr(at_, end - at_);
+    at_ = end + 1;
+    ++number_;
+    if (!line.empty() && line.back() == '\r') {
+      line.remove_suffix(1);
+    }
+    words.clear();
+    std::istringstream in{std::string(line)};
+    std::string w;
+    while (in >> w) {
+      words.push_back(w);
+    }
+    return true;
+  }
+
+  int Number() const { return number_; }
+
+ private:
+  std::string_view text_;
+  size_t at_ = 0;
+  int number_ = 0;
+};
+
+class Reader {
+ public:
+  Reader(std::string_view text, ParsedReplay& parsed) : lines_(text), parsed_(parsed) {}
+
+  // The next line, which must start with keyword and hold count words in all (0: any number).
+  bool Expect(const char* keyword, size_t count) {
+    if (!lines_.Next(words_)) {
+      return Fail(std::string("it ends before its \"") + keyword + "\" line (a truncated file)");
+    }
+    if (words_.empty() || words_[0] != keyword || (count != 0 && words_.size() != count)) {
+      return Fail(std::string("\"") + keyword + "\" expected");
+    }
+    return true;
+  }
+
+  // The next line, whatever its keyword; false at the end of the text.
+  bool Peek() {
+    if (!lines_.Next(words_)) {
+      return Fail("it ends before its \"end\" line (a truncated file)");
+    }
+    if (words_.empty()) {
+      return Fail("an empty line");
+    }
+    return true;
+  }
+
+  const std::vector<std::string>& Words() const { return words_; }
+
+  bool Fail(const std::string& why) {
+    if (parsed_.error.empty()) {
+      parsed_.fault = ParsedReplay::Fault::kNotAReplay;
+      parsed_.error = "line " + std::to_string(lines_.Number()) + ": " + why;
+    }
+    return false;
+  }
+
+  bool AtEnd() {
+    std::vector<std::string> rest;
+    return !lines_.Next(rest);
+  }
+
+ private:
+  Lines lines_;
+  ParsedReplay& parsed_;
+  std::vector<std::string> words_;
+};
+
+bool ReadStart(Reader& r, RunReplay& replay) {
+  for (const ShortField& f : kShortFields) {
+    if (!r.Expect("state", 3) || r.Words()[1] != f.name) {
+      return r.Fail(std::string("\"state ") + f.name + "\" expected");
+    }
+    const std::optional<int64_t> v = Signed(r.Words()[2], f.low, f.high);
+    if (!v) {
+      return r.Fail(std::string(f.name) + " out of its range");
+    }
+    replay.start.*f.field = static_cast<int16_t>(*v);
+  }
+  for (size_t i = 1; i < replay.start.Free.size(); ++i) {
+    const std::string name = "Free" + std::to_string(i);
+    if (!r.Expect("state", 3) || r.Words()[1] != name) {
+      return r.Fail("\"state " + name + "\" expected");
+    }
+    const std::optional<int64_t> v = Signed(r.Words()[2], kTrue, kFalse);
+    if (!v) {
+      return r.Fail(name + " is neither 0 nor -1");
+    }
+    replay.start.Free[i] = static_cast<Flag>(*v);
+  }
+  for (size_t i = 1; i < replay.start.Keys.size(); ++i) {
+    const std::string name = "Keys" + std::to_string(i);
+    if (!r.Expect("state", 3) || r.Words()[1] != name) {
+      return r.Fail("\"state " + name + "\" expected");
+    }
+    const std::optional<int64_t> v = Signed(r.Words()[2], kTrue, kFalse);
+    if (!v) {
+      return r.Fail(name + " is neither 0 nor -1");
+    }
+    replay.start.Keys[i] = static_cast<Flag>(*v);
+  }
+  for (const FlagField& f : kFlagFields) {
+    if (!r.Expect("state", 3) || r.Words()[1] != f.name) {
+      return r.Fail(std::string("\"state ") + f.name + "\" expected");
+    }
+    const std::optional<int64_t> v = Signed(r.Words()[2], kTrue, kFalse);
+    if (!v) {
+      return r.Fail(std::string(f.name) + " is neither 0 nor -1");
+    }
+    replay.start.*f.field = static_cast<Flag>(*v);
+  }
+  for (const DoubleField& f : kDoubleFields) {
+    if (!r.Expect("state", 3) || r.Words()[1] != f.name) {
+      return r.Fail(std::string("\"state ") + f.name + "\" expected");
+    }
+    const std::optional<double> v = Temperature(r.Words()[2]);
+    if (!v) {
+      return r.Fail(std::string(f.name) + " is no temperature");
+    }
+    replay.start.*f.field = *v;
+  }
+  if (!r.Expect("entries", 1 + replay.entryColours.size())) {
+    return false;
+  }
+  for (size_t i = 0; i < replay.entryColours.size(); ++i) {
+    const std::optional<uint64_t> c = Unsigned(r.Words()[1 + i], 0xFFFFFF, 16);
+    if (!c) {
+      return r.Fail("a colour is not six hex digits");
+    }
+    replay.entryColours[i] = static_cast<Color>(*c);
+  }
+  return true;
+}
+
+// The input lines, and the "values" line that follows them.
+bool ReadInputs(Reader& r, RunReplay& replay) {
+  uint64_t lastFetch = 1;
+  for (;;) {
+    if (!r.Peek()) {
+      return false;
+    }
+    const std::vector<std::string>& w = r.Words();
+    if (w[0] != "input") {
+      return w[0] == "values" || r.Fail(R"("input" or "values" expected)");
+    }
+    if (replay.inputs.size() >= kReplayMaxInputs) {
+      return r.Fail("more than " + std::to_string(kReplayMaxInputs) + " events");
+    }
+    const std::optional<uint64_t> fetch = w.size() >= 2 ? Unsigned(w[1], kMaxCount) : std::nullopt;
+    const std::optional<FormEvent> event = ParseFormEvent(w, 2);
+    if (!fetch || *fetch == 0 || !event) {
+      return r.Fail("an input is not \"input <event processing> <event>\"");
+    }
+    if (*fetch < lastFetch) {
+      return r.Fail("an event out of order (processing " + std::to_string(*fetch) + " after " +
+                    std::to_string(lastFetch) + ")");
+    }
+    lastFetch = *fetch;
+    replay.inputs.push_back({*fetch, *event});
+  }
+}
+
+bool ReadDraws(Reader& r, RunReplay& replay) {
+  DrawRecord& d = replay.draws;
+  const std::vector<std::string>& w = r.Words();
+  const std::optional<uint64_t> values = w.size() == 3 ? Unsigned(w[1], kMaxCount) : std::nullopt;
+  const std::optional<uint64_t> bits = w.size() == 3 ? Unsigned(w[2], kMaxCount) : std::nullopt;
+  if (!values || !bits || *bits > *values * 31U || *bits / 8U > kReplayMaxBytes) {
+    return r.Fail("\"values <count> <bits>\" expected");
+  }
+  d.values = *values;
+  d.valueBitCount = *bits;
+  const auto bytes = static_cast<size_t>((*bits + 7U) / 8U);
+  while (d.valueBits.size() < bytes) {
+    if (!r.Expect("v", 2) || !AppendBase64(r.Words()[1], d.valueBits) ||
+        d.valueBits.size() > bytes + 2) {
+      return r.Fail("\"v <base64>\" expected, holding the values' bits");
+    }
+  }
+  if (d.valueBits.size() != bytes) {
+    return r.Fail("the values hold more bits than they say");
+  }
+  if (!r.Expect("chances", 2)) {
+    return false;
+  }
+  const std::optional<uint64_t> hits = Unsigned(r.Words()[1], kReplayMaxBytes);
+  if (!hits) {
+    return r.Fail("\"chances <hits>\" expected");
+  }
+  d.missRuns.clear();
+  while (d.missRuns.size() < *hits + 1) {
+    if (!r.Expect("c", 0) || r.Words().size() < 2) {
+      return r.Fail("\"c <misses> ...\" expected");
+    }
+    for (size_t i = 1; i < r.Words().size(); ++i) {
+      const std::optional<uint64_t> misses = Unsigned(r.Words()[i], kMaxCount);
+      if (!misses || d.missRuns.size() >= *hits + 1) {
+        return r.Fail("the chances are not " + std::to_string(*hits + 1) + " counts of misses");
+      }
+      d.missRuns.push_back(*misses);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+ParsedReplay ParseRunReplay(std::string_view bytes) {
+  ParsedReplay parsed;
+  RunReplay& replay = parsed.replay;
+  auto notAReplay = [&parsed](const std::string& why) {
+    parsed.fault = ParsedReplay::Fault::kNotAReplay;
+    parsed.error = why;
+    return parsed;
+  };
+  if (bytes.empty()) {
+    return notAReplay("an empty file");
+  }
+  if (bytes.size() > kReplayMaxBytes) {
+    return notAReplay("larger than a replay can be (" + std::to_string(kReplayMaxBytes) +
+                      " bytes)");
+  }
+  if (bytes.find('\0') != std::string_view::npos) {
+    return notAReplay("it holds binary data");
+  }
+  Reader r(bytes, parsed);
+  if (!r.Peek() || r.Words()[0] != kMagic) {
+    return notAReplay(std::string("its first line must read ") + kMagic + " " +
+                      std::to_string(kFormatVersion));
+  }
+  if (bytes.back() != '\n') {
+    return notAReplay("it ends inside a line (a truncated file)");
+  }
+  if (r.Words().size() != 2 || r.Words()[1] != std::to_string(kFormatVersion)) {
+    parsed.fault = ParsedReplay::Fault::kOtherVersion;
+    parsed.error = "a replay of another format (" +
+                   (r.Words().size() > 1 ? r.Words()[1] : std::string("no version")) +
+                   "; this game reads " + std::to_string(kFormatVersion) + ")";
+    return parsed;
+  }
+  if (!r.Expect("game", 2)) {
+    return parsed;
+  }
+  replay.gameVersion = r.Words()[1];
+  if (!r.Expect("distance", 2)) {
+    return parsed;
+  }
+  const std::optional<int64_t> distance = Signed(r.Words()[1], 0, kMaxDistance);
+  if (!distance) {
+    r.Fail("the distance is not 0 to 6000");
+    return parsed;
+  }
+  replay.distance = static_cast<int16_t>(*distance);
+  if (!r.Expect("language", 2) || (r.Words()[1] != "ja" && r.Words()[1] != "en")) {
+    r.Fail(R"("language ja" or "language en" expected)");
+    return parsed;
+  }
+  replay.options.language = r.Words()[1] == "en" ? Language::kEnglish : Language::kJapanese;
+  if (!r.Expect("reduced-flashing", 2) || (r.Words()[1] != "0" && r.Words()[1] != "1")) {
+    r.Fail(R"("reduced-flashing 0" or "reduced-flashing 1" expected)");
+    return parsed;
+  }
+  replay.options.reducedFlashing = r.Words()[1] == "1";
+  if (!r.Expect("entry", 2) || (r.Words()[1] != "0" && r.Words()[1] != "1")) {
+    r.Fail(R"("entry 0" or "entry 1" expected)");
+    return parsed;
+  }
+  replay.entry = r.Words()[1] == "1" ? 1 : 0;
+  if (!ReadStart(r, replay) || !ReadInputs(r, replay) || !ReadDraws(r, replay) ||
+      !r.Expect("end", 1)) {
+    return parsed;
+  }
+  if (!r.AtEnd()) {
+    r.Fail("more after the \"end\" line");
+  }
+  return parsed;
+}
+
+std::string FormatRunReplay(const RunReplay& replay) {
+  std::string out;
+  auto line = [&out](const std::string& text) {
+    out += text;
+    out += '\n';
+  };
+  line(std::string(kMagic) + " " + std::to_string(kFormatVersion));
+  line("game " + replay.gameVersion);
+  line("distance " + std::to_string(replay.distance));
+  line(std::string("language ") + (replay.options.language == Language::kEnglish ? "en" : "ja"));
+  line(std::string("reduced-flashing ") + (replay.options.reducedFlashing ? "1" : "0"));
+  line("entry " + std::to_string(replay.entry));
+  const GameState& s = replay.start;
+  for (const ShortField& f : kShortFields) {
+    line(std::string("state ") + f.name + " " + std::to_string(s.*f.field));
+  }
+  for (size_t i = 1; i < s.Free.size(); ++i) {
+    line("state Free" + std::to_string(i) + " " + std::to_string(s.Free[i]));
+  }
+  for (size_t i = 1; i < s.Keys.size(); ++i) {
+    line("state Keys" + std::to_string(i) + " " + std::to_string(s.Keys[i]));
+  }
+  for (const FlagField& f : kFlagFields) {
+    line(std::string("state ") + f.name + " " + std::to_string(s.*f.field));
+  }
+  for (const DoubleField& f : kDoubleFields) {
+    line(std::string("state ") + f.name + " " + Double(s.*f.field));
+  }
+  std::string colours = "entries";
+  for (const Color c : replay.entryColours) {
+    colours += " " + Hex(c);
+  }
+  line(colours);
+  for (const RecordedInput& input : replay.inputs) {
+    line("input " + std::to_string(input.fetch) + " " + FormatFormEvent(input.event));
+  }
+  const DrawRecord& d = replay.draws;
+  line("values " + std::to_string(d.values) + " " + std::to_string(d.valueBitCount));
+  const std::string packed = Base64(d.valueBits);
+  for (size_t at = 0; at < packed.size(); at += kBase64PerLine) {
+    line("v " + packed.substr(at, kBase64PerLine));
+  }
+  line("chances " + std::to_string(d.Hits()));
+  for (size_t at = 0; at < d.missRuns.size(); at += kMissesPerLine) {
+    std::string misses = "c";
+    for (size_t i = at; i < std::min(d.missRuns.size(), at + kMissesPerLine); ++i) {
+      misses += " " + std::to_string(d.missRuns[i]);
+    }
+    line(misses);
+  }
+  line("end");
+  return out;
+}
+
+void KeepRunStart(const Game& g, int entry, RunReplay& replay) {
+  replay.entry = entry;
+  replay.options = g.options;
+  replay.start = GameState{};
+  const GameState& s = g.state;
+  for (const ShortField& f : kShortFields) {
+    replay.start.*f.field = s.*f.field;
+  }
+  for (const FlagField& f : kFlagFields) {
+    replay.start.*f.field = s.*f.field;
+  }
+  for (const DoubleField& f : kDoubleFields) {
+    replay.start.*f.field = s.*f.field;
+  }
+  replay.start.Free = s.Free;
+  replay.start.Keys = s.Keys;
+  const Form1& form = g.form;
+  replay.entryColours = {form.Shape1(0).borderColor, form.LStart(0).foreColor,
+                         form.Shape1(1).borderColor, form.LStart(1).foreColor};
+}
+
+void PutRunStart(const RunReplay& replay, Game& g) {
+  GameState& s = g.state;
+  for (const ShortField& f : kShortFields) {
+    s.*f.field = replay.start.*f.field;
+  }
+  for (const FlagField& f : kFlagFields) {
+    s.*f.field = replay.start.*f.field;
+  }
+  for (const DoubleField& f : kDoubleFields) {
+    s.*f.field = replay.start.*f.field;
+  }
+  s.Free = replay.start.Free;
+  s.Keys = replay.start.Keys;
+  Form1& form = g.form;
+  form.Shape1(0).borderColor = replay.entryColours[0];
+  form.LStart(0).foreColor = replay.entryColours[1];
+  form.Shape1(1).borderColor = replay.entryColours[2];
+  form.LStart(1).foreColor = replay.entryColours[3];
+}
+
+}  // namespace sorvane
