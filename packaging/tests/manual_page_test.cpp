@@ -81,6 +81,9 @@ TEST(ManualPage, DescribesEveryOptionOfTheHelp) {
       HelpBlock("Options override the settings file for this run:");
   ASSERT_GE(options.size(), 9U) << "the help text's options block was not found";
   for (const std::string& line : options) {
+    if (line.find_first_not_of(' ') == 26) {
+      continue;  // the text of an option too long for its line, below it
+    }
     for (const std::string& option : OptionNames(line)) {
       ASSERT_TRUE(option.starts_with("-")) << line;
       EXPECT_TRUE(HasBoldItem(page, option)) << option << " has no item in the manual page";

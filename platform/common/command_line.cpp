@@ -234,7 +234,12 @@ std::string HelpText(const PortCommandLine& port) {
     if (!row.valueName.empty()) {
       line += " " + std::string(row.valueName);
     }
-    line.resize(std::max(line.size() + 2, kTextColumn), ' ');
+    // An option too long for the column has its text on a line of its own below.
+    if (line.size() + 2 > kTextColumn) {
+      line += "\n";
+      line += std::string(kTextColumn, ' ');
+    }
+    line.resize(std::max(line.size(), kTextColumn), ' ');
     help += line + std::string(row.help) + "\n";
   }
   help +=
@@ -256,7 +261,8 @@ std::string HelpText(const PortCommandLine& port) {
       "\n"
       "Exit status: 0 after a normal end, 1 when the game cannot start or this text\n"
       "cannot be written, 2 for a bad command line.\n";
-  if (port.verifyReplay != nullptr) {
+  if (std::any_of(port.options.begin(), port.options.end(),
+                  [](const OptionRow& row) { return row.id == OptionId::kVerifyReplay; })) {
     help +=
         "--verify-replay: 0 for a genuine replay, 1 for one that does not match (changed,\n"
         "or recorded by another version), 2 for a file that is no replay.\n";

@@ -60,16 +60,17 @@ struct PortCommandLine {
   std::string_view keys;               // its lines of the "Keys:" block, each with its line end
   std::string_view files;  // its "Files:" block: where it keeps the settings and the score
   // Reads a replay file named in UTF-8, plays its run again headless, says the verdict and
-  // returns --verify-replay's exit status; none where the port reads no files.
+  // returns --verify-replay's exit status; none where the port reads no files. (The program sets
+  // it where the port's file calls exist only in its own build.)
   int (*verifyReplay)(const std::string& file) = nullptr;
 };
 
 struct CommandLine {
   enum class Action {
     kRun,
-    kShowHelp,     // print HelpText on stdout, exit 0
-    kShowVersion,  // print VersionText on stdout, exit 0
-    kError,        // print error on stderr, exit kUsageExitStatus; the game does not start
+    kShowHelp,      // print HelpText on stdout, exit 0
+    kShowVersion,   // print VersionText on stdout, exit 0
+    kError,         // print error on stderr, exit kUsageExitStatus; the game does not start
     kVerifyReplay,  // check replayFile (the port's verifyReplay), exit with its status
   };
   Action action = Action::kRun;

@@ -23,9 +23,9 @@
 namespace sorvane {
 
 // The exit status when the command line ends the program before anything opens (--help,
-// --version, --verify-replay, a bad option, a --data-dir that is no folder), having printed what it says on out
-// or err; none when the game is to start. The help is port's. A help or version that cannot be
-// written whole (a full disk, a closed pipe) is said on err and fails, as GNU tools do.
+// --version, --verify-replay, a bad option, a --data-dir that is no folder), having printed what it
+// says on out or err; none when the game is to start. The help is port's. A help or version that
+// cannot be written whole (a full disk, a closed pipe) is said on err and fails, as GNU tools do.
 // folderExists tells whether a UTF-8 path names a folder.
 std::optional<int> AnswerCommandLine(const CommandLine& commandLine, const PortCommandLine& port,
                                      const std::function<bool(const std::string&)>& folderExists,

@@ -2,18 +2,9 @@
 // keeps its settings and its score.
 #pragma once
 
-#include <string>
-
 #include "platform/common/command_line.h"
-#include "platform/common/replay_check.h"
-#include "platform/posix/posix_score_store.h"
 
 namespace sorvane {
-
-inline int VerifyReplayOnLinux(const std::string& file) {
-  PosixScoreStore files;
-  return VerifyReplayFile(files, file, file);
-}
 
 inline constexpr PortCommandLine kLinuxCommandLine{
     "Usage: sorvane [OPTION]...", kWindowOptionRows, kWindowKeyLines,
@@ -24,7 +15,6 @@ inline constexpr PortCommandLine kLinuxCommandLine{
     "      the high score of an installed game; a game run from its own folder keeps\n"
     "      it beside itself, and --data-dir DIR keeps it in DIR\n"
     "  best.replay beside sorvane.ini\n"
-    "      the replay of the run that set the best distance, a file to copy and share\n",
-    VerifyReplayOnLinux};
+    "      the replay of the run that set the best distance, a file to copy and share\n"};
 
 }  // namespace sorvane

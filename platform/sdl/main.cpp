@@ -17,6 +17,7 @@
 #include "game/startup.h"
 #include "platform/common/command_line.h"
 #include "platform/common/program.h"
+#include "platform/common/replay_check.h"
 #include "platform/common/shell_settings.h"
 #include "platform/posix/posix_score_store.h"
 #include "platform/posix/standard_streams.h"
@@ -34,6 +35,15 @@ const char* GetEnv(const char* name) { return std::getenv(name); }  // NOLINT(co
 bool TraceStartupAsked() {
   const char* value = GetEnv("SORVANE_TRACE_STARTUP");
   return value != nullptr && std::string_view(value) == "1";
+}
+
+// The port's command line with --verify-replay reading through the POSIX file calls.
+sorvane::PortCommandLine WithReplayCheck(sorvane::PortCommandLine port) {
+  port.verifyReplay = [](const std::string& file) {
+    sorvane::PosixScoreStore files;
+    return sorvane::VerifyReplayFile(files, file, file);
+  };
+  return port;
 }
 
 int Run(std::chrono::steady_clock::time_point started, const sorvane::CommandLine& commandLine) {
@@ -70,11 +80,12 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     const sorvane::CommandLine commandLine =
         sorvane::ParseCommandLine(args, sorvane::kLinuxCommandLine);
-    if (const std::optional<int> status = sorvane::AnswerCommandLine(
-            commandLine, sorvane::kLinuxCommandLine, [](const std::string& folder) {
-              std::error_code ec;
-              return std::filesystem::is_directory(folder, ec);
-            })) {
+    if (const std::optional<int> status =
+            sorvane::AnswerCommandLine(commandLine, WithReplayCheck(sorvane::kLinuxCommandLine),
+                                       [](const std::string& folder) {
+                                         std::error_code ec;
+                                         return std::filesystem::is_directory(folder, ec);
+                                       })) {
       return *status;
     }
     return Run(started, commandLine);

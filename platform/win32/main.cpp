@@ -24,6 +24,7 @@
 #include "platform/common/command_line.h"
 #include "platform/common/higher_best.h"
 #include "platform/common/program.h"
+#include "platform/common/replay_check.h"
 #include "platform/common/shell_settings.h"
 #include "platform/win32/waveout_cue_backend.h"
 #include "platform/win32/wide_text.h"
@@ -53,6 +54,15 @@ std::vector<std::string> Arguments() {
   }
   LocalFree(static_cast<HLOCAL>(wide));
   return args;
+}
+
+// The port's command line with --verify-replay reading through the Win32 file calls.
+sorvane::PortCommandLine WithReplayCheck(sorvane::PortCommandLine port) {
+  port.verifyReplay = [](const std::string& file) {
+    sorvane::Win32ScoreStore files;
+    return sorvane::VerifyReplayFile(files, std::filesystem::path(sorvane::Widen(file)), file);
+  };
+  return port;
 }
 
 // A windowed program has no console: started from one, it writes --help and errors there.
@@ -112,12 +122,13 @@ int main() {
   try {
     const sorvane::CommandLine commandLine =
         sorvane::ParseCommandLine(Arguments(), sorvane::kWin32CommandLine);
-    if (const std::optional<int> status = sorvane::AnswerCommandLine(
-            commandLine, sorvane::kWin32CommandLine, [](const std::string& folder) {
-              std::error_code ec;
-              return std::filesystem::is_directory(std::filesystem::path(sorvane::Widen(folder)),
-                                                   ec);
-            })) {
+    if (const std::optional<int> status =
+            sorvane::AnswerCommandLine(commandLine, WithReplayCheck(sorvane::kWin32CommandLine),
+                                       [](const std::string& folder) {
+                                         std::error_code ec;
+                                         return std::filesystem::is_directory(
+                                             std::filesystem::path(sorvane::Widen(folder)), ec);
+                                       })) {
       return *status;
     }
     return Run(started, commandLine);

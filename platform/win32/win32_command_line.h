@@ -2,20 +2,9 @@
 // its settings and its score (beside the program, else in the roaming application data).
 #pragma once
 
-#include <filesystem>
-#include <string>
-
 #include "platform/common/command_line.h"
-#include "platform/common/replay_check.h"
-#include "platform/win32/wide_text.h"
-#include "platform/win32/win32_score_store.h"
 
 namespace sorvane {
-
-inline int VerifyReplayOnWindows(const std::string& file) {
-  Win32ScoreStore files;
-  return VerifyReplayFile(files, std::filesystem::path(Widen(file)), file);
-}
 
 inline constexpr PortCommandLine kWin32CommandLine{
     "Usage: sorvane [OPTION]...", kWindowOptionRows, kWindowKeyLines,
@@ -24,7 +13,6 @@ inline constexpr PortCommandLine kWin32CommandLine{
     "      sorvane.ini: the high score; --data-dir DIR keeps it in DIR\n"
     "      settings.ini: fullscreen, scale, volume, mute, language and reduced\n"
     "      flashing; the game writes it when they change in play (keys M, -, +, F11)\n"
-    "      best.replay: the replay of the run that set the best, to copy and share\n",
-    VerifyReplayOnWindows};
+    "      best.replay: the replay of the run that set the best, to copy and share\n"};
 
 }  // namespace sorvane

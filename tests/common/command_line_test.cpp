@@ -210,14 +210,22 @@ TEST(CommandLine, EachPortsHelpListsItsOptionsAndKeysAndNamesItsOwnFilePlaces) {
     for (const std::string& name : c.never) {
       EXPECT_EQ(help.find(name), std::string::npos) << c.port << " names " << name;
     }
-    // Every option's text starts in one column, and every line fits 80 of them.
+    // Every option's text starts in one column (on a line of its own below an option too long
+    // for it), and every line fits 80 of them.
     size_t start = 0;
+    bool textBelow = false;
     for (size_t end = help.find('\n'); end != std::string::npos;
          start = end + 1, end = help.find('\n', start)) {
       const std::string line = help.substr(start, end - start);
       EXPECT_LE(line.size(), 80U) << c.port << ": " << line;
-      if (line.starts_with("      --") || line.find(", --") == 4) {
-        EXPECT_EQ(line.find_first_not_of(' ', line.find("  ", 6)), 26U) << c.port << ": " << line;
+      if (textBelow) {
+        EXPECT_EQ(line.find_first_not_of(' '), 26U) << c.port << ": " << line;
+        textBelow = false;
+      } else if (line.starts_with("      --") || line.find(", --") == 4) {
+        textBelow = line.find("  ", 6) == std::string::npos && line.size() + 2 > 26U;
+        if (!textBelow) {
+          EXPECT_EQ(line.find_first_not_of(' ', line.find("  ", 6)), 26U) << c.port << ": " << line;
+        }
       }
     }
   }
