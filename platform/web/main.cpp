@@ -40,6 +40,7 @@ sorvane::ShellSettings WithPageOptions(sorvane::ShellSettings settings, int argc
     case sorvane::CommandLine::Action::kShowVersion:
       std::fputs(sorvane::VersionText(sorvane::kVersion).c_str(), stdout);
       break;
+    case sorvane::CommandLine::Action::kVerifyReplay:  // not among the page's options
     case sorvane::CommandLine::Action::kRun:
       break;
   }
