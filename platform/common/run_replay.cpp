@@ -248,58 +248,60 @@ class Reader {
   std::vector<std::string> words_;
 };
 
+// The next line as "state <name> <value>": the value's word.
+std::optional<std::string> StateValue(Reader& r, const std::string& name) {
+  if (!r.Expect("state", 3) || r.Words()[1] != name) {
+    r.Fail("\"state " + name + "\" expected");
+    return std::nullopt;
+  }
+  return r.Words()[2];
+}
+
+bool ReadFlag(Reader& r, const std::string& name, Flag& flag) {
+  const std::optional<std::string> word = StateValue(r, name);
+  if (!word) {
+    return false;
+  }
+  const std::optional<int64_t> v = Signed(*word, kTrue, kFalse);
+  if (!v) {
+    return r.Fail(name + " is neither 0 nor -1");
+  }
+  flag = static_cast<Flag>(*v);
+  return true;
+}
+
 bool ReadStart(Reader& r, RunReplay& replay) {
+  GameState& s = replay.start;
   for (const ShortField& f : kShortFields) {
-    if (!r.Expect("state", 3) || r.Words()[1] != f.name) {
-      return r.Fail(std::string("\"state ") + f.name + "\" expected");
-    }
-    const std::optional<int64_t> v = Signed(r.Words()[2], f.low, f.high);
+    const std::optional<std::string> word = StateValue(r, f.name);
+    const std::optional<int64_t> v = word ? Signed(*word, f.low, f.high) : std::nullopt;
     if (!v) {
       return r.Fail(std::string(f.name) + " out of its range");
     }
-    replay.start.*f.field = static_cast<int16_t>(*v);
+    s.*f.field = static_cast<int16_t>(*v);
   }
-  for (size_t i = 1; i < replay.start.Free.size(); ++i) {
-    const std::string name = "Free" + std::to_string(i);
-    if (!r.Expect("state", 3) || r.Words()[1] != name) {
-      return r.Fail("\"state " + name + "\" expected");
+  for (size_t i = 1; i < s.Free.size(); ++i) {
+    if (!ReadFlag(r, "Free" + std::to_string(i), s.Free[i])) {
+      return false;
     }
-    const std::optional<int64_t> v = Signed(r.Words()[2], kTrue, kFalse);
-    if (!v) {
-      return r.Fail(name + " is neither 0 nor -1");
-    }
-    replay.start.Free[i] = static_cast<Flag>(*v);
   }
-  for (size_t i = 1; i < replay.start.Keys.size(); ++i) {
-    const std::string name = "Keys" + std::to_string(i);
-    if (!r.Expect("state", 3) || r.Words()[1] != name) {
-      return r.Fail("\"state " + name + "\" expected");
+  for (size_t i = 1; i < s.Keys.size(); ++i) {
+    if (!ReadFlag(r, "Keys" + std::to_string(i), s.Keys[i])) {
+      return false;
     }
-    const std::optional<int64_t> v = Signed(r.Words()[2], kTrue, kFalse);
-    if (!v) {
-      return r.Fail(name + " is neither 0 nor -1");
-    }
-    replay.start.Keys[i] = static_cast<Flag>(*v);
   }
   for (const FlagField& f : kFlagFields) {
-    if (!r.Expect("state", 3) || r.Words()[1] != f.name) {
-      return r.Fail(std::string("\"state ") + f.name + "\" expected");
+    if (!ReadFlag(r, f.name, s.*f.field)) {
+      return false;
     }
-    const std::optional<int64_t> v = Signed(r.Words()[2], kTrue, kFalse);
-    if (!v) {
-      return r.Fail(std::string(f.name) + " is neither 0 nor -1");
-    }
-    replay.start.*f.field = static_cast<Flag>(*v);
   }
   for (const DoubleField& f : kDoubleFields) {
-    if (!r.Expect("state", 3) || r.Words()[1] != f.name) {
-      return r.Fail(std::string("\"state ") + f.name + "\" expected");
-    }
-    const std::optional<double> v = Temperature(r.Words()[2]);
+    const std::optional<std::string> word = StateValue(r, f.name);
+    const std::optional<double> v = word ? Temperature(*word) : std::nullopt;
     if (!v) {
       return r.Fail(std::string(f.name) + " is no temperature");
     }
-    replay.start.*f.field = *v;
+    s.*f.field = *v;
   }
   if (!r.Expect("entries", 1 + replay.entryColours.size())) {
     return false;
