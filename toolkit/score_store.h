@@ -38,12 +38,13 @@ class ScoreStore {
   // The file's first `limit` bytes. Never blocks: a pipe or device in its place is kOther.
   virtual StoredFile Read(const std::filesystem::path& file, size_t limit) = 0;
 
-  // Holding a lock that every copy of the program takes for this file: reads the file as Read
-  // does and hands it to decide. When decide returns bytes, they go to a new file of our own
-  // beside it (a name no one else uses, created, never opened if it exists), reach the disk,
-  // and that file is renamed over the old one, keeping the old file's mode (and owner where the
-  // system allows). A file this user may not write is never replaced (kFailed), nor is a
-  // directory. decide runs at most once, under the lock.
+  // Holding a lock that every copy of the program takes for this file (its folder's, so the
+  // files kept beside the score, the best run's replay too, take turns with it): reads the file
+  // as Read does and hands it to decide. When decide returns bytes, they go to a new file of our
+  // own beside it (a name no one else uses, created, never opened if it exists), reach the
+  // disk, and that file is renamed over the old one, keeping the old file's mode (and owner
+  // where the system allows). A file this user may not write is never replaced (kFailed), nor
+  // is a directory. decide runs at most once, under the lock.
   virtual ReplaceResult Replace(
       const std::filesystem::path& file, size_t limit,
       const std::function<std::optional<std::string>(const StoredFile& stored)>& decide) = 0;
