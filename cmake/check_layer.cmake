@@ -1,8 +1,9 @@
-# cmake -DLAYER=name -DALLOWS=a,b -DPOSIX=OFF -DDIR=folder -P check_layer.cmake
+# cmake -DLAYER=name -DALLOWS=a,b -DPOSIX=OFF -DDESKTOP=OFF -DDIR=folder -P check_layer.cmake
 # Fails when a source in DIR or any folder below it includes a project header outside the folders
 # in ALLOWS (and their subfolders), in quotes or in angle brackets, or a header of SDL, a window
 # system, an audio or input API of an OS, or the browser runtime; unless POSIX is ON, also a POSIX
-# or C runtime header of an OS (files, processes, signals, users).
+# or C runtime header of an OS (files, processes, signals, users). DESKTOP ON lets a system's own
+# layer include its window system and font headers (X11, fontconfig).
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" allows "${ALLOWS}")
 file(GLOB_RECURSE sources ${DIR}/*.cpp ${DIR}/*.h)
@@ -12,6 +13,13 @@ set(platformHeaders
     "SDL[^/]*\\.h|SDL2/.*|windows\\.h|winuser\\.h|mmsystem\\.h|xinput\\.h|xaudio2\\.h|dwrite.*\\.h"
     "|shellapi\\.h|shlobj\\.h|emscripten.*|X11/.*|wayland-.*|fontconfig/.*|GL/.*|alsa/.*")
 string(JOIN "" platformHeaders ${platformHeaders})
+if(DESKTOP)
+  # A system's own desktop layer: its window system and fonts, never a toolkit or another OS.
+  set(platformHeaders
+      "SDL[^/]*\\.h|SDL2/.*|windows\\.h|winuser\\.h|mmsystem\\.h|xinput\\.h|xaudio2\\.h"
+      "|dwrite.*\\.h|shellapi\\.h|shlobj\\.h|emscripten.*")
+  string(JOIN "" platformHeaders ${platformHeaders})
+endif()
 if(NOT POSIX)
   string(APPEND platformHeaders
          "|unistd\\.h|fcntl\\.h|sys/.*|pwd\\.h|grp\\.h|signal\\.h|dirent\\.h|dlfcn\\.h"

@@ -11,12 +11,18 @@ set(SORVANE_LAYER_toolkit_ALLOWS toolkit)
 set(SORVANE_LAYER_game_ALLOWS game toolkit)
 set(SORVANE_LAYER_platform_common_ALLOWS platform/common game toolkit)
 set(SORVANE_LAYER_platform_posix_ALLOWS platform/posix toolkit)
+set(SORVANE_LAYER_platform_linux_ALLOWS platform/linux platform/posix platform/common game toolkit)
 set(SORVANE_LAYER_toolkit_DIR toolkit)
 set(SORVANE_LAYER_game_DIR game)
 set(SORVANE_LAYER_platform_common_DIR platform/common)
 set(SORVANE_LAYER_platform_posix_DIR platform/posix)
+set(SORVANE_LAYER_platform_linux_DIR platform/linux)
 # The one layer below the platform folders that may use the POSIX headers (files, locks).
 set(SORVANE_LAYER_platform_posix_POSIX ON)
+# Linux's own layer: POSIX, and the systems every Linux desktop has (X11, fontconfig), never a
+# toolkit's headers, so that any toolkit's port can stand on it.
+set(SORVANE_LAYER_platform_linux_POSIX ON)
+set(SORVANE_LAYER_platform_linux_DESKTOP ON)
 
 function(sorvane_check_layer target layer)
   set(dir ${PROJECT_SOURCE_DIR}/${SORVANE_LAYER_${layer}_DIR})
@@ -28,9 +34,14 @@ function(sorvane_check_layer target layer)
   else()
     set(posix OFF)
   endif()
+  if(SORVANE_LAYER_${layer}_DESKTOP)
+    set(desktop ON)
+  else()
+    set(desktop OFF)
+  endif()
   add_custom_command(OUTPUT ${stamp}
                      COMMAND ${CMAKE_COMMAND} -DLAYER=${layer} -DALLOWS=${allows}
-                             -DPOSIX=${posix} -DDIR=${dir} -P ${SORVANE_LAYER_SCRIPT}
+                             -DPOSIX=${posix} -DDESKTOP=${desktop} -DDIR=${dir} -P ${SORVANE_LAYER_SCRIPT}
                      COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
                      DEPENDS ${sources} ${SORVANE_LAYER_SCRIPT}
                      COMMENT "Checking the includes of ${layer}"

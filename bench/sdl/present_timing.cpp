@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "game/run.h"
-#include "platform/sdl/sdl_platform.h"
+#include "platform/common/shell.h"
+#include "platform/sdl/sdl_port.h"
 #include "tests/harness/headless_platform.h"
 
 namespace {
@@ -47,7 +48,7 @@ double Time(Fn&& fn) {
 }
 
 // A real run driven headless (walking right) while every refresh goes to the SDL window.
-void RunFrames(sorvane::SdlPlatform& window, int frames) {
+void RunFrames(sorvane::Shell& window, int frames) {
   sorvane::testing::HeadlessGame game(7);
   game.Load();
   window.AttachForm(game.game.form);
@@ -77,7 +78,7 @@ void RunFrames(sorvane::SdlPlatform& window, int frames) {
 }
 
 // The worst case: every pixel of the client area changes between frames.
-void FullFrames(sorvane::SdlPlatform& window, int frames) {
+void FullFrames(sorvane::Shell& window, int frames) {
   sorvane::testing::HeadlessGame game(7);
   game.Load();
   window.AttachForm(game.game.form);
@@ -96,7 +97,7 @@ void FullFrames(sorvane::SdlPlatform& window, int frames) {
 }  // namespace
 
 // Switches to fullscreen and waits (up to 2 s) until the window manager has resized the window.
-void EnterFullscreen(sorvane::SdlPlatform& window) {
+void EnterFullscreen(sorvane::Shell& window, SDL_Window* sdlWindow) {
   SDL_DisplayMode desktop{};
   SDL_GetDesktopDisplayMode(0, &desktop);
   window.SetFullscreen(true);
@@ -105,7 +106,7 @@ void EnterFullscreen(sorvane::SdlPlatform& window) {
   int h = 0;
   while (Clock::now() < deadline) {
     window.PumpEvents();
-    SDL_GetWindowSize(window.Window(), &w, &h);
+    SDL_GetWindowSize(sdlWindow, &w, &h);
     if (w == desktop.w && h == desktop.h) {
       break;
     }
@@ -126,17 +127,18 @@ int main(int argc, char** argv) {
     }
   }
   try {
-    sorvane::SdlPlatform window;
+    sorvane::SdlPort port;
+    sorvane::Shell window(port, sorvane::ShellSettings{});
     sorvane::testing::HeadlessGame title(7);  // shown while the window manager resizes
     if (fullscreen) {
       title.Load();
       window.AttachForm(title.game.form);
       window.ShowWindow();
-      EnterFullscreen(window);
+      EnterFullscreen(window, port.Window());
     }
     int w = 0;
     int h = 0;
-    SDL_GetWindowSize(window.Window(), &w, &h);
+    SDL_GetWindowSize(port.Window(), &w, &h);
     std::printf(
         "video driver %s, window %d x %d, drawable scale %d\n", SDL_GetCurrentVideoDriver(), w, h,
         sorvane::ChooseDrawableScale({w, h}, {sorvane::kClientWidth, sorvane::kClientHeight}));

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/sdl_platform.h"
+#include "platform/common/shell.h"
+#include "platform/sdl/sdl_port.h"
 #include "tests/harness/headless_platform.h"
 
 namespace {
@@ -60,7 +61,8 @@ struct Window {
   }
 
   sorvane::testing::HeadlessGame title{7};
-  sorvane::SdlPlatform platform;
+  sorvane::SdlPort port;
+  sorvane::Shell platform{port, sorvane::ShellSettings{}};
 };
 
 void FrameSleeps(const char* what, bool pad, int sleeps) {

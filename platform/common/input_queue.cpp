@@ -6,12 +6,19 @@
 namespace sorvane {
 
 void InputQueue::Push(const RawInput& input) {
-  if (input.kind == RawInput::Kind::kMouseMove && !inputs_.empty() &&
-      inputs_.back().kind == RawInput::Kind::kMouseMove) {
-    inputs_.back() = input;
-    return;
+  if (input.kind == RawInput::Kind::kMouseMove && !inputs_.empty()) {
+    if (auto* last = std::get_if<RawInput>(&inputs_.back());
+        last != nullptr && last->kind == RawInput::Kind::kMouseMove) {
+      *last = input;
+      return;
+    }
   }
-  inputs_.push_back(input);
+  inputs_.emplace_back(input);
+}
+
+void InputQueue::Push(const FormEvent& event) {
+  unloadQueued_ = unloadQueued_ || event.kind == FormEvent::Kind::kUnload;
+  inputs_.emplace_back(event);
 }
 
 std::optional<FormEvent> InputQueue::Next(const Form1* form, bool runActive) {
@@ -26,8 +33,15 @@ std::optional<FormEvent> InputQueue::Next(const Form1* form, bool runActive) {
     return event;
   }
   while (!inputs_.empty()) {
-    const RawInput input = inputs_.front();
+    const std::variant<RawInput, FormEvent> next = inputs_.front();
     inputs_.pop_front();
+    if (const auto* event = std::get_if<FormEvent>(&next)) {
+      if (event->kind == FormEvent::Kind::kUnload) {
+        RequestClose();
+      }
+      return *event;
+    }
+    const RawInput& input = std::get<RawInput>(next);
     if (form == nullptr) {
       continue;
     }

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <optional>
+#include <variant>
 
 #include "platform/common/menu_navigation.h"
 #include "platform/common/raw_input.h"
@@ -17,11 +18,17 @@ class InputQueue {
   // Motion nobody has seen yet is superseded by newer motion, so a long sleep does not pile up
   // hundreds of moves.
   void Push(const RawInput& input);
+  // An event that is the game's already (a script's, a recording's), delivered as it is in its
+  // place among the inputs; an unload is a close request that comes after what is ahead of it.
+  void Push(const FormEvent& event);
   // Forgets the input not yet taken (what dismissed a message box belongs to the box).
-  void DropInputs() { inputs_.clear(); }
+  void DropInputs() {
+    inputs_.clear();
+    closeRequested_ = closeRequested_ || unloadQueued_;
+  }
   // The window was asked to close: from now on every Next is an unload.
   void RequestClose() { closeRequested_ = true; }
-  bool CloseRequested() const { return closeRequested_; }
+  bool CloseRequested() const { return closeRequested_ || unloadQueued_; }
 
   // The next form event on form, whose run is (or is not) active; none when nothing is pending.
   // A close ends the program at once: input still queued ahead of it would only start work
@@ -31,11 +38,12 @@ class InputQueue {
   bool Deliverable() const { return closeRequested_ || !inputs_.empty() || !expanded_.empty(); }
 
  private:
-  std::deque<RawInput> inputs_;
+  std::deque<std::variant<RawInput, FormEvent>> inputs_;
   // The rest of the events one menu input raised (a highlight move is two).
   std::deque<FormEvent> expanded_;
   MenuNavigation menu_;
   bool closeRequested_ = false;
+  bool unloadQueued_ = false;  // an unload pushed as a form event waits for what is ahead of it
 };
 
 }  // namespace sorvane

@@ -66,4 +66,43 @@ void KeepBestRun(ScoreStore& store, const std::filesystem::path& dataDir, const 
   }
 }
 
+int PlayUntilClosed(Shell& shell, MediaSoundCues& sound, SettingsKeeper& settingsFile,
+                    const ShellSettings& settings, bool systemAsksLessMotion,
+                    StartNotices notices) {
+  shell.SetSoundGain([&sound](double gain) { sound.SetGain(gain); });
+  shell.SetKeepSettings([&settingsFile](const SettingsChange& change) {
+    const std::string failed = settingsFile.Keep(change);
+    if (!failed.empty()) {
+      std::fprintf(stderr, "%s\n", failed.c_str());
+    }
+  });
+  ClockRandomSource clock;
+  RecordingRandomSource random(clock);
+  Game g(shell, sound, random);
+  RunRecorder recorder(random, [&shell](const RunReplay& replay, bool setsBest) {
+    if (setsBest) {
+      KeepBestRun(shell.Scores(), shell.DataDir(), replay);
+    }
+  });
+  g.runWatcher = &recorder;
+  g.options.language = settings.language;
+  g.options.reducedFlashing = ReducedFlashingInForce(settings, systemAsksLessMotion);
+  shell.AttachForm(g.form);
+  shell.SetRunActive([&g] { return g.runActive; });
+  try {
+    if (const std::string missing = MissingSoundsNotice(shell.ResourceDir()); !missing.empty()) {
+      std::fprintf(stderr, "sorvane: %s\n", missing.c_str());
+      if (notices == StartNotices::kStderrAndBox) {
+        shell.MessageBox(missing, "Sorvane");
+      }
+    }
+    FormLoad(g);
+    shell.ShowWindow();
+    RunIdle(g);
+  } catch (const ProgramExit& exit) {
+    return exit.status;
+  }
+  return 0;  // RunIdle returns only by the window's close
+}
+
 }  // namespace sorvane

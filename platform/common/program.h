@@ -13,6 +13,7 @@
 #include "platform/common/best_replay.h"
 #include "platform/common/command_line.h"
 #include "platform/common/run_recorder.h"
+#include "platform/common/shell.h"
 #include "platform/common/shell_settings.h"
 #include "platform/common/sound_folder.h"
 #include "toolkit/cue_player.h"
@@ -40,49 +41,12 @@ void KeepBestRun(ScoreStore& store, const std::filesystem::path& dataDir, const 
 // program that has no console.
 enum class StartNotices { kStderr, kStderrAndBox };
 
-// Plays on platform until its window closes; returns the program's exit status. The platform
-// is a layer's own class (SdlPlatform, Win32Platform, WebPlatform): besides the game's seam it
-// takes the form, the run's state, the sound gain and the settings keeper's changes.
+// Plays on the shell until its window closes; returns the program's exit status. The cues play
+// on the port's sound; the settings keeper keeps what the shell keys change.
 // systemAsksLessMotion is the system's wish, which decides reduced flashing when the player
 // made no choice; notices, where start-up's notices go.
-template <class ShellPlatform>
-int PlayUntilClosed(ShellPlatform& platform, MediaSoundCues& sound, SettingsKeeper& settingsFile,
+int PlayUntilClosed(Shell& shell, MediaSoundCues& sound, SettingsKeeper& settingsFile,
                     const ShellSettings& settings, bool systemAsksLessMotion = false,
-                    StartNotices notices = StartNotices::kStderr) {
-  platform.SetSoundGain([&sound](double gain) { sound.SetGain(gain); });
-  platform.SetKeepSettings([&settingsFile](const SettingsChange& change) {
-    const std::string failed = settingsFile.Keep(change);
-    if (!failed.empty()) {
-      std::fprintf(stderr, "%s\n", failed.c_str());
-    }
-  });
-  ClockRandomSource clock;
-  RecordingRandomSource random(clock);
-  Game g(platform, sound, random);
-  RunRecorder recorder(random, [&platform](const RunReplay& replay, bool setsBest) {
-    if (setsBest) {
-      KeepBestRun(platform.Scores(), platform.DataDir(), replay);
-    }
-  });
-  g.runWatcher = &recorder;
-  g.options.language = settings.language;
-  g.options.reducedFlashing = ReducedFlashingInForce(settings, systemAsksLessMotion);
-  platform.AttachForm(g.form);
-  platform.SetRunActive([&g] { return g.runActive; });
-  try {
-    if (const std::string missing = MissingSoundsNotice(platform.ResourceDir()); !missing.empty()) {
-      std::fprintf(stderr, "sorvane: %s\n", missing.c_str());
-      if (notices == StartNotices::kStderrAndBox) {
-        platform.MessageBox(missing, "Sorvane");
-      }
-    }
-    FormLoad(g);
-    platform.ShowWindow();
-    RunIdle(g);
-  } catch (const ProgramExit& exit) {
-    return exit.status;
-  }
-  return 0;  // RunIdle returns only by the window's close
-}
+                    StartNotices notices = StartNotices::kStderr);
 
 }  // namespace sorvane

@@ -115,4 +115,6 @@ FontLookup FindJapaneseFont(FcConfig* config) {
   return lookup;
 }
 
+void ReleaseFontLookup() { FcFini(); }
+
 }  // namespace sorvane

@@ -24,4 +24,7 @@ struct FontLookup {
 // Japanese. config is the fontconfig configuration to search; null means the default one.
 FontLookup FindJapaneseFont(FcConfig* config);
 
+// Lets fontconfig go of its default configuration, once nothing looks for fonts any more.
+void ReleaseFontLookup();
+
 }  // namespace sorvane

@@ -1,5 +1,5 @@
-// The program: its command line and settings, the SDL platform and sound, start-up before the
-// window shows, then idle on the menu until the window is closed.
+// The program: its command line and settings, the shell on the SDL port and its sound,
+// start-up before the window shows, then idle on the menu until the window is closed.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,14 +18,14 @@
 #include "platform/common/command_line.h"
 #include "platform/common/program.h"
 #include "platform/common/replay_check.h"
+#include "platform/common/shell.h"
 #include "platform/common/shell_settings.h"
 #include "platform/posix/posix_score_store.h"
 #include "platform/posix/standard_streams.h"
-#include "platform/sdl/cue_mixer_backend.h"
 #include "platform/sdl/directories.h"
 #include "platform/sdl/linux_command_line.h"
 #include "platform/sdl/message_box.h"
-#include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/sdl_port.h"
 #include "toolkit/random_source.h"
 
 namespace {
@@ -56,16 +56,14 @@ int Run(std::chrono::steady_clock::time_point started, const sorvane::CommandLin
       sorvane::WithCommandLine(settingsFile.Stored(), commandLine);
 
   // Declared first, so SDL shuts down only after the sound cues have closed.
-  sorvane::SdlPlatform platform(settings, commandLine.dataDir);
-  platform.UseBoxHelper();
+  sorvane::SdlPort port(settings, commandLine.dataDir);
+  port.UseBoxHelper();
+  sorvane::Shell shell(port, settings);
   if (TraceStartupAsked()) {
-    platform.TraceStartup(started);
+    shell.TraceStartup(started);
   }
-  sorvane::MixerCueBackend* audioDevice = nullptr;
-  const std::unique_ptr<sorvane::MediaSoundCues> sound =
-      sorvane::CreateMixerSoundCues(&audioDevice);
-  platform.SetAudioDevice(audioDevice);
-  return sorvane::PlayUntilClosed(platform, *sound, settingsFile, settings);
+  const std::unique_ptr<sorvane::MediaSoundCues> sound = port.OpenSound();
+  return sorvane::PlayUntilClosed(shell, *sound, settingsFile, settings);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ bool WindowPresenter::Acquire() {
     failure_ = SDL_GetError();
     return false;
   }
-  shown_.pixels.pixels.clear();  // nothing of the frame is in the new surface yet
+  fresh_ = true;  // nothing of the frame is in the new surface yet
   valid_ = true;
   return true;
 }
@@ -116,39 +116,34 @@ PixelTarget WindowPresenter::Target() {
   return {static_cast<uint32_t*>(target->pixels), target->pitch / 4, {target->w, target->h}};
 }
 
-bool WindowPresenter::Present(const OutputFrame& frame, std::span<const Rect> changed) {
-  // Past a few dozen boxes (frames that were never shown) one box covering them compares less.
-  AddChangedBoxes(unshown_, changed, 64);
-  bool whole = false;
-  if (!valid_) {
-    if (!Acquire()) {
-      return false;
-    }
-    whole = true;
-  }
-  const std::vector<Rect> areas = OutputAreasToPaint(shown_, frame, unshown_);
-  if (areas.empty()) {
-    unshown_.clear();
-    return false;
+std::optional<Canvas> WindowPresenter::BeginPaint() {
+  if (!valid_ && !Acquire()) {
+    return std::nullopt;
   }
   SDL_Surface* target = path_ == Path::kRenderer ? nullptr : staging_ ? staging_.get() : surface_;
-  if (target != nullptr && SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
-    return false;
+  if (target != nullptr && SDL_MUSTLOCK(target)) {
+    if (SDL_LockSurface(target) != 0) {
+      return std::nullopt;
+    }
+    locked_ = target;
   }
-  const PixelTarget pixels = Target();
+  return Canvas{Target(), layout_, placement_, &text_.AtScale(placement_.scale), fresh_};
+}
+
+bool WindowPresenter::Send(std::span<const Rect> areas, bool whole) {
+  if (locked_ != nullptr) {
+    SDL_UnlockSurface(locked_);
+    locked_ = nullptr;
+  }
+  if (areas.empty() && !whole) {
+    return valid_;
+  }
   const int s = placement_.scale;
-  TextRenderer& text = text_.AtScale(s);
   rects_.clear();
   for (const Rect& area : areas) {
-    PaintOutputArea(frame, area, s, placement_.offset, layout_, pixels, text);
     rects_.push_back({placement_.offset.x + area.x * s, placement_.offset.y + area.y * s,
                       area.width * s, area.height * s});
   }
-  if (target != nullptr && SDL_MUSTLOCK(target)) {
-    SDL_UnlockSurface(target);
-  }
-  unshown_.clear();
-  KeepShown(frame, areas, shown_);  // all of it after Acquire emptied shown_
   if (staging_) {
     if (whole) {
       SDL_BlitSurface(staging_.get(), nullptr, surface_, nullptr);
@@ -158,19 +153,20 @@ bool WindowPresenter::Present(const OutputFrame& frame, std::span<const Rect> ch
       }
     }
   }
-  Send(whole ? std::span<const SDL_Rect>() : std::span<const SDL_Rect>(rects_));
-  return true;
+  fresh_ = false;
+  SendRects(whole ? std::span<const SDL_Rect>() : std::span<const SDL_Rect>(rects_));
+  return valid_;
 }
 
 bool WindowPresenter::Repaint() {
   if (!valid_) {
     return false;
   }
-  Send({});
+  SendRects({});
   return valid_;
 }
 
-void WindowPresenter::Send(std::span<const SDL_Rect> rects) {
+void WindowPresenter::SendRects(std::span<const SDL_Rect> rects) {
   if (path_ == Path::kRenderer) {
     const auto pitch = static_cast<ptrdiff_t>(canvasSize_.width);
     int result = 0;

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/common/output_frame.h"
+#include "platform/common/port.h"
 #include "platform/common/scaling.h"
 #include "platform/common/upscale.h"
 #include "platform/sdl/ttf_text_renderer.h"
 
 namespace sorvane {
 
-class WindowPresenter {
+class WindowPresenter final : public Screen {
  public:
   enum class Path {
     kWindowSurface,  // SDL_GetWindowSurface: no GPU context, only changed blocks go out
@@ -28,18 +28,14 @@ class WindowPresenter {
 
   // text must outlive the presenter.
   WindowPresenter(SDL_Window* window, ScaledLabelText& text, Path path = Path::kWindowSurface);
-  ~WindowPresenter();
+  ~WindowPresenter() override;
   WindowPresenter(const WindowPresenter&) = delete;
   WindowPresenter& operator=(const WindowPresenter&) = delete;
 
-  // Shows frame: only the pixels that changed since the last present, or everything after the
-  // window surface was reset. Returns true when pixels were sent to the screen. changed holds
-  // every pixel in which frame may differ from the frame handed to the previous call.
-  bool Present(const OutputFrame& frame, std::span<const Rect> changed);
-  bool Present(const OutputFrame& frame) {
-    const Rect whole{0, 0, kClientWidth, kClientHeight};
-    return Present(frame, std::span<const Rect>(&whole, 1));
-  }
+  // The window's pixels, acquired again after a reset (fresh then, the letterbox black).
+  std::optional<Canvas> BeginPaint() override;
+  // Sends areas, or the whole window.
+  bool Send(std::span<const Rect> areas, bool whole) override;
   // Sends what is already in the window surface again (the window was uncovered). False when
   // the surface is gone and the caller must present a whole frame instead.
   bool Repaint();
@@ -72,7 +68,7 @@ class WindowPresenter {
   // Where frames are painted: the window surface, the staging surface or the canvas.
   PixelTarget Target();
   // An empty span sends the whole window.
-  void Send(std::span<const SDL_Rect> rects);
+  void SendRects(std::span<const SDL_Rect> rects);
 
   SDL_Window* window_;
   ScaledLabelText& text_;
@@ -86,12 +82,11 @@ class WindowPresenter {
   Size canvasSize_;
   PixelLayout layout_;
   Placement placement_;
-  OutputFrame shown_;
-  // Where the frames handed in since shown_ was recorded may differ from it.
-  std::vector<Rect> unshown_;
   std::vector<SDL_Rect> rects_;
+  SDL_Surface* locked_ = nullptr;  // between BeginPaint and Send
   std::string failure_;
   bool valid_ = false;
+  bool fresh_ = false;  // acquired and not yet sent
 };
 
 }  // namespace sorvane

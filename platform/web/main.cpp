@@ -12,11 +12,11 @@
 #include "game/startup.h"
 #include "platform/common/command_line.h"
 #include "platform/common/program.h"
+#include "platform/common/shell.h"
 #include "platform/common/shell_settings.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/page_command_line.h"
-#include "platform/web/web_audio_cues.h"
-#include "platform/web/web_platform.h"
+#include "platform/web/web_port.h"
 #include "platform/web/web_score_store.h"
 #include "toolkit/random_source.h"
 
@@ -62,9 +62,10 @@ int main(int argc, char** argv) {
     const bool lessMotion = sorvane_page_wants_less_motion() != 0;
     sorvane_page_game_options(settings.language == sorvane::Language::kEnglish ? "en" : "ja",
                               sorvane::ReducedFlashingInForce(settings, lessMotion) ? 1 : 0);
-    sorvane::WebPlatform platform(settings);
-    const std::unique_ptr<sorvane::MediaSoundCues> sound = sorvane::CreateWebAudioSoundCues();
-    return sorvane::PlayUntilClosed(platform, *sound, settingsFile, settings, lessMotion);
+    sorvane::WebPort port;
+    sorvane::Shell shell(port, settings);
+    const std::unique_ptr<sorvane::MediaSoundCues> sound = port.OpenSound();
+    return sorvane::PlayUntilClosed(shell, *sound, settingsFile, settings, lessMotion);
   } catch (const sorvane::ProgramExit& exit) {
     return exit.status;
   } catch (const std::exception& error) {

@@ -5,7 +5,7 @@
 
 (function () {
   const KEY_LEFT = 0x25, KEY_RIGHT = 0x27, KEY_SPACE = 0x20, KEY_F1 = 0x70;
-  // The record kinds of PageInput in web_platform.h.
+  // The record kinds of PageInput in page_input.h.
   const IN = { keyDown: 1, keyUp: 2, mouseMove: 3, mouseDown: 4, menuUp: 5, menuDown: 6,
                menuChoose: 7, padButton: 8, padAxis: 9, padRemoved: 10, shellKey: 11 };
   // The shell's keys (ShellKey): sound off/on, volume down, volume up, pause.

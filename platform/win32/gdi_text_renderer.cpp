@@ -3,7 +3,6 @@
 #include "platform/win32/gdi_text_renderer.h"
 
 #include <algorithm>
-#include <array>
 
 #include "platform/win32/wide_text.h"
 
@@ -36,8 +35,9 @@ bool JapaneseFontInstalled() {
 }
 
 GdiTextRenderer::GdiTextRenderer(int pixelSize, size_t cacheLines)
-    : dc_(CreateCompatibleDC(nullptr)), lineHeight_(pixelSize), lines_(cacheLines) {
-  if (dc_ == nullptr) {
+    : lineHeight_(pixelSize), lines_(cacheLines) {
+  HDC dc = bitmap_.Dc();
+  if (dc == nullptr) {
     return;
   }
   // A negative height asks for the em size in pixels, as the labels' 12 px are meant.
@@ -47,37 +47,23 @@ GdiTextRenderer::GdiTextRenderer(int pixelSize, size_t cacheLines)
   if (font_ == nullptr) {
     return;
   }
-  oldFont_ = SelectObject(dc_, font_);
+  oldFont_ = SelectObject(dc, font_);
   TEXTMETRICW metric{};
-  if (GetTextMetricsW(dc_, &metric) != 0) {
+  if (GetTextMetricsW(dc, &metric) != 0) {
     lineHeight_ = std::max(1, static_cast<int>(metric.tmHeight + metric.tmExternalLeading));
   }
-  std::array<wchar_t, LF_FACESIZE> face{};
-  if (GetTextFaceW(dc_, static_cast<int>(face.size()), face.data()) > 0) {
-    faceName_ = Narrow(face.data());
-  }
-  SetTextColor(dc_, RGB(255, 255, 255));
-  SetBkColor(dc_, RGB(0, 0, 0));
-  SetBkMode(dc_, OPAQUE);
+  SetTextColor(dc, RGB(255, 255, 255));
+  SetBkColor(dc, RGB(0, 0, 0));
+  SetBkMode(dc, OPAQUE);
 }
 
 GdiTextRenderer::~GdiTextRenderer() {
-  if (dc_ == nullptr) {
-    return;
-  }
-  if (oldBitmap_ != nullptr) {
-    SelectObject(dc_, oldBitmap_);
-  }
   if (oldFont_ != nullptr) {
-    SelectObject(dc_, oldFont_);
-  }
-  if (bitmap_ != nullptr) {
-    DeleteObject(bitmap_);
+    SelectObject(bitmap_.Dc(), oldFont_);
   }
   if (font_ != nullptr) {
     DeleteObject(font_);
   }
-  DeleteDC(dc_);
 }
 
 const TextLine& GdiTextRenderer::RenderLine(const std::string& utf8) {
@@ -88,35 +74,10 @@ const TextLine& GdiTextRenderer::RenderLine(const std::string& utf8) {
 }
 
 bool GdiTextRenderer::EnsureBitmap(int width, int height) {
-  if (bitmap_ != nullptr && width <= bitmapWidth_ && height <= bitmapHeight_) {
+  if (bitmap_.Bits() != nullptr && width <= bitmap_.Width() && height <= bitmap_.Height()) {
     return true;
   }
-  width = std::max(width, bitmapWidth_);
-  height = std::max(height, bitmapHeight_);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // top row first
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap == nullptr) {
-    return false;
-  }
-  HGDIOBJ previous = SelectObject(dc_, bitmap);
-  if (oldBitmap_ == nullptr) {
-    oldBitmap_ = previous;
-  }
-  if (bitmap_ != nullptr) {
-    DeleteObject(bitmap_);
-  }
-  bitmap_ = bitmap;
-  bits_ = static_cast<uint32_t*>(bits);
-  bitmapWidth_ = width;
-  bitmapHeight_ = height;
-  return true;
+  return bitmap_.Make(std::max(width, bitmap_.Width()), std::max(height, bitmap_.Height()));
 }
 
 TextLine GdiTextRenderer::Rasterise(const std::string& utf8) {
@@ -124,7 +85,7 @@ TextLine GdiTextRenderer::Rasterise(const std::string& utf8) {
   const std::wstring text = Widen(utf8);
   SIZE extent{};
   if (text.empty() ||
-      GetTextExtentPoint32W(dc_, text.data(), static_cast<int>(text.size()), &extent) == 0 ||
+      GetTextExtentPoint32W(bitmap_.Dc(), text.data(), static_cast<int>(text.size()), &extent) == 0 ||
       extent.cx <= 0 || extent.cy <= 0) {
     return line;
   }
@@ -134,7 +95,7 @@ TextLine GdiTextRenderer::Rasterise(const std::string& utf8) {
     return line;
   }
   RECT box{0, 0, width, height};
-  if (ExtTextOutW(dc_, 0, 0, ETO_OPAQUE, &box, text.data(), static_cast<UINT>(text.size()),
+  if (ExtTextOutW(bitmap_.Dc(), 0, 0, ETO_OPAQUE, &box, text.data(), static_cast<UINT>(text.size()),
                   nullptr) == 0) {
     return line;
   }
@@ -143,7 +104,7 @@ TextLine GdiTextRenderer::Rasterise(const std::string& utf8) {
   line.height = height;
   line.coverage.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
   for (int y = 0; y < height; ++y) {
-    const uint32_t* row = bits_ + static_cast<ptrdiff_t>(y) * bitmapWidth_;
+    const uint32_t* row = bitmap_.Bits() + static_cast<ptrdiff_t>(y) * bitmap_.Width();
     for (int x = 0; x < width; ++x) {
       // White ink on black: green carries the coverage (greyscale, so all channels agree).
       line.coverage[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =

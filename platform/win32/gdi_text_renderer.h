@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/common/line_cache.h"
+#include "platform/win32/dib_bitmap.h"
 #include "toolkit/compose.h"
 
 namespace sorvane {
@@ -30,24 +31,15 @@ class GdiTextRenderer final : public TextRenderer {
   const TextLine& RenderLine(const std::string& utf8) override;
   int LineHeight() const override { return lineHeight_; }
 
-  // The face GDI chose for the font, UTF-8.
-  const std::string& FaceName() const { return faceName_; }
-
  private:
   TextLine Rasterise(const std::string& utf8);
-  // A white-on-black 32-bit bitmap selected into dc_, at least width x height.
+  // A white-on-black bitmap, the font selected into its DC, at least width x height.
   bool EnsureBitmap(int width, int height);
 
-  HDC dc_ = nullptr;
+  DibBitmap bitmap_;
   HFONT font_ = nullptr;
   HGDIOBJ oldFont_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ oldBitmap_ = nullptr;
-  uint32_t* bits_ = nullptr;
-  int bitmapWidth_ = 0;
-  int bitmapHeight_ = 0;
   int lineHeight_ = kPixelSize;
-  std::string faceName_;
   LineCache lines_;
   TextLine blank_;
 };

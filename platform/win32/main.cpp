@@ -1,4 +1,4 @@
-// The Windows program: its command line and settings, the Win32 platform and waveOut sound,
+// The Windows program: its command line and settings, the shell on the Win32 port and its sound,
 // start-up before the window shows, then idle on the menu until the window is closed.
 #include <windows.h>
 // After windows.h, whose types it uses.
@@ -25,12 +25,12 @@
 #include "platform/common/higher_best.h"
 #include "platform/common/program.h"
 #include "platform/common/replay_check.h"
+#include "platform/common/shell.h"
 #include "platform/common/shell_settings.h"
-#include "platform/win32/waveout_cue_backend.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_command_line.h"
 #include "platform/win32/win32_directories.h"
-#include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_port.h"
 #include "platform/win32/win32_score_store.h"
 #include "toolkit/random_source.h"
 
@@ -97,13 +97,14 @@ int Run(std::chrono::steady_clock::time_point started, const sorvane::CommandLin
   }
 
   // Declared first, so the window goes only after the sound cues have closed.
-  sorvane::Win32Platform platform(GetModuleHandleW(nullptr), settings, dataDir);
+  sorvane::Win32Port port(GetModuleHandleW(nullptr), settings, dataDir);
+  sorvane::Shell shell(port, settings);
   if (TraceStartupAsked()) {
-    platform.TraceStartup(started);
+    shell.TraceStartup(started);
   }
-  const std::unique_ptr<sorvane::MediaSoundCues> sound = sorvane::CreateWaveOutSoundCues();
+  const std::unique_ptr<sorvane::MediaSoundCues> sound = port.OpenSound();
   // Started from Explorer, nobody sees stderr: what start-up finds amiss is boxed as well.
-  return sorvane::PlayUntilClosed(platform, *sound, settingsFile, settings,
+  return sorvane::PlayUntilClosed(shell, *sound, settingsFile, settings,
                                   /*systemAsksLessMotion=*/false,
                                   sorvane::StartNotices::kStderrAndBox);
 }

@@ -10,6 +10,7 @@
 
 #include "game/events.h"
 #include "game/startup.h"
+#include "platform/common/null_port.h"
 
 namespace sorvane::testing {
 namespace {
@@ -30,30 +31,143 @@ std::filesystem::path MakeScratchFolder() {
 
 }  // namespace
 
-HeadlessPlatform::HeadlessPlatform() : folder_(MakeScratchFolder()) {
+HeadlessPort::HeadlessPort() : folder_(MakeScratchFolder()) {
   resourceDir = folder_;
   dataDir = folder_;
 }
 
-HeadlessPlatform::~HeadlessPlatform() {
+HeadlessPort::~HeadlessPort() {
   std::error_code ec;
   std::filesystem::permissions(folder_, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::add, ec);
   std::filesystem::remove_all(folder_, ec);
 }
 
-void HeadlessPlatform::At(int64_t ms, FormEvent event) { script_.push_back({ms, -1, event}); }
+void HeadlessPort::At(int64_t ms, FormEvent event) { script_.push_back({ms, -1, event}); }
 
-void HeadlessPlatform::AtFrame(int frame, FormEvent event) {
-  script_.push_back({-1, frame, event});
+void HeadlessPort::AtFrame(int frame, FormEvent event) { script_.push_back({-1, frame, event}); }
+
+bool HeadlessPort::Due(const Scripted& s) const {
+  return s.atFrame >= 0 ? frames >= s.atFrame : nowMs_ >= s.atMs;
+}
+
+void HeadlessPort::HandOver(PortEvents& to) {
+  const std::vector<std::function<void(PortEvents&)>> system = std::move(system_);
+  system_.clear();
+  for (const auto& event : system) {
+    event(to);
+  }
+  auto due = std::stable_partition(script_.begin(), script_.end(),
+                                   [this](const Scripted& s) { return Due(s); });
+  const std::vector<Scripted> taken(script_.begin(), due);
+  script_.erase(script_.begin(), due);
+  for (const Scripted& s : taken) {
+    to.Form(s.event);
+  }
+}
+
+std::optional<int64_t> HeadlessPort::CloseBefore(int64_t endMs) const {
+  for (const Scripted& s : script_) {
+    if (s.atFrame < 0 && s.event.kind == FormEvent::Kind::kUnload && s.atMs < endMs) {
+      return s.atMs;
+    }
+  }
+  return std::nullopt;
+}
+
+void HeadlessPort::Pause(int64_t deadlineUs, PortEvents& to) {
+  if (const std::optional<int64_t> close = CloseBefore(deadlineUs / 1000)) {
+    nowMs_ = std::max(nowMs_, *close);
+    HandOver(to);
+    return;
+  }
+  nowMs_ = std::max(nowMs_, deadlineUs / 1000);
+}
+
+bool HeadlessPort::WaitEvents(std::optional<int64_t> deadlineUs, PortEvents& to) {
+  if (deadlineUs && *deadlineUs <= NowUs()) {
+    HandOver(to);  // an event processing: what is due now
+    return true;
+  }
+  if (onWait) {
+    onWait();
+  }
+  if (!system_.empty() || std::any_of(script_.begin(), script_.end(),
+                                      [this](const Scripted& s) { return Due(s); })) {
+    HandOver(to);
+    return true;
+  }
+  if (deadlineUs) {
+    // Timed input waits for the event processing after the wait; only a close ends it early.
+    Pause(*deadlineUs, to);
+    return true;
+  }
+  // Idle: the clock jumps to the next scripted time; with nothing left, the user closes.
+  int64_t next = -1;
+  for (const Scripted& s : script_) {
+    if (s.atFrame < 0 && (next < 0 || s.atMs < next)) {
+      next = s.atMs;
+    }
+  }
+  if (next >= 0) {
+    nowMs_ = std::max(nowMs_, next);
+  } else if (script_.empty()) {
+    script_.push_back({nowMs_, -1, Close()});
+  } else {
+    // Only frame-keyed events remain, but no run is going to refresh: deliver them now.
+    for (Scripted& s : script_) {
+      s = {nowMs_, -1, s.event};
+    }
+  }
+  HandOver(to);
+  return true;
+}
+
+bool HeadlessPort::SetFullscreen(bool on) {
+  const bool changed = on != fullscreen;
+  fullscreen = on;
+  if (changed) {
+    LosePicture();
+  }
+  return changed;
+}
+
+bool HeadlessPort::MessageBox(const std::string& text, const std::string& boxTitle) {
+  messageBoxes_.emplace_back(text, boxTitle);
+  return false;
+}
+
+std::unique_ptr<MediaSoundCues> HeadlessPort::OpenSound() {
+  return NullPort().OpenSound();
+}
+
+std::optional<std::string> HeadlessPort::Environment(const char* name) {
+  const auto it = environment.find(name);
+  if (it == environment.end()) {
+    return std::nullopt;
+  }
+  return it->second;
+}
+
+std::optional<Canvas> HeadlessPort::BeginPaint() {
+  const Size size{kClientWidth * scale, kClientHeight * scale};
+  pixels.resize(static_cast<size_t>(size.width) * static_cast<size_t>(size.height));
+  const bool fresh = fresh_;
+  fresh_ = false;
+  // Red in the low byte: a pixel reads as the frame's own colour value.
+  return Canvas{{pixels.data(), size.width, size}, PixelLayout{0, 8, 16, 0},
+                Placement::Fit(size, size, {kClientWidth, kClientHeight}), &text_, fresh};
+}
+
+bool HeadlessPort::Send(std::span<const Rect> areas, bool whole) {
+  if (!areas.empty() || whole) {
+    sent.push_back({{areas.begin(), areas.end()}, whole});
+  }
+  return true;
 }
 
 void HeadlessPlatform::CloseAt(int64_t ms) { At(ms, Close()); }
 void HeadlessPlatform::CloseAtFrame(int frame) { AtFrame(frame, Close()); }
-
-bool HeadlessPlatform::Due(const Scripted& s) const {
-  return s.atFrame >= 0 ? refreshes_ >= s.atFrame : nowMs_ >= s.atMs;
-}
 
 bool HeadlessPlatform::Sleep(int ms) {
   sleeps_.push_back(ms);
@@ -63,15 +177,7 @@ bool HeadlessPlatform::Sleep(int ms) {
   if (traceCalls) {
     calls_.push_back("sleep " + std::to_string(ms));
   }
-  const int64_t end = nowMs_ + ms;
-  for (const Scripted& s : script_) {
-    if (s.atFrame < 0 && s.event.kind == FormEvent::Kind::kUnload && s.atMs < end) {
-      nowMs_ = std::max(nowMs_, s.atMs);
-      return true;
-    }
-  }
-  nowMs_ = end;
-  return false;
+  return shell.Sleep(ms);
 }
 
 void HeadlessPlatform::PumpEvents() {
@@ -80,25 +186,10 @@ void HeadlessPlatform::PumpEvents() {
   if (traceCalls) {
     calls_.emplace_back("events");
   }
-  // Scripted events are due in the order they were scripted, stable among equal times.
-  auto due = std::stable_partition(script_.begin(), script_.end(),
-                                   [this](const Scripted& s) { return Due(s); });
-  for (auto it = script_.begin(); it != due; ++it) {
-    pending_.push_back(it->event);
-  }
-  script_.erase(script_.begin(), due);
+  shell.PumpEvents();
   if (onPump) {
     onPump();
   }
-}
-
-std::optional<FormEvent> HeadlessPlatform::NextEvent() {
-  if (pending_.empty()) {
-    return std::nullopt;
-  }
-  FormEvent event = pending_.front();
-  pending_.erase(pending_.begin());
-  return event;
 }
 
 void HeadlessPlatform::WaitForEvents() {
@@ -114,49 +205,19 @@ void HeadlessPlatform::WaitForEvents() {
   if (onIdle) {
     onIdle();
   }
-  // Idle: jump the clock to the next scripted time; with nothing left, the user closes.
-  if (!pending_.empty()) {
-    return;
-  }
-  int64_t next = -1;
-  for (const Scripted& s : script_) {
-    if (Due(s)) {
-      return;
-    }
-    if (s.atFrame < 0 && (next < 0 || s.atMs < next)) {
-      next = s.atMs;
-    }
-  }
-  if (next >= 0) {
-    nowMs_ = next;
-    return;
-  }
-  if (script_.empty()) {
-    pending_.push_back(Close());
-  } else {
-    // Only frame-keyed events remain, but no run is going to refresh: deliver them now.
-    for (const Scripted& s : script_) {
-      pending_.push_back(s.event);
-    }
-    script_.clear();
-  }
+  shell.WaitForEvents();
 }
 
 void HeadlessPlatform::Refresh() {
-  ++refreshes_;
+  ++port.frames;
   if (traceCalls) {
     calls_.emplace_back("refresh");
   }
+  shell.Refresh();
   if (onRefresh) {
     onRefresh();
   }
 }
-
-void HeadlessPlatform::MessageBox(const std::string& text, const std::string& title) {
-  messageBoxes_.emplace_back(text, title);
-}
-
-void HeadlessPlatform::EndProgram() { throw ProgramExit{0}; }
 
 FormEvent KeyDown(int key) { return {FormEvent::Kind::kKeyDown, key, 0}; }
 FormEvent KeyUp(int key) { return {FormEvent::Kind::kKeyUp, key, 0}; }

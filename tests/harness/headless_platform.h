@@ -4,12 +4,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "game/game.h"
+#include "platform/common/port.h"
+#include "platform/common/shell.h"
 #ifdef _WIN32
 #include "platform/win32/win32_score_store.h"
 #else
@@ -29,28 +33,126 @@ using NativeScoreStore = Win32ScoreStore;
 using NativeScoreStore = PosixScoreStore;
 #endif
 
-class HeadlessPlatform final : public Platform {
+// Every character is a solid 6 x 10 block, so text positions can be read back exactly.
+class BlockTextRenderer final : public TextRenderer {
  public:
-  HeadlessPlatform();
-  ~HeadlessPlatform() override;
-  HeadlessPlatform(const HeadlessPlatform&) = delete;
-  HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
+  const TextLine& RenderLine(const std::string& utf8) override;
+  int LineHeight() const override { return 12; }
+
+ private:
+  TextLine line_;
+};
+
+// The headless system, the shell's port in tests: a virtual clock, scripted events, a screen
+// of its own pixels that nobody sees.
+class HeadlessPort final : public Port, private Screen {
+ public:
+  HeadlessPort();
+  ~HeadlessPort() override;
+  HeadlessPort(const HeadlessPort&) = delete;
+  HeadlessPort& operator=(const HeadlessPort&) = delete;
 
   // Script: the event is delivered at the first event processing at or after virtual time ms.
   void At(int64_t ms, FormEvent event);
   // Script: the event is delivered at the first event processing after the frame-th refresh.
   void AtFrame(int frame, FormEvent event);
+  // The system's own events (input, shell keys, window events), handed over at the next wait.
+  void Send(std::function<void(PortEvents&)> event) { system_.push_back(std::move(event)); }
+  // Called whenever the shell waits (idle, in a hold, in a long sleep), before it is handed
+  // anything: a test acts there as the player would meanwhile.
+  std::function<void()> onWait;
+
+  int64_t NowMs() const { return nowMs_; }
+  // Counted by the platform at every refresh, for the frame-keyed script.
+  int frames = 0;
+  const std::vector<std::pair<std::string, std::string>>& MessageBoxes() const {
+    return messageBoxes_;
+  }
+
+  // The screen: the frame at scale, each pixel a Color, text as blocks. Each send's areas,
+  // whole or not, are kept.
+  int scale = 1;
+  std::vector<uint32_t> pixels;
+  struct Sent {
+    std::vector<Rect> areas;
+    bool whole = false;
+  };
+  std::vector<Sent> sent;
+  // The window's picture is lost (a resize): the next paint has a fresh canvas.
+  void LosePicture() { fresh_ = true; }
+  std::string title;
+  bool fullscreen = false;
+  SleepingAudioDevice* audio = nullptr;
+  // What the ports' environment holds.
+  std::map<std::string, std::string> environment;
+
+  const std::filesystem::path& Folder() const { return folder_; }
+  std::filesystem::path resourceDir;
+  std::filesystem::path dataDir;
+  NativeScoreStore scores;
+
+  int64_t NowUs() override { return nowMs_ * 1000; }
+  void Pause(int64_t deadlineUs, PortEvents& to) override;
+  bool WaitEvents(std::optional<int64_t> deadlineUs, PortEvents& to) override;
+  void Show() override {}
+  void SetTitle(const std::string& text) override { title = text; }
+  bool Fullscreen() const override { return fullscreen; }
+  bool SetFullscreen(bool on) override;
+  Screen& Output() override { return *this; }
+  bool MessageBox(const std::string& text, const std::string& boxTitle) override;
+  std::filesystem::path ResourceDir() override { return resourceDir; }
+  std::filesystem::path DataDir() override { return dataDir; }
+  ScoreStore& Scores() override { return scores; }
+  std::unique_ptr<MediaSoundCues> OpenSound() override;
+  SleepingAudioDevice* AudioDevice() override { return audio; }
+  std::optional<std::string> Environment(const char* name) override;
+
+ private:
+  struct Scripted {
+    int64_t atMs = -1;  // -1 when keyed by frame
+    int atFrame = -1;   // -1 when keyed by time
+    FormEvent event;
+  };
+  bool Due(const Scripted& s) const;
+  // Hands over the system's events, then the scripted events now due, in the order they were
+  // scripted, stable among equal times.
+  void HandOver(PortEvents& to);
+  // A scripted close before endMs, which ends any wait spanning it.
+  std::optional<int64_t> CloseBefore(int64_t endMs) const;
+  std::optional<Canvas> BeginPaint() override;
+  bool Send(std::span<const Rect> areas, bool whole) override;
+
+  int64_t nowMs_ = 0;
+  std::vector<Scripted> script_;
+  std::vector<std::function<void(PortEvents&)>> system_;
+  std::vector<std::pair<std::string, std::string>> messageBoxes_;
+  bool fresh_ = true;
+  BlockTextRenderer text_;
+  std::filesystem::path folder_;
+};
+
+// The game's platform in tests: the shell on the headless port, the game's calls recorded.
+class HeadlessPlatform final : public Platform {
+ public:
+  HeadlessPlatform() = default;
+  HeadlessPlatform(const HeadlessPlatform&) = delete;
+  HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
+
+  // Script: the event is delivered at the first event processing at or after virtual time ms.
+  void At(int64_t ms, FormEvent event) { port.At(ms, event); }
+  // Script: the event is delivered at the first event processing after the frame-th refresh.
+  void AtFrame(int frame, FormEvent event) { port.AtFrame(frame, event); }
   // A close request at virtual time ms; it also ends a sleep that spans ms.
   void CloseAt(int64_t ms);
   void CloseAtFrame(int frame);
 
-  int64_t NowMs() const { return nowMs_; }
+  int64_t NowMs() const { return port.NowMs(); }
   // Number of refreshes so far; the run loop refreshes once per frame.
-  int Frames() const { return refreshes_; }
+  int Frames() const { return port.frames; }
   const std::vector<int>& Sleeps() const { return sleeps_; }
   int EventProcessings() const { return pumps_; }
   const std::vector<std::pair<std::string, std::string>>& MessageBoxes() const {
-    return messageBoxes_;
+    return port.MessageBoxes();
   }
 
   // Called at every refresh and at every event processing, for tests that watch a run.
@@ -66,42 +168,33 @@ class HeadlessPlatform final : public Platform {
   bool traceCalls = false;
   const std::vector<std::string>& Calls() const { return calls_; }
 
+  HeadlessPort port;
+  Shell shell{port, ShellSettings{}};
   // A fresh folder of its own, removed with the platform; both directories point at it.
-  const std::filesystem::path& Folder() const { return folder_; }
-  std::filesystem::path resourceDir;
-  std::filesystem::path dataDir;
+  const std::filesystem::path& Folder() const { return port.Folder(); }
+  std::filesystem::path& resourceDir = port.resourceDir;
+  std::filesystem::path& dataDir = port.dataDir;
   // The real file calls, with the hook a test uses to hold a save between its steps.
-  NativeScoreStore scores;
+  NativeScoreStore& scores = port.scores;
 
   bool Sleep(int ms) override;
   void PumpEvents() override;
-  std::optional<FormEvent> NextEvent() override;
+  std::optional<FormEvent> NextEvent() override { return shell.NextEvent(); }
   void WaitForEvents() override;
   void Refresh() override;
-  void MessageBox(const std::string& text, const std::string& title) override;
-  std::filesystem::path ResourceDir() override { return resourceDir; }
-  std::filesystem::path DataDir() override { return dataDir; }
-  ScoreStore& Scores() override { return scores; }
-  [[noreturn]] void EndProgram() override;
+  void MessageBox(const std::string& text, const std::string& title) override {
+    shell.MessageBox(text, title);
+  }
+  std::filesystem::path ResourceDir() override { return shell.ResourceDir(); }
+  std::filesystem::path DataDir() override { return shell.DataDir(); }
+  ScoreStore& Scores() override { return shell.Scores(); }
+  [[noreturn]] void EndProgram() override { shell.EndProgram(); }
 
  private:
-  struct Scripted {
-    int64_t atMs = -1;  // -1 when keyed by frame
-    int atFrame = -1;   // -1 when keyed by time
-    FormEvent event;
-  };
-  bool Due(const Scripted& s) const;
-
-  int64_t nowMs_ = 0;
-  int refreshes_ = 0;
   int pumps_ = 0;
   bool waitedSincePump_ = false;
-  std::vector<Scripted> script_;
-  std::vector<FormEvent> pending_;
   std::vector<int> sleeps_;
   std::vector<std::string> calls_;
-  std::vector<std::pair<std::string, std::string>> messageBoxes_;
-  std::filesystem::path folder_;
 };
 
 FormEvent KeyDown(int key);
@@ -130,16 +223,6 @@ struct HeadlessGame {
   bool RunUntilExit(const std::function<void()>& fn);
   // The composed client area, with no text drawn.
   Frame Compose() const;
-};
-
-// Every character is a solid 6 x 10 block, so text positions can be read back exactly.
-class BlockTextRenderer final : public TextRenderer {
- public:
-  const TextLine& RenderLine(const std::string& utf8) override;
-  int LineHeight() const override { return 12; }
-
- private:
-  TextLine line_;
 };
 
 // Replays a fixed list of R values, then repeats the last one.

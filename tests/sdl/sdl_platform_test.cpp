@@ -1,6 +1,6 @@
-// The SDL platform on SDL's dummy video driver: presentation, caption, input queue, close; and
+// The shell on the SDL port, on SDL's dummy video driver: presentation, caption, input queue, close; and
 // the display check before a window opens.
-#include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/sdl_port.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/harness/headless_platform.h"
+#include "tests/sdl/sdl_shell.h"
 
 namespace sorvane {
 namespace {
@@ -35,17 +36,18 @@ class DummyWindow : public ::testing::Test {
 
   // A fresh platform on the same form; SDL allows only one at a time.
   void Restart() {
-    platform.reset();
-    platform = std::make_unique<SdlPlatform>(ShellSettings{}, std::nullopt,
-                                             InvisibleDrivers::kAllowedForSuites);
+    sdl.reset();
+    sdl = std::make_unique<testing::SdlShell>();
+    platform = &sdl->shell;
+    port = &sdl->port;
     platform->AttachForm(title.game.form);
     platform->ShowWindow();
   }
 
   // The window's pixel at the centre of a logical pixel.
   Rgb8 Shown(int lx, int ly) const {
-    SDL_Surface* s = SDL_GetWindowSurface(platform->Window());
-    const int scale = platform->Scale();
+    SDL_Surface* s = SDL_GetWindowSurface(port->Window());
+    const int scale = port->Scale();
     const int x = lx * scale + scale / 2;
     const int y = ly * scale + scale / 2;
     const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
@@ -62,7 +64,7 @@ class DummyWindow : public ::testing::Test {
   void PushMouse(Uint32 type, int lx, int ly) const {
     SDL_Event e{};
     e.type = type;
-    const int scale = platform->Scale();
+    const int scale = port->Scale();
     if (type == SDL_MOUSEMOTION) {
       e.motion.x = lx * scale;
       e.motion.y = ly * scale;
@@ -82,19 +84,21 @@ class DummyWindow : public ::testing::Test {
   }
 
   testing::HeadlessGame title;  // its form after start-up is the title screen
-  std::unique_ptr<SdlPlatform> platform;
+  std::unique_ptr<testing::SdlShell> sdl;
+  Shell* platform = nullptr;
+  SdlPort* port = nullptr;
 };
 
 TEST_F(DummyWindow, ShowsTheTitleScreenAtItsScaleUnderTheFormsCaption) {
-  EXPECT_STREQ(SDL_GetWindowTitle(platform->Window()), "Sorvane 1.05");
+  EXPECT_STREQ(SDL_GetWindowTitle(port->Window()), "Sorvane 1.05");
   int w = 0;
   int h = 0;
-  SDL_GetWindowSize(platform->Window(), &w, &h);
-  EXPECT_EQ(w, kClientWidth * platform->Scale());
-  EXPECT_EQ(h, kClientHeight * platform->Scale());
+  SDL_GetWindowSize(port->Window(), &w, &h);
+  EXPECT_EQ(w, kClientWidth * port->Scale());
+  EXPECT_EQ(h, kClientHeight * port->Scale());
   // The player may resize it, down to the frame at 1x.
-  EXPECT_TRUE(SDL_GetWindowFlags(platform->Window()) & SDL_WINDOW_RESIZABLE);
-  SDL_GetWindowMinimumSize(platform->Window(), &w, &h);
+  EXPECT_TRUE(SDL_GetWindowFlags(port->Window()) & SDL_WINDOW_RESIZABLE);
+  SDL_GetWindowMinimumSize(port->Window(), &w, &h);
   EXPECT_EQ(w, kClientWidth);
   EXPECT_EQ(h, kClientHeight);
 
@@ -114,7 +118,7 @@ TEST_F(DummyWindow, CaptionAndPictureFollowTheFormAtTheNextEventProcessing) {
   title.game.form.caption = "Sorvane 1.05 test";
   title.game.form.Picture1.surface.SetPixel(0, 0, kBlue);
   platform->PumpEvents();
-  EXPECT_STREQ(SDL_GetWindowTitle(platform->Window()), "Sorvane 1.05 test");
+  EXPECT_STREQ(SDL_GetWindowTitle(port->Window()), "Sorvane 1.05 test");
   EXPECT_EQ(Shown(8, 8), (Rgb8{0, 0, 255}));
 
   title.game.form.Shape1(0).visible = false;
@@ -179,7 +183,7 @@ TEST_F(DummyWindow, ACloseEndsASleepAtOnceAndComesBeforeQueuedInput) {
     if (windowClose) {
       close.type = SDL_WINDOWEVENT;
       close.window.event = SDL_WINDOWEVENT_CLOSE;
-      close.window.windowID = SDL_GetWindowID(platform->Window());
+      close.window.windowID = SDL_GetWindowID(port->Window());
     } else {
       close.type = SDL_QUIT;
     }
@@ -193,7 +197,7 @@ TEST_F(DummyWindow, ACloseEndsASleepAtOnceAndComesBeforeQueuedInput) {
   }
 }
 
-std::vector<FormEvent> Drain(SdlPlatform& platform) {
+std::vector<FormEvent> Drain(Shell& platform) {
   std::vector<FormEvent> got;
   while (std::optional<FormEvent> e = platform.NextEvent()) {
     got.push_back(*e);
@@ -291,11 +295,11 @@ class HoldScene {
   std::vector<SDL_Event> events_;
 };
 
-SDL_Event WindowEvent(SdlPlatform& platform, Uint8 what) {
+SDL_Event WindowEvent(SdlPort& port, Uint8 what) {
   SDL_Event e{};
   e.type = SDL_WINDOWEVENT;
   e.window.event = what;
-  e.window.windowID = SDL_GetWindowID(platform.Window());
+  e.window.windowID = SDL_GetWindowID(port.Window());
   return e;
 }
 
@@ -304,8 +308,8 @@ TEST_F(DummyWindow, ALostFocusHoldsARunUntilItComesBackAndKeyUpsMeanwhileStillAr
   released.type = SDL_KEYUP;
   released.key.keysym.sym = SDLK_RIGHT;
   platform->SetRunActive(
-      HoldScene({released, WindowEvent(*platform, SDL_WINDOWEVENT_FOCUS_GAINED)}));
-  Push(WindowEvent(*platform, SDL_WINDOWEVENT_FOCUS_LOST));
+      HoldScene({released, WindowEvent(*port, SDL_WINDOWEVENT_FOCUS_GAINED)}));
+  Push(WindowEvent(*port, SDL_WINDOWEVENT_FOCUS_LOST));
   platform->PumpEvents();
   EXPECT_EQ(platform->Holds(), 1);
   EXPECT_FALSE(platform->Paused());
@@ -323,7 +327,7 @@ TEST_F(DummyWindow, ACloseEndsTheHoldAndComesFirst) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   platform->SetRunActive(HoldScene({quit}));
-  Push(WindowEvent(*platform, SDL_WINDOWEVENT_FOCUS_LOST));
+  Push(WindowEvent(*port, SDL_WINDOWEVENT_FOCUS_LOST));
   platform->PumpEvents();
   EXPECT_EQ(platform->Holds(), 1);
   const std::optional<FormEvent> e = platform->NextEvent();
@@ -337,7 +341,7 @@ TEST_F(DummyWindow, NoHoldBetweenRunsOrWithoutARealFocusLoss) {
     asked = true;
     return false;
   });
-  Push(WindowEvent(*platform, SDL_WINDOWEVENT_FOCUS_LOST));
+  Push(WindowEvent(*port, SDL_WINDOWEVENT_FOCUS_LOST));
   platform->PumpEvents();  // on the menu: plays on
   EXPECT_TRUE(asked);
   EXPECT_EQ(platform->Holds(), 0);
@@ -411,7 +415,7 @@ TEST_F(WithAController, APendingCloseEndsEveryWaitAtOnce) {
       {"hold for lost focus",
        [&] {
          platform->SetRunActive(HoldScene({quit}));
-         Push(WindowEvent(*platform, SDL_WINDOWEVENT_FOCUS_LOST));
+         Push(WindowEvent(*port, SDL_WINDOWEVENT_FOCUS_LOST));
          platform->PumpEvents();
          EXPECT_EQ(platform->Holds(), 1);
        }},

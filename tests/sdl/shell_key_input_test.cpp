@@ -19,9 +19,10 @@
 #include <vector>
 
 #include "platform/sdl/cue_mixer_backend.h"
-#include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/sdl_port.h"
 #include "tests/harness/file_bytes.h"
 #include "tests/harness/headless_platform.h"
+#include "tests/sdl/sdl_shell.h"
 #include "toolkit/cue_command_parser.h"
 #include "toolkit/cue_player.h"
 
@@ -58,8 +59,8 @@ class ShellKeyInput : public ::testing::Test {
 
   void SetUp() override {
     title.Load();
-    platform = std::make_unique<SdlPlatform>(ShellSettings{}, std::nullopt,
-                                             InvisibleDrivers::kAllowedForSuites);
+    sdl = std::make_unique<testing::SdlShell>();
+    platform = &sdl->shell;
     platform->AttachForm(title.game.form);
     platform->SetRunActive([this] { return runActive; });
     platform->SetSoundGain([this](double gain) { gains.push_back(gain); });
@@ -82,7 +83,8 @@ class ShellKeyInput : public ::testing::Test {
   }
 
   testing::HeadlessGame title;
-  std::unique_ptr<SdlPlatform> platform;
+  std::unique_ptr<testing::SdlShell> sdl;
+  Shell* platform = nullptr;
   bool runActive = false;
   std::vector<double> gains;
   ShellSettings kept;
@@ -192,11 +194,12 @@ TEST(ShellStart, TheSettingsInEffectSetTheGainScaleAndDataFolderAtOnce) {
   settings.muted = true;
   settings.volume = 50;
   settings.scale = 2;
-  SdlPlatform platform(settings, scratch.Folder(), InvisibleDrivers::kAllowedForSuites);
+  testing::SdlShell sdl(settings, scratch.Folder());
+  Shell& platform = sdl.shell;
   std::vector<double> gains;
   platform.SetSoundGain([&gains](double gain) { gains.push_back(gain); });
   EXPECT_EQ(gains, std::vector<double>{0.0});
-  EXPECT_EQ(platform.Scale(), 2);
+  EXPECT_EQ(sdl.port.Scale(), 2);
   EXPECT_EQ(platform.DataDir(), scratch.Folder());
   EXPECT_TRUE(platform.Controls().Muted());
   EXPECT_EQ(platform.Controls().Volume(), 50);

@@ -1,7 +1,6 @@
-// Win32 message handling around the game's blocking calls: input is queued for DoEvents, while
-// paints are served from the scaled bitmap, the fullscreen key is served and a close request is
-// noticed at once, even inside a Sleep.
-#include "platform/win32/win32_platform.h"
+// Win32 messages handed to the shell: input and window events, paints served from the scaled
+// bitmap, the waits of the message queue and the pads.
+#include "platform/win32/win32_port.h"
 
 #include <mmsystem.h>
 
@@ -9,7 +8,7 @@
 #include <cstdio>
 #include <span>
 
-#include "platform/common/printable.h"
+#include "platform/win32/waveout_cue_backend.h"
 #include "platform/win32/wide_text.h"
 
 namespace sorvane {
@@ -25,12 +24,6 @@ constexpr WORD kIconResource = 1;
 // The 32-bit layout of a DIB section: 0x00RRGGBB, blue in the lowest byte.
 constexpr PixelLayout kDibLayout{16, 8, 0, 0};
 
-uint64_t NowMicros() {
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count());
-}
-
 // Line breaks would split the one stderr line a failed message box leaves behind.
 std::string OneLine(std::string text) {
   std::replace_if(
@@ -38,7 +31,7 @@ std::string OneLine(std::string text) {
   return text;
 }
 
-std::optional<std::string> Environment(const wchar_t* name) {
+std::optional<std::string> EnvironmentValue(const wchar_t* name) {
   std::wstring value(256, L'\0');
   DWORD n = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
   if (n >= value.size()) {
@@ -94,127 +87,92 @@ RECT WorkAreaOf(HMONITOR monitor) {
 
 // ---- DibPresenter ----
 
-DibPresenter::~DibPresenter() {
-  if (dc_ != nullptr) {
-    SelectObject(dc_, oldBitmap_);
-    DeleteDC(dc_);
-  }
-  if (bitmap_ != nullptr) {
-    DeleteObject(bitmap_);
-  }
-}
-
-const Placement& DibPresenter::CurrentPlacement(HWND window) {
+const Placement& DibPresenter::CurrentPlacement() {
   if (!valid_) {
-    Acquire(window);
+    Acquire();
   }
   return placement_;
 }
 
-bool DibPresenter::Acquire(HWND window) {
+bool DibPresenter::Acquire() {
   RECT client{};
-  GetClientRect(window, &client);
+  GetClientRect(window_, &client);
   const int width = std::max<int>(1, client.right - client.left);
   const int height = std::max<int>(1, client.bottom - client.top);
   // The client area is in real pixels (the program is DPI aware): window and drawable agree.
   placement_ = Placement::Fit({width, height}, {width, height}, {kClientWidth, kClientHeight});
-  if (dc_ == nullptr) {
-    dc_ = CreateCompatibleDC(nullptr);
-    if (dc_ == nullptr) {
-      return false;
-    }
-  }
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // top row first, as the frame's rows
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap == nullptr) {
+  if (!bitmap_.Make(width, height)) {
     return false;
   }
-  HGDIOBJ previous = SelectObject(dc_, bitmap);
-  if (bitmap_ == nullptr) {
-    oldBitmap_ = previous;
-  } else {
-    DeleteObject(bitmap_);
-  }
-  bitmap_ = bitmap;
-  bits_ = static_cast<uint32_t*>(bits);
-  std::fill_n(bits_, static_cast<size_t>(width) * static_cast<size_t>(height), 0U);  // letterbox
-  shown_.pixels.pixels.clear();  // nothing of the frame is in the new bitmap yet
-  shown_.text.clear();
+  std::fill_n(bitmap_.Bits(), static_cast<size_t>(width) * static_cast<size_t>(height),
+              0U);  // the letterbox
   valid_ = true;
+  fresh_ = true;
   return true;
 }
 
-bool DibPresenter::Present(HWND window, const OutputFrame& frame) {
-  bool whole = false;
-  if (!valid_) {
-    if (!Acquire(window)) {
-      return false;
-    }
-    whole = true;
+std::optional<Canvas> DibPresenter::BeginPaint() {
+  if (!valid_ && !Acquire()) {
+    return std::nullopt;
   }
-  const std::vector<Rect> areas = ChangedOutputAreas(shown_, frame);
-  if (areas.empty()) {
-    return false;
-  }
-  const int s = placement_.scale;
-  const PixelTarget target{bits_, placement_.drawable.width, placement_.drawable};
-  TextRenderer& text = text_.AtScale(s);
-  for (const Rect& area : areas) {
-    PaintOutputArea(frame, area, s, placement_.offset, kDibLayout, target, text);
+  return Canvas{{bitmap_.Bits(), placement_.drawable.width, placement_.drawable},
+                kDibLayout,
+                placement_,
+                &text_.AtScale(placement_.scale),
+                fresh_};
+}
+
+bool DibPresenter::Send(std::span<const Rect> areas, bool whole) {
+  if (areas.empty() && !whole) {
+    return valid_;
   }
   GdiFlush();
-  KeepShown(frame, areas, shown_);  // all of it after Acquire emptied shown_
-  HDC windowDc = GetDC(window);
+  fresh_ = false;
+  HDC windowDc = GetDC(window_);
   if (windowDc == nullptr) {
-    return false;
+    return valid_;  // the bitmap holds the frame: the next WM_PAINT shows it
   }
   if (whole) {
-    BitBlt(windowDc, 0, 0, placement_.drawable.width, placement_.drawable.height, dc_, 0, 0,
-           SRCCOPY);
+    BitBlt(windowDc, 0, 0, placement_.drawable.width, placement_.drawable.height, bitmap_.Dc(), 0,
+           0, SRCCOPY);
   } else {
+    const int s = placement_.scale;
     for (const Rect& area : areas) {
       const int x = placement_.offset.x + area.x * s;
       const int y = placement_.offset.y + area.y * s;
-      BitBlt(windowDc, x, y, area.width * s, area.height * s, dc_, x, y, SRCCOPY);
+      BitBlt(windowDc, x, y, area.width * s, area.height * s, bitmap_.Dc(), x, y, SRCCOPY);
     }
   }
-  ReleaseDC(window, windowDc);
-  return true;
+  ReleaseDC(window_, windowDc);
+  return valid_;
 }
 
-bool DibPresenter::Paint(HWND window) {
+bool DibPresenter::Paint() {
   PAINTSTRUCT paint{};
-  HDC windowDc = BeginPaint(window, &paint);
+  HDC windowDc = ::BeginPaint(window_, &paint);
   if (windowDc == nullptr) {
     return valid_;
   }
   const RECT& r = paint.rcPaint;
   if (valid_) {
-    BitBlt(windowDc, r.left, r.top, r.right - r.left, r.bottom - r.top, dc_, r.left, r.top,
-           SRCCOPY);
+    BitBlt(windowDc, r.left, r.top, r.right - r.left, r.bottom - r.top, bitmap_.Dc(), r.left,
+           r.top, SRCCOPY);
   } else {
     FillRect(windowDc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   }
-  EndPaint(window, &paint);
+  EndPaint(window_, &paint);
   return valid_;
 }
 
-// ---- Win32Platform ----
+// ---- Win32Port ----
 
-Win32Platform::Win32Platform(HINSTANCE instance, const ShellSettings& settings,
-                             std::optional<std::filesystem::path> dataDir)
+Win32Port::Win32Port(HINSTANCE instance, const ShellSettings& settings,
+                     std::optional<std::filesystem::path> dataDir)
     : instance_(instance),
       bigIcon_(ProgramIcon(instance, SM_CXICON, SM_CYICON)),
       smallIcon_(ProgramIcon(instance, SM_CXSMICON, SM_CYSMICON)),
-      controls_(settings),
       startFullscreen_(settings.fullscreen) {
+  QueryPerformanceFrequency(&frequency_);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
   // A DC of the window's own, made once: Wine builds a fresh one for each GetDC otherwise, and
@@ -252,26 +210,15 @@ Win32Platform::Win32Platform(HINSTANCE instance, const ShellSettings& settings,
   scores_.endAsked = [this] {
     MSG message{};
     return PeekMessageW(&message, nullptr, WM_CLOSE, WM_CLOSE, PM_NOREMOVE) != 0 ||
-           queue_.CloseRequested();
+           closeSeen_;
   };
   if (dataDir) {
     directories_.data = *dataDir;
   }
-
-  if (const std::optional<std::string> tracePath = Environment(L"SORVANE_TRACE_FRAMES");
-      tracePath && !tracePath->empty()) {
-    frameTrace_ = std::make_unique<FrameTrace>(*tracePath);
-    if (!frameTrace_->Active()) {
-      std::fprintf(stderr, "sorvane: cannot write the frame trace to %s\n",
-                   Printable(*tracePath).c_str());
-      frameTrace_.reset();
-    }
-  }
 }
 
-Win32Platform::~Win32Platform() {
-  frameTrace_.reset();
-  UseFineTimer(false);
+Win32Port::~Win32Port() {
+  PaceFrames(false);
   if (window_ != nullptr) {
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
@@ -284,39 +231,40 @@ Win32Platform::~Win32Platform() {
   }
 }
 
-SIZE Win32Platform::WindowSizeFor(int scale) const {
+SIZE Win32Port::WindowSizeFor(int scale) const {
   RECT rect{0, 0, kClientWidth * scale, kClientHeight * scale};
   AdjustForDpi(rect, kWindowedStyle, DpiOf(window_));
   return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
-int Win32Platform::ScaleForMonitor() const {
+int Win32Port::ScaleForMonitor() const {
   const RECT work = WorkAreaOf(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST));
   return ChooseWindowScale({work.right - work.left, work.bottom - work.top},
                            {kClientWidth, kClientHeight});
 }
 
-void Win32Platform::ShowWindow() {
-  if (form_ != nullptr) {
-    shownCaption_ = form_->caption;
-    SetWindowTextW(window_, Widen(shownCaption_).c_str());
-  }
+void Win32Port::Show() {
   ::ShowWindow(window_, SW_SHOWNORMAL);
   shown_ = true;
   if (startFullscreen_) {
     SetFullscreen(true);
   }
-  ResetPicture();
-  Repaint();
-  if (!JapaneseFontInstalled()) {
-    MessageBox(
-        "No Japanese font is installed, so the labels cannot show their text. The game runs "
-        "on without it.",
-        shownCaption_.empty() ? "Sorvane" : shownCaption_);
-  }
+  presenter_.Reset();
 }
 
-void Win32Platform::UseFineTimer(bool on) {
+void Win32Port::SetTitle(const std::string& title) {
+  SetWindowTextW(window_, Widen(title).c_str());
+}
+
+std::string Win32Port::StartWarning() {
+  if (JapaneseFontInstalled()) {
+    return {};
+  }
+  return "No Japanese font is installed, so the labels cannot show their text. The game runs "
+         "on without it.";
+}
+
+void Win32Port::PaceFrames(bool on) {
   if (on == fineTimer_) {
     return;
   }
@@ -328,44 +276,43 @@ void Win32Platform::UseFineTimer(bool on) {
   }
 }
 
-bool Win32Platform::Sleep(int ms) {
-  // Frame pauses of a run need the fine timer: the normal tick is 15.6 ms, the frames 20 ms.
-  UseFineTimer(RunActive());
-  LARGE_INTEGER frequency{};
-  LARGE_INTEGER start{};
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&start);
-  // The deadline is kept in counter ticks: waits are in whole milliseconds, and a frame pause
-  // must never come out shorter than asked.
-  const long long deadline =
-      start.QuadPart + static_cast<long long>(std::max(ms, 0)) * frequency.QuadPart / 1000;
-  while (!queue_.CloseRequested()) {
-    LARGE_INTEGER now{};
-    QueryPerformanceCounter(&now);
-    if (now.QuadPart >= deadline) {
-      return false;
-    }
-    const long long remainingMs =
-        ((deadline - now.QuadPart) * 1000 + frequency.QuadPart - 1) / frequency.QuadPart;
-    Wait(static_cast<DWORD>(std::max<long long>(remainingMs, 1)));
+int64_t Win32Port::NowUs() {
+  LARGE_INTEGER now{};
+  QueryPerformanceCounter(&now);
+  const long long f = frequency_.QuadPart;
+  return static_cast<int64_t>(now.QuadPart / f * 1'000'000 + now.QuadPart % f * 1'000'000 / f);
+}
+
+void Win32Port::Pause(int64_t deadlineUs, PortEvents& to) {
+  to_ = &to;
+  // Whole milliseconds rounded up: a frame pause must never come out shorter than asked.
+  for (int64_t now = NowUs(); now < deadlineUs; now = NowUs()) {
+    ::Sleep(static_cast<DWORD>((deadlineUs - now + 999) / 1000));
   }
+}
+
+bool Win32Port::WaitEvents(std::optional<int64_t> deadlineUs, PortEvents& to) {
+  to_ = &to;
+  DWORD timeoutMs = INFINITE;
+  if (deadlineUs) {
+    timeoutMs = static_cast<DWORD>(std::max<int64_t>((*deadlineUs - NowUs() + 999) / 1000, 0));
+  }
+  if (timeoutMs > 0) {
+    if (pads_.AnyConnected()) {
+      timeoutMs = std::min(timeoutMs, kPadPollMs);
+    }
+    MsgWaitForMultipleObjectsEx(0, nullptr, timeoutMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  }
+  DrainMessages();
+  PollPads();
   return true;
 }
 
-void Win32Platform::Wait(DWORD timeoutMs) {
-  if (pads_.AnyConnected()) {
-    timeoutMs = std::min(timeoutMs, kPadPollMs);
-  }
-  MsgWaitForMultipleObjectsEx(0, nullptr, timeoutMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-  DrainMessages();
-  PollPads();
-}
-
-void Win32Platform::DrainMessages() {
+void Win32Port::DrainMessages() {
   MSG message{};
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != 0) {
     if (message.message == WM_QUIT) {
-      queue_.RequestClose();
+      HandOver(WindowEvent::kClose);
       continue;
     }
     // No TranslateMessage: the game takes keys, never characters, and Alt+Enter then makes no
@@ -374,62 +321,22 @@ void Win32Platform::DrainMessages() {
   }
 }
 
-void Win32Platform::PollPads() {
+void Win32Port::PollPads() {
   for (const PadEvent& event : pads_.Poll()) {
-    for (const RawInput& input : padInput_.Read(event)) {
-      Queue(input);
+    if (to_ != nullptr) {
+      to_->Pad(event);
     }
   }
   for (int n = pads_.TakeStartPresses(); n > 0; --n) {
-    controls_.PressAndApply(ShellKey::kPause, RunActive());
+    if (to_ != nullptr) {
+      to_->ShellKeyPressed(ShellKey::kPause);
+    }
   }
 }
 
-void Win32Platform::PumpEvents() {
-  DrainMessages();
-  PollPads();
-  HoldWhilePaused();
-  Repaint();
-}
-
-void Win32Platform::HoldWhilePaused() {
-  if (!RunActive()) {
-    controls_.RunEnded();  // a pause key pressed as the run ended holds no later run
-    return;
-  }
-  if (!HoldAsked() || queue_.CloseRequested()) {
-    return;
-  }
-  // Input keeps being queued meanwhile and reaches the game after the pause.
-  paused_ = true;
-  Repaint();
-  while (HoldAsked() && !queue_.CloseRequested()) {
-    Wait(INFINITE);  // the focus coming back and the pause key are messages (or pad polls)
-  }
-  paused_ = false;
-}
-
-std::optional<FormEvent> Win32Platform::NextEvent() { return queue_.Next(form_, RunActive()); }
-
-void Win32Platform::WaitForEvents() {
-  // The handlers of the last events (the menu's hover frames) are shown before blocking.
-  Repaint();
-  UseFineTimer(false);
-  while (!queue_.Deliverable()) {
-    Wait(INFINITE);
-  }
-}
-
-void Win32Platform::Refresh() {
-  Repaint();
-  if (frameTrace_) {
-    frameTrace_->Record(NowMicros());
-  }
-}
-
-void Win32Platform::SetFullscreen(bool on) {
+bool Win32Port::SetFullscreen(bool on) {
   if (on == fullscreen_) {
-    return;
+    return false;
   }
   if (on) {
     windowed_.length = sizeof(windowed_);
@@ -448,56 +355,58 @@ void Win32Platform::SetFullscreen(bool on) {
                  SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER);
   }
   fullscreen_ = on;
-  ResetPicture();
-  if (shown_) {
-    Repaint();
-  }
+  presenter_.Reset();
+  return true;
 }
 
-void Win32Platform::MessageBox(const std::string& text, const std::string& title) {
+bool Win32Port::MessageBox(const std::string& text, const std::string& title) {
   HWND owner = shown_ ? window_ : nullptr;
   if (MessageBoxW(owner, Widen(text).c_str(), Widen(title).c_str(), MB_OK | MB_ICONWARNING) == 0) {
     std::fprintf(stderr, "%s: %s\n", OneLine(title).c_str(), OneLine(text).c_str());
   }
+  return false;
 }
 
-void Win32Platform::EndProgram() { throw ProgramExit{0}; }
+std::unique_ptr<MediaSoundCues> Win32Port::OpenSound() { return CreateWaveOutSoundCues(); }
 
-LRESULT CALLBACK Win32Platform::WindowProc(HWND window, UINT message, WPARAM wParam,
-                                           LPARAM lParam) {
+std::optional<std::string> Win32Port::Environment(const char* name) {
+  return EnvironmentValue(Widen(name).c_str());
+}
+
+LRESULT CALLBACK Win32Port::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     // NOLINTNEXTLINE(performance-no-int-to-ptr): the message carries a pointer as LPARAM
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): the window keeps its platform as user data
-  auto* self = reinterpret_cast<Win32Platform*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the window keeps its port as user data
+  auto* self = reinterpret_cast<Win32Port*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self == nullptr || self->window_ != window) {
     return DefWindowProcW(window, message, wParam, lParam);
   }
   return self->Handle(message, wParam, lParam);
 }
 
-LRESULT Win32Platform::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Win32Port::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CLOSE:
-      queue_.RequestClose();
+      HandOver(WindowEvent::kClose);
       return 0;
     case WM_PAINT:
       // Painted from the bitmap as it stands, so a sleeping game stays visible without the form
       // being drawn anew in the middle of a frame.
-      if (!presenter_.Paint(window_) && shown_) {
-        ResetPicture();
-        Repaint();
+      if (!presenter_.Paint() && shown_) {
+        presenter_.Reset();
+        HandOver(WindowEvent::kPictureLost);
       }
       return 0;
     case WM_ERASEBKGND:
       return 1;  // every pixel is painted
     case WM_SIZE:
       if (wParam != SIZE_MINIMIZED) {
-        ResetPicture();
+        presenter_.Reset();
         if (shown_) {
-          Repaint();
+          HandOver(WindowEvent::kPictureLost);
           // What was drawn while the window is still being reconfigured may land on a surface
           // the system then replaces: a paint once it has settled sends the bitmap again.
           InvalidateRect(window_, nullptr, FALSE);
@@ -515,7 +424,7 @@ LRESULT Win32Platform::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         SetWindowPos(window_, nullptr, suggested->left, suggested->top, size.cx, size.cy,
                      SWP_NOZORDER | SWP_NOACTIVATE);
       }
-      ResetPicture();
+      presenter_.Reset();
       return 0;
     }
     case WM_GETMINMAXINFO: {
@@ -529,10 +438,10 @@ LRESULT Win32Platform::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {
-        focusLost_ = true;
+        HandOver(WindowEvent::kFocusLost);
         ReleaseHeldKeys();
       } else {
-        focusLost_ = false;
+        HandOver(WindowEvent::kFocusGained);
       }
       return 0;
     case WM_SYSCOMMAND:
@@ -567,77 +476,58 @@ LRESULT Win32Platform::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window_, message, wParam, lParam);
 }
 
-void Win32Platform::HandleKey(UINT message, WPARAM wParam, LPARAM lParam) {
+void Win32Port::HandleKey(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (to_ == nullptr) {
+    return;
+  }
   const KeyMessage key = ReadKeyMessage(message, wParam, lParam);
   if (TogglesFullscreen(key)) {
-    SetFullscreen(!fullscreen_);
-    controls_.KeepFullscreen(fullscreen_);
+    to_->FullscreenKeyPressed();
     return;
   }
   if (IsShellKey(key)) {
     if (const std::optional<ShellKey> shell = ShellKeyPressed(key)) {
-      controls_.PressAndApply(*shell, RunActive());
+      to_->ShellKeyPressed(*shell);
     }
     return;  // the shell's own keys, never the game's
   }
   if (const std::optional<RawInput> input = KeyInput(key)) {
-    Queue(*input);
+    HandOver(*input);
   }
 }
 
-void Win32Platform::HandleMouse(RawInput::Kind kind, LPARAM lParam) {
+void Win32Port::HandleMouse(RawInput::Kind kind, LPARAM lParam) {
   const Point client{static_cast<short>(LOWORD(static_cast<DWORD_PTR>(lParam))),
                      static_cast<short>(HIWORD(static_cast<DWORD_PTR>(lParam)))};
   if (const std::optional<RawInput> input =
-          MouseInput(kind, presenter_.CurrentPlacement(window_), client)) {
-    Queue(*input);
+          MouseInput(kind, presenter_.CurrentPlacement(), client)) {
+    HandOver(*input);
   }
 }
 
-void Win32Platform::Queue(const RawInput& input) {
+void Win32Port::HandOver(const RawInput& input) {
+  if (to_ == nullptr) {
+    return;
+  }
   if (input.kind == RawInput::Kind::kKeyDown) {
     heldKeys_.insert(input.key);
   } else if (input.kind == RawInput::Kind::kKeyUp) {
     heldKeys_.erase(input.key);
   }
-  queue_.Push(input);
+  to_->Input(input);
 }
 
-void Win32Platform::ReleaseHeldKeys() {
+void Win32Port::HandOver(WindowEvent event) {
+  closeSeen_ = closeSeen_ || event == WindowEvent::kClose;
+  if (to_ != nullptr) {
+    to_->Window(event);
+  }
+}
+
+void Win32Port::ReleaseHeldKeys() {
   const std::set<int> held = heldKeys_;
   for (const int key : held) {
-    Queue({RawInput::Kind::kKeyUp, key, {}, 0});
-  }
-}
-
-void Win32Platform::ResetPicture() {
-  presenter_.Reset();
-  shownSignature_.reset();
-}
-
-void Win32Platform::Repaint() {
-  if (form_ == nullptr || !shown_) {
-    return;
-  }
-  if (form_->caption != shownCaption_) {
-    shownCaption_ = form_->caption;
-    SetWindowTextW(window_, Widen(shownCaption_).c_str());
-  }
-  FormSignature signature = SignatureOf(*form_);
-  if (signature == shownSignature_ && paused_ == shownPaused_) {
-    return;
-  }
-  composer_.Update(*form_, paused_, signature);  // the presenter finds what changed itself
-  const bool presented = presenter_.Present(window_, composer_.Frame());
-  if (presenter_.Valid()) {
-    shownSignature_ = std::move(signature);
-    shownPaused_ = paused_;
-  }
-  if (presented && traceSince_) {
-    const std::chrono::duration<double, std::milli> elapsed =
-        std::chrono::steady_clock::now() - *traceSince_;
-    std::fprintf(stderr, "sorvane: first frame presented after %.1f ms\n", elapsed.count());
-    traceSince_.reset();
+    HandOver({RawInput::Kind::kKeyUp, key, {}, 0});
   }
 }
 

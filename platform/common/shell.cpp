@@ -1,0 +1,262 @@
+// The shell around the game's blocking calls: the port's events are queued for DoEvents, while
+// pictures lost are repainted, the shell keys act and a close request is noticed at once, even
+// inside a Sleep.
+#include "platform/common/shell.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "platform/common/printable.h"
+
+namespace sorvane {
+namespace {
+
+// How often a held run looks for the focus to come back when nothing else happens: X11 reports
+// a focus change only once it has settled, from a pump some 200 ms after the X event.
+constexpr int64_t kHoldPollUs = 50'000;
+// Pauses up to this long (an animation frame's) are slept through: events that come meanwhile,
+// a close request too, are handled at the pump that ends every frame, at most this much later.
+constexpr int kUnbrokenPauseMs = 50;
+// The idle wait for the audio device's closing is at most this long, then asked again.
+constexpr int64_t kLongestIdleWaitMs = 60000;
+// Past a few dozen boxes (frames that were never shown) one box covering them compares less.
+constexpr size_t kUnshownBoxes = 64;
+
+}  // namespace
+
+ShownPicture::Outcome ShownPicture::Paint(Screen& screen, const OutputFrame& frame,
+                                          std::span<const Rect> changed) {
+  AddChangedBoxes(unshown_, changed, kUnshownBoxes);
+  const std::optional<Canvas> canvas = screen.BeginPaint();
+  if (!canvas) {
+    return {};
+  }
+  if (canvas->fresh) {
+    shown_.pixels.pixels.clear();  // nothing of the frame is in the new canvas yet
+    shown_.text.clear();
+  }
+  const std::vector<Rect> areas = OutputAreasToPaint(shown_, frame, unshown_);
+  const Placement& at = canvas->placement;
+  for (const Rect& area : areas) {
+    PaintOutputArea(frame, area, at.scale, at.offset, canvas->layout, canvas->pixels,
+                    *canvas->text);
+  }
+  unshown_.clear();
+  KeepShown(frame, areas, shown_);  // all of it after a fresh canvas emptied shown_
+  const bool valid = screen.Send(areas, canvas->fresh);
+  return {!areas.empty(), valid};
+}
+
+Shell::Shell(Port& port, const ShellSettings& settings) : port_(port), controls_(settings) {
+  const std::optional<std::string> tracePath = port_.Environment("SORVANE_TRACE_FRAMES");
+  if (tracePath && !tracePath->empty()) {
+    frameTrace_ = std::make_unique<FrameTrace>(*tracePath);
+    if (!frameTrace_->Active()) {
+      std::fprintf(stderr, "sorvane: cannot write the frame trace to %s\n",
+                   Printable(*tracePath).c_str());
+      frameTrace_.reset();
+    }
+  }
+}
+
+Shell::~Shell() = default;
+
+void Shell::ShowWindow() {
+  if (form_ != nullptr) {
+    shownCaption_ = form_->caption;
+    port_.SetTitle(shownCaption_);
+  }
+  port_.Show();
+  shown_ = true;
+  ResetPicture();
+  Repaint();
+  if (const std::string warning = port_.StartWarning(); !warning.empty()) {
+    MessageBox(warning, shownCaption_.empty() ? "Sorvane" : shownCaption_);
+  }
+}
+
+std::optional<int64_t> Shell::ServiceAudio() {
+  SleepingAudioDevice* audio = port_.AudioDevice();
+  if (audio == nullptr) {
+    return std::nullopt;
+  }
+  const int64_t now = port_.NowUs() / 1000;
+  switch (audioIdle_.Update(now, RunActive(), audio->CuePlaying(), audio->DeviceOpen())) {
+    case AudioIdlePolicy::Action::kOpen:
+      audio->OpenDevice();
+      break;
+    case AudioIdlePolicy::Action::kClose:
+      audio->CloseDevice();
+      break;
+    case AudioIdlePolicy::Action::kKeep:
+      break;
+  }
+  return audioIdle_.MsUntilClose(now);
+}
+
+bool Shell::Sleep(int ms) {
+  port_.PaceFrames(RunActive());
+  const int64_t deadline = port_.NowUs() + int64_t{std::max(ms, 0)} * 1000;
+  ServiceAudio();
+  if (ms <= kUnbrokenPauseMs) {
+    // One sleep: waiting on the event queue would wake once more per frame. The frame's own
+    // pump follows.
+    if (!input_.CloseRequested()) {
+      port_.Pause(deadline, *this);
+    }
+    return input_.CloseRequested();
+  }
+  while (!input_.CloseRequested()) {
+    if (port_.NowUs() >= deadline) {
+      return false;
+    }
+    port_.WaitEvents(deadline, *this);
+  }
+  return true;
+}
+
+void Shell::PumpEvents() {
+  port_.WaitEvents(port_.NowUs(), *this);
+  HoldWhilePaused();
+  Repaint();
+}
+
+void Shell::HoldWhilePaused() {
+  if (!RunActive()) {
+    controls_.RunEnded();  // a pause key pressed as the run ended holds no later run
+    return;
+  }
+  if (!HoldAsked() || input_.CloseRequested()) {
+    return;
+  }
+  // Input keeps being queued meanwhile: the key-ups sent for keys held at the focus loss reach
+  // the game after the pause, so no key stays down; the shell keys act at once, so the pause
+  // key can lift the hold.
+  paused_ = true;
+  ++holds_;
+  Repaint();
+  if (onHold) {
+    onHold();
+  }
+  while (HoldAsked() && !input_.CloseRequested()) {
+    port_.WaitEvents(port_.NowUs() + kHoldPollUs, *this);
+  }
+  paused_ = false;
+}
+
+std::optional<FormEvent> Shell::NextEvent() {
+  std::optional<FormEvent> event = input_.Next(form_, RunActive());
+  if (event && onDeliver) {
+    onDeliver(*event);
+  }
+  return event;
+}
+
+void Shell::WaitForEvents() {
+  // The handlers of the last events (the menu's hover frames) are shown before blocking.
+  Repaint();
+  port_.PaceFrames(false);
+  while (!input_.Deliverable()) {
+    // Woken once more when the audio device is due to close, then blocked for good.
+    const std::optional<int64_t> untilClose = ServiceAudio();
+    std::optional<int64_t> deadline;
+    if (untilClose) {
+      deadline = port_.NowUs() + std::min(*untilClose + 1, kLongestIdleWaitMs) * 1000;
+    }
+    if (!port_.WaitEvents(deadline, *this)) {
+      return;  // the system's queue failed; the caller's loop simply asks again
+    }
+  }
+}
+
+void Shell::Refresh() {
+  Repaint();
+  if (frameTrace_) {
+    frameTrace_->Record(static_cast<uint64_t>(port_.NowUs()));
+  }
+}
+
+void Shell::MessageBox(const std::string& text, const std::string& title) {
+  try {
+    if (port_.MessageBox(text, title)) {
+      // Whatever was pressed to dismiss the box belongs to the box, not to the game.
+      port_.WaitEvents(port_.NowUs(), *this);
+      input_.DropInputs();
+    }
+  } catch (const ProgramExit&) {
+    input_.RequestClose();
+    throw;
+  }
+}
+
+void Shell::EndProgram() { throw ProgramExit{0}; }
+
+void Shell::SetFullscreen(bool on) {
+  // The size change may arrive as an event too; until then the frame goes to whatever surface
+  // the window has now.
+  if (port_.SetFullscreen(on)) {
+    ResetPicture();
+    Repaint();
+  }
+}
+
+void Shell::Pad(const PadEvent& event) {
+  for (const RawInput& input : pad_.Read(event)) {
+    input_.Push(input);
+  }
+}
+
+void Shell::FullscreenKeyPressed() {
+  SetFullscreen(!port_.Fullscreen());
+  controls_.KeepFullscreen(port_.Fullscreen());
+}
+
+void Shell::Window(WindowEvent event) {
+  switch (event) {
+    case WindowEvent::kClose:
+      input_.RequestClose();
+      break;
+    case WindowEvent::kFocusLost:
+      focusLost_ = true;
+      break;
+    case WindowEvent::kFocusGained:
+      focusLost_ = false;
+      break;
+    case WindowEvent::kPictureLost:
+      ResetPicture();
+      Repaint();
+      break;
+  }
+}
+
+void Shell::Repaint() {
+  if (form_ == nullptr || !shown_) {
+    return;
+  }
+  if (form_->caption != shownCaption_) {
+    shownCaption_ = form_->caption;
+    port_.SetTitle(shownCaption_);
+  }
+  FormSignature signature = SignatureOf(*form_);
+  if (signature == shownSignature_ && paused_ == shownPaused_) {
+    return;
+  }
+  // The form, with the signs over it (the pause sign while a run holds), as the output frame.
+  const std::vector<Rect> changed = composer_.Update(*form_, paused_, signature);
+  const ShownPicture::Outcome shown = picture_.Paint(port_.Output(), composer_.Frame(), changed);
+  if (shown.valid) {
+    shownSignature_ = std::move(signature);
+    shownPaused_ = paused_;
+  } else {
+    shownSignature_.reset();  // try again at the next repaint
+  }
+  if (shown.sent && traceSince_) {
+    const std::chrono::duration<double, std::milli> elapsed =
+        std::chrono::steady_clock::now() - *traceSince_;
+    std::fprintf(stderr, "sorvane: first frame presented after %.1f ms\n", elapsed.count());
+    traceSince_.reset();
+  }
+}
+
+}  // namespace sorvane

@@ -1,0 +1,139 @@
+// The game's platform on every system: the input queue and pads, the shell keys and kept
+// settings, the pause and focus hold, the audio device's idle rule, and the window repainted
+// from the form, all over one port that does what its system alone can do.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/common/audio_idle.h"
+#include "platform/common/form_signature.h"
+#include "platform/common/frame_trace.h"
+#include "platform/common/input_queue.h"
+#include "platform/common/output_frame.h"
+#include "platform/common/pad_input.h"
+#include "platform/common/port.h"
+#include "platform/common/shell_keys.h"
+#include "platform/common/shell_settings.h"
+#include "toolkit/form1.h"
+#include "toolkit/platform.h"
+
+namespace sorvane {
+
+// What a screen shows, kept to paint only what differs from it: one per screen.
+class ShownPicture {
+ public:
+  struct Outcome {
+    bool sent = false;   // pixels went to the screen
+    bool valid = false;  // the screen shows frame now
+  };
+  // Brings the screen up to frame; changed holds every pixel in which frame may differ from the
+  // frame of the previous call (the composer's boxes).
+  Outcome Paint(Screen& screen, const OutputFrame& frame, std::span<const Rect> changed);
+
+ private:
+  OutputFrame shown_;
+  // Where the frames handed in since shown_ was recorded may differ from it.
+  std::vector<Rect> unshown_;
+};
+
+class Shell final : public Platform, private PortEvents {
+ public:
+  // port must outlive the shell.
+  Shell(Port& port, const ShellSettings& settings);
+  ~Shell() override;
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
+
+  // The form to draw and hit-test; it must outlive the shell's use.
+  void AttachForm(Form1& form) { form_ = &form; }
+  // Shows the window and presents the form.
+  void ShowWindow();
+  // Prints the time from since to the first presented frame on stderr.
+  void TraceStartup(std::chrono::steady_clock::time_point since) { traceSince_ = since; }
+  // Tells whether RunLoop is running: only a run holds for lost focus, and the menu is offered
+  // to keys only between runs. Without it, no run is ever taken to be active.
+  void SetRunActive(std::function<bool()> runActive) { runActive_ = std::move(runActive); }
+  // Told the mixer gain at once and whenever the sound keys change it.
+  void SetSoundGain(std::function<void(double)> apply) { controls_.SetSoundGain(std::move(apply)); }
+  // Told each setting the player changes in play (sound keys, the fullscreen key).
+  void SetKeepSettings(std::function<void(const SettingsChange&)> keep) {
+    controls_.SetKeepSettings(std::move(keep));
+  }
+  const ShellControls& Controls() const { return controls_; }
+  // Between the window at its scale and the whole screen, as the fullscreen key switches.
+  void SetFullscreen(bool on);
+  bool Fullscreen() const { return port_.Fullscreen(); }
+  // Called as a run starts to hold, for tests that act while it holds.
+  std::function<void()> onHold;
+  // Called with each event as it goes to the game (a recorder's place).
+  std::function<void(const FormEvent&)> onDeliver;
+
+  bool Sleep(int ms) override;
+  void PumpEvents() override;
+  std::optional<FormEvent> NextEvent() override;
+  void WaitForEvents() override;
+  void Refresh() override;
+  void MessageBox(const std::string& text, const std::string& title) override;
+  std::filesystem::path ResourceDir() override { return port_.ResourceDir(); }
+  std::filesystem::path DataDir() override { return port_.DataDir(); }
+  ScoreStore& Scores() override { return port_.Scores(); }
+  [[noreturn]] void EndProgram() override;
+
+  // True while a run holds because the window lost focus or the pause key was pressed (the
+  // pause sign is shown).
+  bool Paused() const { return paused_; }
+  // How often a run held, for lost focus or the pause key.
+  int Holds() const { return holds_; }
+  // How often the form was composed; an unchanged form is not composed again.
+  int Compositions() const { return composer_.Compositions(); }
+
+ private:
+  // PortEvents: what the port hands over.
+  void Input(const RawInput& input) override { input_.Push(input); }
+  void Pad(const PadEvent& event) override;
+  void Form(const FormEvent& event) override { input_.Push(event); }
+  void ShellKeyPressed(ShellKey key) override { controls_.PressAndApply(key, RunActive()); }
+  void FullscreenKeyPressed() override;
+  void Window(WindowEvent event) override;
+
+  // Blocks in PumpEvents while a run is active and the window has lost focus or the pause key
+  // holds it.
+  void HoldWhilePaused();
+  bool HoldAsked() const { return focusLost_ || controls_.Paused(); }
+  bool RunActive() const { return runActive_ && runActive_(); }
+  // Opens or closes the audio device as the idle rule says; the milliseconds until it would
+  // close it, when it is counting towards that.
+  std::optional<int64_t> ServiceAudio();
+  // Brings the caption and the picture on screen up to date with the form.
+  void Repaint();
+  // What is on screen is lost: the next repaint composes and presents everything.
+  void ResetPicture() { shownSignature_.reset(); }
+
+  Port& port_;
+  Form1* form_ = nullptr;
+  InputQueue input_;
+  PadInput pad_;
+  ShellControls controls_;
+  std::function<bool()> runActive_;
+  AudioIdlePolicy audioIdle_;
+  bool focusLost_ = false;  // set only by a real focus loss: a window never focused still runs
+  bool paused_ = false;
+  int holds_ = 0;
+  OutputComposer composer_;
+  ShownPicture picture_;
+  std::optional<FormSignature> shownSignature_;
+  bool shownPaused_ = false;
+  std::string shownCaption_;
+  bool shown_ = false;
+  std::unique_ptr<FrameTrace> frameTrace_;
+  std::optional<std::chrono::steady_clock::time_point> traceSince_;
+};
+
+}  // namespace sorvane

@@ -1,0 +1,129 @@
+// The web port's waits, input, canvas and message boxes.
+#include "platform/web/web_port.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+
+#include "platform/web/page_bridge.h"
+#include "platform/web/page_input.h"
+#include "platform/web/web_audio_cues.h"
+
+namespace sorvane {
+namespace {
+
+// How often an open message box looks at the page again when nothing woke it.
+constexpr int kPollMs = 50;
+// The idle menu is woken by every input and change of the page; this is only a safety net.
+constexpr int kIdleRecheckMs = 1000;
+// The labels' font size in logical pixels.
+constexpr int kTextPixels = 12;
+// The canvas holds bytes R, G, B, A: as a little-endian uint32, red is the low byte.
+constexpr PixelLayout kCanvasLayout{0, 8, 16, 0xFF000000U};
+
+}  // namespace
+
+WebPort::WebPort() { Rescale(); }
+
+void WebPort::Rescale() {
+  const int scale = std::max(1, sorvane_page_scale(kClientWidth, kClientHeight));
+  const Size canvas{kClientWidth * scale, kClientHeight * scale};
+  placement_ = Placement::Fit(canvas, canvas, {kClientWidth, kClientHeight});
+  sorvane_page_set_canvas(canvas.width, canvas.height);
+  canvas_.assign(static_cast<size_t>(canvas.width) * static_cast<size_t>(canvas.height), 0);
+  text_ = std::make_unique<CanvasTextRenderer>(kTextPixels * placement_.scale);
+  fresh_ = true;
+}
+
+int64_t WebPort::NowUs() { return static_cast<int64_t>(emscripten_get_now() * 1000.0); }
+
+void WebPort::Pause(int64_t deadlineUs, PortEvents& /*to*/) {
+  // The browser's timers may wake early or late; the wait is measured, never shorter than asked.
+  for (int64_t now = NowUs(); now < deadlineUs; now = NowUs()) {
+    emscripten_sleep(static_cast<unsigned>(std::max<int64_t>(1, (deadlineUs - now + 999) / 1000)));
+  }
+}
+
+bool WebPort::WaitEvents(std::optional<int64_t> deadlineUs, PortEvents& to) {
+  if (TakePageInput(to)) {
+    return true;
+  }
+  int timeoutMs = kIdleRecheckMs;
+  if (deadlineUs) {
+    const int64_t remaining = (*deadlineUs - NowUs() + 999) / 1000;
+    if (remaining <= 0) {
+      return true;
+    }
+    timeoutMs = static_cast<int>(std::min<int64_t>(remaining, kIdleRecheckMs));
+  }
+  sorvane_page_wait_input(timeoutMs);
+  TakePageInput(to);
+  return true;
+}
+
+bool WebPort::TakePageInput(PortEvents& to) {
+  bool any = false;
+  if (sorvane_page_resized() != 0) {
+    Rescale();
+    to.Window(WindowEvent::kPictureLost);
+    any = true;
+  }
+  if (const bool away = sorvane_page_away() != 0; away != away_) {
+    away_ = away;
+    to.Window(away ? WindowEvent::kFocusLost : WindowEvent::kFocusGained);
+    any = true;
+  }
+  std::array<int32_t, 4> record{};
+  while (sorvane_page_next_input(record.data()) != 0) {
+    any = true;
+    if (const std::optional<ShellKey> key = ReadPageShellKey(record[0], record[1])) {
+      to.ShellKeyPressed(*key);
+    } else if (const std::optional<PadEvent> pad =
+                   ReadPagePadEvent(record[0], record[1], record[2], record[3])) {
+      to.Pad(*pad);
+    } else if (const std::optional<RawInput> input =
+                   ReadPageInput(placement_, record[0], record[1], record[2], record[3])) {
+      to.Input(*input);
+    }
+  }
+  return any;
+}
+
+void WebPort::SetTitle(const std::string& title) { sorvane_page_set_title(title.c_str()); }
+
+bool WebPort::MessageBox(const std::string& text, const std::string& title) {
+  sorvane_page_message(text.c_str(), title.c_str());
+  while (sorvane_page_message_open() != 0) {
+    sorvane_page_wait_input(kPollMs);
+  }
+  return true;
+}
+
+std::unique_ptr<MediaSoundCues> WebPort::OpenSound() { return CreateWebAudioSoundCues(); }
+
+std::optional<Canvas> WebPort::BeginPaint() {
+  return Canvas{{canvas_.data(), placement_.drawable.width, placement_.drawable},
+                kCanvasLayout,
+                placement_,
+                text_.get(),
+                fresh_};
+}
+
+bool WebPort::Send(std::span<const Rect> areas, bool /*whole*/) {
+  // The canvas is the scaled frame and nothing else: the areas of a whole paint cover it.
+  const auto* bytes = reinterpret_cast<const uint8_t*>(canvas_.data());
+  const int scale = placement_.scale;
+  for (const Rect& area : areas) {
+    sorvane_page_put(bytes, placement_.drawable.width, placement_.drawable.height,
+                     placement_.offset.x + area.x * scale, placement_.offset.y + area.y * scale,
+                     area.width * scale, area.height * scale);
+  }
+  if (!areas.empty()) {
+    sorvane_page_presented();
+  }
+  fresh_ = false;
+  return true;
+}
+
+}  // namespace sorvane

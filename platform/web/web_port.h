@@ -1,0 +1,56 @@
+// The port in a web page: its waits yield to the browser (ASYNCIFY), input comes from the page's
+// queue, the frame goes to the canvas, the page going away is a focus loss.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/common/port.h"
+#include "platform/common/scaling.h"
+#include "platform/web/canvas_text_renderer.h"
+#include "platform/web/web_score_store.h"
+
+namespace sorvane {
+
+class WebPort final : public Port, private Screen {
+ public:
+  WebPort();
+
+  int64_t NowUs() override;
+  void Pause(int64_t deadlineUs, PortEvents& to) override;
+  bool WaitEvents(std::optional<int64_t> deadlineUs, PortEvents& to) override;
+  void Show() override {}
+  void SetTitle(const std::string& title) override;
+  // The page decides how large the canvas is.
+  bool Fullscreen() const override { return false; }
+  bool SetFullscreen(bool /*on*/) override { return false; }
+  Screen& Output() override { return *this; }
+  // The page's own box; what was pressed to dismiss it belongs to it.
+  bool MessageBox(const std::string& text, const std::string& title) override;
+  std::filesystem::path ResourceDir() override { return "/"; }
+  std::filesystem::path DataDir() override { return "/data"; }
+  ScoreStore& Scores() override { return scores_; }
+  std::unique_ptr<MediaSoundCues> OpenSound() override;
+  // A page has no environment of its own.
+  std::optional<std::string> Environment(const char* /*name*/) override { return std::nullopt; }
+
+ private:
+  std::optional<Canvas> BeginPaint() override;
+  bool Send(std::span<const Rect> areas, bool whole) override;
+  // Hands over the page's queued input, its going away and coming back, and a resize; true
+  // when there was anything.
+  bool TakePageInput(PortEvents& to);
+  void Rescale();
+
+  Placement placement_;
+  std::unique_ptr<CanvasTextRenderer> text_;
+  std::vector<uint32_t> canvas_;  // RGBA bytes of the canvas, as uint32 in memory order
+  bool fresh_ = true;
+  bool away_ = false;
+  WebScoreStore scores_;
+};
+
+}  // namespace sorvane

@@ -1,0 +1,128 @@
+// The port on Win32: one window at an integer scale of the frame (per-monitor DPI aware), its
+// messages and XInput pads handed to the shell, its picture in a DIB, fullscreen, the clock.
+#pragma once
+
+#include <windows.h>
+// windows.h names MessageBoxW MessageBox as a macro, which would rename Port::MessageBox.
+#undef MessageBox
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "platform/common/port.h"
+#include "platform/common/shell_settings.h"
+#include "platform/win32/dib_bitmap.h"
+#include "platform/win32/gdi_text_renderer.h"
+#include "platform/win32/win32_directories.h"
+#include "platform/win32/win32_input.h"
+#include "platform/win32/win32_score_store.h"
+
+namespace sorvane {
+
+// The scaled frame in a 32-bit bitmap of the client area's size; the window is painted from it,
+// so an uncovered window is repainted without composing anything.
+class DibPresenter final : public Screen {
+ public:
+  DibPresenter(ScaledGdiText& text, HWND& window) : text_(text), window_(window) {}
+
+  std::optional<Canvas> BeginPaint() override;
+  bool Send(std::span<const Rect> areas, bool whole) override;
+  // Paints the part of the window that needs it from the bitmap (WM_PAINT). False when the
+  // bitmap is stale and the caller must present a whole frame.
+  bool Paint();
+  // The client area's size or pixel density changed: the next paint redraws everything.
+  void Reset() { valid_ = false; }
+
+  // Where the frame lies in the client area, for mapping the mouse back to logical pixels.
+  const Placement& CurrentPlacement();
+
+ private:
+  bool Acquire();
+
+  ScaledGdiText& text_;
+  HWND& window_;
+  DibBitmap bitmap_;
+  Placement placement_;
+  bool valid_ = false;
+  bool fresh_ = false;  // acquired and not yet sent
+};
+
+class Win32Port final : public Port {
+ public:
+  // Registers the window class and creates the window, hidden, at the settings' scale (the
+  // largest that fits the primary monitor when they name none). dataDir, when given, holds the
+  // score instead of the program's folder or %APPDATA%. Throws ShellError.
+  Win32Port(HINSTANCE instance, const ShellSettings& settings,
+            std::optional<std::filesystem::path> dataDir);
+  ~Win32Port() override;
+  Win32Port(const Win32Port&) = delete;
+  Win32Port& operator=(const Win32Port&) = delete;
+
+  int64_t NowUs() override;
+  void Pause(int64_t deadlineUs, PortEvents& to) override;
+  // With a pad plugged in the wait is cut into short slices, because XInput has no events to
+  // wake on.
+  bool WaitEvents(std::optional<int64_t> deadlineUs, PortEvents& to) override;
+  // A 1 ms system timer while a run paces its frames: the normal tick is 15.6 ms, the frames
+  // 20 ms.
+  void PaceFrames(bool on) override;
+  void Show() override;
+  void SetTitle(const std::string& title) override;
+  bool Fullscreen() const override { return fullscreen_; }
+  // Between the window at its scale and the whole monitor, borderless (Alt+Enter, F11).
+  bool SetFullscreen(bool on) override;
+  Screen& Output() override { return presenter_; }
+  std::string StartWarning() override;
+  bool MessageBox(const std::string& text, const std::string& title) override;
+  std::filesystem::path ResourceDir() override { return directories_.resources; }
+  std::filesystem::path DataDir() override { return directories_.data; }
+  ScoreStore& Scores() override { return scores_; }
+  std::unique_ptr<MediaSoundCues> OpenSound() override;
+  std::optional<std::string> Environment(const char* name) override;
+
+  int Scale() const { return scale_; }
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void HandleKey(UINT message, WPARAM wParam, LPARAM lParam);
+  void HandleMouse(RawInput::Kind kind, LPARAM lParam);
+  void HandOver(const RawInput& input);
+  void HandOver(WindowEvent event);
+  // Lets go of the game keys the player held when focus went away: their key-ups go elsewhere.
+  void ReleaseHeldKeys();
+  void DrainMessages();
+  void PollPads();
+
+  // The client size for the scale, at the window's DPI, as a window size.
+  SIZE WindowSizeFor(int scale) const;
+  // The scale that fits the work area of the window's monitor.
+  int ScaleForMonitor() const;
+
+  HINSTANCE instance_;
+  HWND window_ = nullptr;
+  HICON bigIcon_ = nullptr;
+  HICON smallIcon_ = nullptr;
+  ScaledGdiText text_;
+  DibPresenter presenter_{text_, window_};
+  Win32Directories directories_;
+  Win32ScoreStore scores_;
+  // Where messages go; messages sent before the shell first waits (as the window is made) are
+  // not the game's.
+  PortEvents* to_ = nullptr;
+  bool closeSeen_ = false;  // the window was asked to close: a save waiting for the lock gives up
+  std::set<int> heldKeys_;
+  XInputPads pads_;
+  bool startFullscreen_ = false;
+  bool fineTimer_ = false;
+  bool fullscreen_ = false;
+  WINDOWPLACEMENT windowed_{};
+  bool shown_ = false;
+  int scale_ = 1;
+  LARGE_INTEGER frequency_{};
+};
+
+}  // namespace sorvane

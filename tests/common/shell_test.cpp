@@ -1,0 +1,284 @@
+// The shell on the headless port: what it repaints, how it holds a run for the pause key and lost
+// focus, what its keys change and keep, when it lets the audio device sleep; and the headless
+// screen passes the exact-frame checks every port's screen passes.
+#include "platform/common/shell.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/common/null_port.h"
+#include "tests/harness/headless_platform.h"
+#include "tests/harness/screen_checks.h"
+
+namespace sorvane {
+namespace {
+
+using testing::HeadlessPort;
+
+// A shell showing the title screen on the headless port; the run is active when the test says.
+class HeadlessShell : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    title.Load();
+    shell.AttachForm(title.game.form);
+    shell.SetRunActive([this] { return runActive; });
+    shell.SetSoundGain([this](double gain) { gains.push_back(gain); });
+    shell.SetKeepSettings([this](const SettingsChange& change) { change(kept); });
+    shell.ShowWindow();
+  }
+
+  // The events the game is handed after one event processing.
+  std::vector<FormEvent> Pumped() {
+    shell.PumpEvents();
+    std::vector<FormEvent> got;
+    while (const std::optional<FormEvent> event = shell.NextEvent()) {
+      got.push_back(*event);
+    }
+    return got;
+  }
+
+  static std::function<void(PortEvents&)> Key(ShellKey key) {
+    return [key](PortEvents& to) { to.ShellKeyPressed(key); };
+  }
+  static std::function<void(PortEvents&)> Window(WindowEvent event) {
+    return [event](PortEvents& to) { to.Window(event); };
+  }
+  static std::function<void(PortEvents&)> KeyDown(int key) {
+    return [key](PortEvents& to) { to.Input({RawInput::Kind::kKeyDown, key, {}, 0}); };
+  }
+
+  testing::HeadlessGame title;  // its form after start-up is the title screen
+  HeadlessPort port;
+  Shell shell{port, ShellSettings{}};
+  bool runActive = false;
+  std::vector<double> gains;
+  ShellSettings kept;
+};
+
+TEST_F(HeadlessShell, ShowsTheWholeFormOnceThenOnlyWhatChanged) {
+  ASSERT_EQ(port.sent.size(), 1U);
+  EXPECT_TRUE(port.sent[0].whole);
+  EXPECT_EQ(port.title, "Sorvane 1.05");
+
+  // Nothing changed: neither composed nor sent again, however often the game asks.
+  const int compositions = shell.Compositions();
+  shell.PumpEvents();
+  shell.Refresh();
+  EXPECT_EQ(port.sent.size(), 1U);
+  EXPECT_EQ(shell.Compositions(), compositions);
+
+  // One pixel: a small area holding it goes out, and the screen holds the new pixel.
+  title.game.form.Picture1.surface.SetPixel(1, 1, kRed);
+  shell.Refresh();
+  ASSERT_EQ(port.sent.size(), 2U);
+  EXPECT_FALSE(port.sent[1].whole);
+  int64_t area = 0;
+  bool holdsThePixel = false;
+  for (const Rect& r : port.sent[1].areas) {
+    area += int64_t{r.width} * r.height;
+    holdsThePixel = holdsThePixel || (r.x <= 9 && r.y <= 9 && r.x + r.width > 9 && r.y + r.height > 9);
+  }
+  EXPECT_TRUE(holdsThePixel);
+  EXPECT_LT(area, int64_t{kClientWidth} * kClientHeight / 8);
+  EXPECT_EQ(port.pixels[9 * kClientWidth + 9] & 0xFFFFFFU, kRed);
+
+  // The caption follows the form at the next repaint, without painting the picture.
+  title.game.form.caption = "Sorvane 1.05 test";
+  shell.PumpEvents();
+  EXPECT_EQ(port.title, "Sorvane 1.05 test");
+  EXPECT_EQ(port.sent.size(), 2U);
+}
+
+TEST_F(HeadlessShell, ALostPictureIsPaintedWholeAtOnce) {
+  port.LosePicture();
+  port.Send(Window(WindowEvent::kPictureLost));
+  shell.PumpEvents();
+  ASSERT_EQ(port.sent.size(), 2U);
+  EXPECT_TRUE(port.sent[1].whole);
+}
+
+TEST_F(HeadlessShell, ThePauseKeyAndLostFocusHoldARunUntilLiftedAndInputWaitsMeanwhile) {
+  struct Case {
+    const char* name;
+    std::function<void(PortEvents&)> hold;
+    std::function<void(PortEvents&)> lift;
+  };
+  const std::vector<Case> cases = {
+      {"pause key", Key(ShellKey::kPause), Key(ShellKey::kPause)},
+      {"focus", Window(WindowEvent::kFocusLost), Window(WindowEvent::kFocusGained)},
+  };
+  runActive = true;
+  int holds = 0;
+  for (const Case& c : cases) {
+    bool signShown = false;
+    shell.onHold = [&] {
+      signShown = shell.Paused() && !port.sent.empty() && port.sent.back().areas.size() > 0;
+    };
+    const size_t sentBefore = port.sent.size();
+    int waits = 0;
+    port.onWait = [&] {
+      // The player presses an arrow while held, then lifts the hold a few waits later.
+      if (++waits == 1) {
+        port.Send(KeyDown(kVkLeft));
+      } else if (waits == 3) {
+        port.Send(c.lift);
+      }
+    };
+    port.Send(c.hold);
+    const std::vector<FormEvent> got = Pumped();
+    EXPECT_EQ(shell.Holds(), ++holds) << c.name;
+    EXPECT_TRUE(signShown) << c.name;
+    EXPECT_FALSE(shell.Paused()) << c.name;
+    EXPECT_GE(waits, 3) << c.name;
+    // The sign went up and came down again: two paints.
+    EXPECT_EQ(port.sent.size(), sentBefore + 2) << c.name;
+    ASSERT_EQ(got.size(), 1U) << c.name;
+    EXPECT_EQ(got[0].key, kVkLeft) << c.name;
+    port.onWait = nullptr;
+  }
+}
+
+TEST_F(HeadlessShell, NoHoldBetweenRunsAndAPauseDoesNotOutliveItsRun) {
+  port.Send(Window(WindowEvent::kFocusLost));
+  port.Send(Key(ShellKey::kPause));  // the title: no run to hold
+  EXPECT_TRUE(Pumped().empty());
+  EXPECT_EQ(shell.Holds(), 0);
+
+  port.Send(Window(WindowEvent::kFocusGained));
+  runActive = true;
+  port.Send(Key(ShellKey::kPause));
+  port.Send(Window(WindowEvent::kFocusLost));
+  port.Send(Window(WindowEvent::kFocusGained));
+  runActive = false;  // the run ended before the next pump
+  shell.PumpEvents();
+  runActive = true;  // the next run starts free
+  shell.PumpEvents();
+  EXPECT_EQ(shell.Holds(), 0);
+}
+
+TEST_F(HeadlessShell, ACloseEndsTheHoldAndAnyLongSleepAndComesBeforeQueuedInput) {
+  runActive = true;
+  port.onWait = [this] { port.Send(Window(WindowEvent::kClose)); };
+  port.Send(Key(ShellKey::kPause));
+  port.Send(KeyDown(kVkRight));
+  shell.PumpEvents();
+  EXPECT_EQ(shell.Holds(), 1);
+  EXPECT_TRUE(shell.Sleep(60000));
+  EXPECT_LT(port.NowMs(), 60000);
+  const std::optional<FormEvent> e = shell.NextEvent();
+  ASSERT_TRUE(e.has_value());
+  EXPECT_EQ(e->kind, FormEvent::Kind::kUnload);
+}
+
+TEST_F(HeadlessShell, SoundKeysSetTheGainAndKeepTheSettings) {
+  ASSERT_EQ(gains, std::vector<double>{1.0});  // told at once
+  for (const ShellKey key : {ShellKey::kMuteToggle, ShellKey::kMuteToggle, ShellKey::kVolumeDown,
+                             ShellKey::kVolumeDown, ShellKey::kVolumeUp}) {
+    port.Send(Key(key));
+  }
+  EXPECT_TRUE(Pumped().empty());
+  ASSERT_EQ(gains.size(), 6U);
+  EXPECT_DOUBLE_EQ(gains[1], 0.0);
+  EXPECT_DOUBLE_EQ(gains[2], 1.0);
+  EXPECT_DOUBLE_EQ(gains[3], 0.81);
+  EXPECT_DOUBLE_EQ(gains[4], 0.64);
+  EXPECT_DOUBLE_EQ(gains[5], 0.81);
+  EXPECT_EQ(kept.volume, 90);
+  EXPECT_FALSE(kept.muted);
+}
+
+TEST_F(HeadlessShell, TheFullscreenKeySwitchesKeepsTheSettingAndPaintsEverythingAgain) {
+  for (const bool on : {true, false}) {
+    const size_t sentBefore = port.sent.size();
+    port.Send([](PortEvents& to) { to.FullscreenKeyPressed(); });
+    EXPECT_TRUE(Pumped().empty());
+    EXPECT_EQ(port.fullscreen, on);
+    EXPECT_EQ(kept.fullscreen, on);
+    ASSERT_EQ(port.sent.size(), sentBefore + 1);
+    EXPECT_TRUE(port.sent.back().whole);
+  }
+}
+
+// An audio device that says what the shell did to it.
+struct FakeDevice final : SleepingAudioDevice {
+  bool DeviceOpen() const override { return open; }
+  bool CuePlaying() override { return playing; }
+  void CloseDevice() override {
+    open = false;
+    calls.emplace_back("close");
+  }
+  void OpenDevice() override {
+    open = true;
+    calls.emplace_back("open");
+  }
+  bool open = true;
+  bool playing = false;
+  std::vector<std::string> calls;
+};
+
+TEST_F(HeadlessShell, TheAudioDeviceSleepsOnAQuietMenuAndWakesForARun) {
+  FakeDevice device;
+  port.audio = &device;
+  // Idle on the menu: the wait wakes once to close the quiet device, then waits on for input.
+  port.At(10000, testing::KeyDown(kVkRight));
+  shell.WaitForEvents();
+  EXPECT_EQ(device.calls, std::vector<std::string>{"close"});
+  EXPECT_EQ(port.NowMs(), 10000);
+
+  // A cue playing keeps it open; a run opens it again at its first frame pause.
+  device.open = true;
+  device.calls.clear();
+  device.playing = true;
+  shell.Sleep(20);
+  shell.Sleep(4000);
+  EXPECT_TRUE(device.calls.empty());
+  device.playing = false;
+  device.open = false;
+  runActive = true;
+  shell.Sleep(20);
+  EXPECT_EQ(device.calls, std::vector<std::string>{"open"});
+}
+
+TEST(HeadlessScreen, PassesTheExactFrameChecks) {
+  HeadlessPort port;
+  port.scale = 2;
+  const testing::ScreenUnderTest under{port.Output(), [&port](const Frame& frame) {
+                                         int wrong = 0;
+                                         const int w = kClientWidth * port.scale;
+                                         for (int y = 0; y < frame.height; ++y) {
+                                           for (int x = 0; x < frame.width; ++x) {
+                                             const size_t i = static_cast<size_t>(
+                                                 (y * port.scale + 1) * w + x * port.scale + 1);
+                                             wrong += (port.pixels[i] & 0xFFFFFFU) ==
+                                                              (frame.At(x, y) & 0xFFFFFFU)
+                                                          ? 0
+                                                          : 1;
+                                           }
+                                         }
+                                         return wrong;
+                                       }};
+  testing::ExpectEveryFrameOfASequenceShownExactly(under);
+  testing::ExpectFramesWithTheirComposedBoxesShownExactly(under);
+  testing::ExpectTheWholeFrameAfterAReset(
+      under, [&port] { port.LosePicture(); },
+      [&port] { std::fill(port.pixels.begin(), port.pixels.end(), 0xFF0000U); });
+}
+
+TEST(NullPort, AShellOnItPlaysOnWithNothingToWaitFor) {
+  NullPort port;
+  Shell shell(port, ShellSettings{});
+  testing::HeadlessGame title;
+  title.Load();
+  shell.AttachForm(title.game.form);
+  shell.ShowWindow();
+  EXPECT_FALSE(shell.Sleep(100));
+  EXPECT_EQ(port.NowUs(), 100000);
+  shell.WaitForEvents();  // nothing will ever come: it returns instead of blocking
+  EXPECT_FALSE(shell.NextEvent().has_value());
+}
+
+}  // namespace
+}  // namespace sorvane
