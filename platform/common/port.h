@@ -16,11 +16,11 @@
 #include "platform/common/scaling.h"
 #include "platform/common/shell_keys.h"
 #include "platform/common/upscale.h"
+#include "toolkit/compose.h"
 #include "toolkit/cue_player.h"
 #include "toolkit/form_event.h"
 #include "toolkit/platform.h"
 #include "toolkit/score_store.h"
-#include "toolkit/compose.h"
 
 namespace sorvane {
 

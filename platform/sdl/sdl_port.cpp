@@ -298,7 +298,9 @@ void SdlPort::Show() {
   }
 }
 
-void SdlPort::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_.get(), title.c_str()); }
+void SdlPort::SetTitle(const std::string& title) {
+  SDL_SetWindowTitle(window_.get(), title.c_str());
+}
 
 bool SdlPort::Fullscreen() const {
   return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;

@@ -85,7 +85,8 @@ TextLine GdiTextRenderer::Rasterise(const std::string& utf8) {
   const std::wstring text = Widen(utf8);
   SIZE extent{};
   if (text.empty() ||
-      GetTextExtentPoint32W(bitmap_.Dc(), text.data(), static_cast<int>(text.size()), &extent) == 0 ||
+      GetTextExtentPoint32W(bitmap_.Dc(), text.data(), static_cast<int>(text.size()), &extent) ==
+          0 ||
       extent.cx <= 0 || extent.cy <= 0) {
     return line;
   }

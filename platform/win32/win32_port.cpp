@@ -155,8 +155,8 @@ bool DibPresenter::Paint() {
   }
   const RECT& r = paint.rcPaint;
   if (valid_) {
-    BitBlt(windowDc, r.left, r.top, r.right - r.left, r.bottom - r.top, bitmap_.Dc(), r.left,
-           r.top, SRCCOPY);
+    BitBlt(windowDc, r.left, r.top, r.right - r.left, r.bottom - r.top, bitmap_.Dc(), r.left, r.top,
+           SRCCOPY);
   } else {
     FillRect(windowDc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   }

@@ -79,7 +79,8 @@ TEST_F(HeadlessShell, ShowsTheWholeFormOnceThenOnlyWhatChanged) {
   bool holdsThePixel = false;
   for (const Rect& r : port.sent[1].areas) {
     area += int64_t{r.width} * r.height;
-    holdsThePixel = holdsThePixel || (r.x <= 9 && r.y <= 9 && r.x + r.width > 9 && r.y + r.height > 9);
+    holdsThePixel =
+        holdsThePixel || (r.x <= 9 && r.y <= 9 && r.x + r.width > 9 && r.y + r.height > 9);
   }
   EXPECT_TRUE(holdsThePixel);
   EXPECT_LT(area, int64_t{kClientWidth} * kClientHeight / 8);
@@ -242,24 +243,25 @@ TEST_F(HeadlessShell, TheAudioDeviceSleepsOnAQuietMenuAndWakesForARun) {
   EXPECT_EQ(device.calls, std::vector<std::string>{"open"});
 }
 
+// The logical pixels whose block centre on the headless screen differs from frame.
+int WrongPixels(const HeadlessPort& port, const Frame& frame) {
+  const int width = kClientWidth * port.scale;
+  int wrong = 0;
+  for (int y = 0; y < frame.height; ++y) {
+    for (int x = 0; x < frame.width; ++x) {
+      const auto i = static_cast<size_t>((y * port.scale + port.scale / 2) * width +
+                                         x * port.scale + port.scale / 2);
+      wrong += (port.pixels[i] & 0xFFFFFFU) == (frame.At(x, y) & 0xFFFFFFU) ? 0 : 1;
+    }
+  }
+  return wrong;
+}
+
 TEST(HeadlessScreen, PassesTheExactFrameChecks) {
   HeadlessPort port;
   port.scale = 2;
-  const testing::ScreenUnderTest under{port.Output(), [&port](const Frame& frame) {
-                                         int wrong = 0;
-                                         const int w = kClientWidth * port.scale;
-                                         for (int y = 0; y < frame.height; ++y) {
-                                           for (int x = 0; x < frame.width; ++x) {
-                                             const size_t i = static_cast<size_t>(
-                                                 (y * port.scale + 1) * w + x * port.scale + 1);
-                                             wrong += (port.pixels[i] & 0xFFFFFFU) ==
-                                                              (frame.At(x, y) & 0xFFFFFFU)
-                                                          ? 0
-                                                          : 1;
-                                           }
-                                         }
-                                         return wrong;
-                                       }};
+  const testing::ScreenUnderTest under{
+      port.Output(), [&port](const Frame& frame) { return WrongPixels(port, frame); }};
   testing::ExpectEveryFrameOfASequenceShownExactly(under);
   testing::ExpectFramesWithTheirComposedBoxesShownExactly(under);
   testing::ExpectTheWholeFrameAfterAReset(

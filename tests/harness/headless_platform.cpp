@@ -92,8 +92,8 @@ bool HeadlessPort::WaitEvents(std::optional<int64_t> deadlineUs, PortEvents& to)
   if (onWait) {
     onWait();
   }
-  if (!system_.empty() || std::any_of(script_.begin(), script_.end(),
-                                      [this](const Scripted& s) { return Due(s); })) {
+  if (!system_.empty() ||
+      std::any_of(script_.begin(), script_.end(), [this](const Scripted& s) { return Due(s); })) {
     HandOver(to);
     return true;
   }
@@ -137,9 +137,7 @@ bool HeadlessPort::MessageBox(const std::string& text, const std::string& boxTit
   return false;
 }
 
-std::unique_ptr<MediaSoundCues> HeadlessPort::OpenSound() {
-  return NullPort().OpenSound();
-}
+std::unique_ptr<MediaSoundCues> HeadlessPort::OpenSound() { return NullPort().OpenSound(); }
 
 std::optional<std::string> HeadlessPort::Environment(const char* name) {
   const auto it = environment.find(name);
@@ -155,8 +153,11 @@ std::optional<Canvas> HeadlessPort::BeginPaint() {
   const bool fresh = fresh_;
   fresh_ = false;
   // Red in the low byte: a pixel reads as the frame's own colour value.
-  return Canvas{{pixels.data(), size.width, size}, PixelLayout{0, 8, 16, 0},
-                Placement::Fit(size, size, {kClientWidth, kClientHeight}), &text_, fresh};
+  return Canvas{{pixels.data(), size.width, size},
+                PixelLayout{0, 8, 16, 0},
+                Placement::Fit(size, size, {kClientWidth, kClientHeight}),
+                &text_,
+                fresh};
 }
 
 bool HeadlessPort::Send(std::span<const Rect> areas, bool whole) {

@@ -1,7 +1,5 @@
-// The shell on the SDL port, on SDL's dummy video driver: presentation, caption, input queue, close; and
-// the display check before a window opens.
-#include "platform/sdl/sdl_port.h"
-
+// The shell on the SDL port, on SDL's dummy video driver: presentation, caption, input queue,
+// close; and the display check before a window opens.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sdl/sdl_port.h"
 #include "tests/harness/headless_platform.h"
 #include "tests/sdl/sdl_shell.h"
 
@@ -307,8 +306,7 @@ TEST_F(DummyWindow, ALostFocusHoldsARunUntilItComesBackAndKeyUpsMeanwhileStillAr
   SDL_Event released{};
   released.type = SDL_KEYUP;
   released.key.keysym.sym = SDLK_RIGHT;
-  platform->SetRunActive(
-      HoldScene({released, WindowEvent(*port, SDL_WINDOWEVENT_FOCUS_GAINED)}));
+  platform->SetRunActive(HoldScene({released, WindowEvent(*port, SDL_WINDOWEVENT_FOCUS_GAINED)}));
   Push(WindowEvent(*port, SDL_WINDOWEVENT_FOCUS_LOST));
   platform->PumpEvents();
   EXPECT_EQ(platform->Holds(), 1);
