@@ -174,21 +174,27 @@ TEST_F(HeadlessShell, ACloseEndsTheHoldAndAnyLongSleepAndComesBeforeQueuedInput)
   EXPECT_EQ(e->kind, FormEvent::Kind::kUnload);
 }
 
-TEST_F(HeadlessShell, SoundKeysSetTheGainAndKeepTheSettings) {
+TEST_F(HeadlessShell, SoundKeysSetTheGainAndKeepTheSettingsAtEachPress) {
   ASSERT_EQ(gains, std::vector<double>{1.0});  // told at once
-  for (const ShellKey key : {ShellKey::kMuteToggle, ShellKey::kMuteToggle, ShellKey::kVolumeDown,
-                             ShellKey::kVolumeDown, ShellKey::kVolumeUp}) {
-    port.Send(Key(key));
+  struct Press {
+    ShellKey key;
+    double gain;  // told the gain at once
+    int volume;   // kept
+    bool muted;
+  };
+  const std::vector<Press> presses = {
+      {ShellKey::kMuteToggle, 0.0, 100, true},  {ShellKey::kMuteToggle, 1.0, 100, false},
+      {ShellKey::kVolumeDown, 0.81, 90, false}, {ShellKey::kMuteToggle, 0.0, 90, true},
+      {ShellKey::kVolumeUp, 1.0, 100, false},  // a volume step lifts the mute
+  };
+  for (const Press& press : presses) {
+    port.Send(Key(press.key));
+    EXPECT_TRUE(Pumped().empty());  // never the game's
+    EXPECT_DOUBLE_EQ(gains.back(), press.gain);
+    EXPECT_EQ(kept.volume, press.volume);
+    EXPECT_EQ(kept.muted, press.muted);
   }
-  EXPECT_TRUE(Pumped().empty());
-  ASSERT_EQ(gains.size(), 6U);
-  EXPECT_DOUBLE_EQ(gains[1], 0.0);
-  EXPECT_DOUBLE_EQ(gains[2], 1.0);
-  EXPECT_DOUBLE_EQ(gains[3], 0.81);
-  EXPECT_DOUBLE_EQ(gains[4], 0.64);
-  EXPECT_DOUBLE_EQ(gains[5], 0.81);
-  EXPECT_EQ(kept.volume, 90);
-  EXPECT_FALSE(kept.muted);
+  EXPECT_EQ(gains.size(), presses.size() + 1);
 }
 
 TEST_F(HeadlessShell, TheFullscreenKeySwitchesKeepsTheSettingAndPaintsEverythingAgain) {
