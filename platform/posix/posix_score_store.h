@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 
+#include "platform/common/replace_steps.h"
 #include "toolkit/score_store.h"
 
 namespace sorvane {
@@ -31,20 +32,13 @@ struct FileCalls {
 constexpr int kLockWaitMs = 2000;
 constexpr int kLockPollMs = 10;
 
-class PosixScoreStore final : public ScoreStore {
+class PosixScoreStore final : public ScoreStore, public ReplaceSteps {
  public:
-  // The points between a replace's steps, in order. kWaitingForLock comes only when another
-  // replace holds the lock, just before this one blocks until it is free.
-  enum class Step { kWaitingForLock, kLocked, kDecided, kTempWritten, kRenamed };
-
   StoredFile Read(const std::filesystem::path& file, size_t limit) override;
   ReplaceResult Replace(
       const std::filesystem::path& file, size_t limit,
       const std::function<std::optional<std::string>(const StoredFile& stored)>& decide) override;
 
-  // Called at each step of a replace, for tests that hold one replace at a step while another
-  // runs; the program leaves it empty.
-  std::function<void(Step)> onStep;
   // Asked while a save waits for the lock: true when the program has been asked to end, which
   // ends the wait (and fails the save) at once.
   std::function<bool()> endAsked;
@@ -56,12 +50,6 @@ class PosixScoreStore final : public ScoreStore {
   void RemoveStaleTemporaries(const std::filesystem::path& file) const;
   // False when the lock is held elsewhere past the wait, or the program is asked to end.
   bool LockFolder(int dirFd);
-
-  void Reached(Step step) const {
-    if (onStep) {
-      onStep(step);
-    }
-  }
 
   std::set<std::filesystem::path> tidied_;
 };

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/common/replace_steps.h"
 #include "toolkit/score_store.h"
 
 namespace sorvane {
@@ -19,33 +20,19 @@ std::wstring ScoreLockName(const std::filesystem::path& folder);
 constexpr unsigned long kWin32LockWaitMs = 2000;
 constexpr unsigned long kWin32LockPollMs = 10;
 
-class Win32ScoreStore final : public ScoreStore {
+class Win32ScoreStore final : public ScoreStore, public ReplaceSteps {
  public:
-  // The points between a replace's steps, in order, as the POSIX store has them. kWaitingForLock
-  // comes only when another replace holds the lock, just before this one waits for it.
-  enum class Step { kWaitingForLock, kLocked, kDecided, kTempWritten, kRenamed };
-
   StoredFile Read(const std::filesystem::path& file, size_t limit) override;
   ReplaceResult Replace(
       const std::filesystem::path& file, size_t limit,
       const std::function<std::optional<std::string>(const StoredFile& stored)>& decide) override;
 
-  // Called at each step of a replace, for tests that hold one replace at a step while another
-  // runs; the program leaves it empty.
-  std::function<void(Step)> onStep;
   // Asked while a save waits for the lock: true when the program has been asked to end, which
   // ends the wait (and fails the save) at once.
   std::function<bool()> endAsked;
   // The wait on the lock's mutex, for tests that hold it on a clock of their own:
   // WaitForSingleObject's answer.
   std::function<unsigned long(void* mutex, unsigned long ms)> waitForMutex;
-
- private:
-  void Reached(Step step) const {
-    if (onStep) {
-      onStep(step);
-    }
-  }
 };
 
 }  // namespace sorvane
