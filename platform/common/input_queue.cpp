@@ -41,7 +41,7 @@ std::optional<FormEvent> InputQueue::Next(const Form1* form, bool runActive) {
       }
       return *event;
     }
-    const RawInput& input = std::get<RawInput>(next);
+    const auto& input = std::get<RawInput>(next);
     if (form == nullptr) {
       continue;
     }
