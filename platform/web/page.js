@@ -20,9 +20,10 @@
       loading: '読み込み中…', help: 'ヘルプ (F1)', fullscreen: '全画面 (F)', language: '言語',
       soundNote: '音は最初のクリックかキーで始まります。',
       soundNoteTouch: '音は最初のタップで始まります。',
-      keyboard: '← → 歩く　スペース ジャンプ（長押しで高く）　P 一時停止　M 音　F 全画面',
-      touch: '◀ ▶ 歩く　▲ ジャンプ（長押しで高く）　❚❚ 一時停止　メニューはタップ',
-      pad: '十字キーかスティック 歩く　A ジャンプ（長押しで高く）　スタート 一時停止',
+      keyboard: '← → 歩く · スペース ジャンプ（長押しで高く） · P 一時停止 · M 音 · F 全画面',
+      touch: '◀ ▶ 歩く · ▲ ジャンプ（長押しで高く） · ❚❚ 一時停止 · メニューはタップ',
+      pad: '十字キーかスティック 歩く · A ジャンプ（長押しで高く） · スタート 一時停止',
+      helpTouch: 'ヘルプ', fullscreenTouch: '全画面',
       walkLeft: '左へ歩く', walkRight: '右へ歩く', jump: 'ジャンプ', pause: '一時停止',
       credits: 'Sorvane — Sorvane の開発者による自由なソフトウェア。', licence: 'ライセンス (MIT)',
       noWasm: 'このブラウザは WebAssembly を動かせません。', stopped: 'ゲームが止まりました: ',
@@ -31,9 +32,10 @@
       loading: 'Loading…', help: 'Help (F1)', fullscreen: 'Fullscreen (F)',
       language: 'Language', soundNote: 'Sound starts with your first click or key.',
       soundNoteTouch: 'Sound starts with your first tap.',
-      keyboard: '← → walk   Space jump (hold for height)   P pause   M sound   F fullscreen',
-      touch: '◀ ▶ walk   ▲ jump (hold for height)   ❚❚ pause   tap the menu',
-      pad: 'D-pad or stick walk   A jump (hold for height)   Start pause',
+      keyboard: '← → walk · Space jump (hold for height) · P pause · M sound · F fullscreen',
+      touch: '◀ ▶ walk · ▲ jump (hold for height) · ❚❚ pause · tap the menu',
+      pad: 'D-pad or stick walk · A jump (hold for height) · Start pause',
+      helpTouch: 'Help', fullscreenTouch: 'Fullscreen',
       walkLeft: 'Walk left', walkRight: 'Walk right', jump: 'Jump', pause: 'Pause',
       credits: 'Sorvane — free software by the Sorvane developers.', licence: 'Licence (MIT)',
       noWasm: 'This browser cannot run WebAssembly.', stopped: 'The game stopped: ',
@@ -96,13 +98,14 @@
   function showWords() {
     const w = words();
     document.documentElement.lang = language;
+    // A touch screen's buttons name no key.
+    const touchWord = (name) => (device === 'touch' && w[name + 'Touch']) || w[name];
     for (const element of document.querySelectorAll('[data-text]')) {
-      element.textContent = w[element.dataset.text];
+      element.textContent = touchWord(element.dataset.text);
     }
     for (const element of document.querySelectorAll('[data-label]')) {
       element.setAttribute('aria-label', w[element.dataset.label]);
     }
-    soundNote.textContent = device === 'touch' ? w.soundNoteTouch : w.soundNote;
     document.getElementById('controls-line').textContent = w[device];
     document.getElementById('language').value = language;
   }
@@ -582,7 +585,9 @@
     nextInput() { return queue.shift() || null; },
     waitInput(timeoutMs, wakeUp) {
       waiter = { wakeUp, timer: setTimeout(() => { waiter = null; wakeUp(); }, timeoutMs) };
-      if (queue.length > 0 || resized) wake();
+      // Under a message box the program waits for the box alone: input and a new size wait
+      // until it closes, or each wait would return at once and starve the page.
+      if (!messageShown && (queue.length > 0 || resized)) wake();
     },
     away() { return hidden || blurred; },
     takeResized() { const was = resized; resized = false; return was; },

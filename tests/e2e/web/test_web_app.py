@@ -159,6 +159,60 @@ class WebApp(unittest.TestCase):
             _, held = page.wait_for(e2e.sign_shown, timeout=3.0)
             self.assertTrue(held, "no pause sign after the pause control")
 
+    def test_a_held_jump_rises_higher_than_a_tapped_one(self):
+        def highest(page, hold_s):
+            floor = e2e.figure_bottom(standing(page))
+            jump = page.element_centre("jump-button")
+            page.touch("touchStart", {1: jump})
+            time.sleep(hold_s)
+            page.touch("touchEnd", {})
+            lowest_row, deadline = floor, time.monotonic() + 2.0
+            while time.monotonic() < deadline:
+                lowest_row = min(lowest_row, e2e.figure_bottom(page.screenshot()) or floor)
+            return floor - lowest_row
+
+        with self.phone(844, 390) as page:
+            platform_checks.started_run(page, press=page.tap)
+            tapped = highest(page, 0.1)  # five frames
+            held = highest(page, 1.0)
+            self.assertGreater(tapped, 0, "a short touch did not jump")
+            self.assertGreater(held, tapped, "holding the jump gave no more height")
+
+    def test_a_message_box_closes_by_a_tap_after_the_phone_turned(self):
+        with self.phone(390, 844) as page:
+            page.evaluate("localStorage.setItem('sorvane.ini', 'not a score')")
+            page.reload()
+            wait_until(page, "!!window.sorvanePage && sorvanePage.messageOpen()", "no message box")
+            page.call("Emulation.setDeviceMetricsOverride", width=844, height=390,
+                      deviceScaleFactor=3, mobile=True)
+            wait_until(page, "document.body.classList.contains('landscape')", "no new layout")
+            page.touch("touchStart", {1: page.element_centre("message-ok")})
+            page.touch("touchEnd", {})
+            wait_until(page, "!sorvanePage.messageOpen()", "the tap did not close the box")
+            page.find_window()
+
+    def test_the_page_speaks_the_games_language(self):
+        words = ("[document.documentElement.lang, document.getElementById('fullscreen')"
+                 ".textContent, document.getElementById('left-button').getAttribute('aria-label')]")
+        with web.SiteServer(SITE) as server, web.Browser() as browser:
+            page = web.Page(browser, server.url)
+            page.find_window()
+            self.assertEqual(page.evaluate(words), ["ja", "全画面 (F)", "左へ歩く"])
+            # The chooser opens the page again in English.
+            page.evaluate("(() => { const s = document.getElementById('language');"
+                          " s.value = 'en'; s.dispatchEvent(new Event('change')); })()")
+            wait_until(page, "location.search === '?lang=en' && !!window.sorvanePage"
+                             " && !!sorvanePage.game", "the chooser did not change the address")
+            page.find_window()
+            self.assertEqual(page.evaluate(words), ["en", "Fullscreen (F)", "Walk left"])
+            self.assertEqual(page.evaluate("sorvanePage.game.language"), "en")
+            # The game's own setting leads the page's words when the address names none.
+            page.evaluate("localStorage.setItem('settings.ini', '[game]\\nlanguage = en\\n')")
+            page.call("Page.navigate", url=page.url)
+            wait_until(page, "!!window.sorvanePage && !!sorvanePage.game", "no game")
+            self.assertEqual(page.evaluate(words), ["en", "Fullscreen (F)", "Walk left"])
+            self.assertEqual(browser.devtools.console_errors, [])
+
     def test_the_manifest_is_installable_with_its_icons(self):
         with web.SiteServer(SITE) as server, web.Browser() as browser:
             page = web.Page(browser, server.url)
