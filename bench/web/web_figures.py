@@ -71,43 +71,29 @@ def tree_cpu_seconds(root_pid):
     return total / CLOCK_TICKS
 
 
-def first_frames(site, runs):
-    """Milliseconds from the navigation's start to the first frame on the canvas, and to the
-    page's load event, for each of runs fresh browsers."""
-    frames, loads = [], []
-    with web.SiteServer(site) as server:
-        for _ in range(runs):
-            with web.Browser() as browser:
-                page = web.Page(browser, server.url)
-                page.find_window()
-                first, loaded = page.evaluate(
-                    "[sorvanePage.firstFrameMs, performance.getEntriesByType('navigation')[0]"
-                    ".loadEventEnd]")
-                frames.append(first)
-                loads.append(loaded)
-    return {"first_ms": frames, "load_ms": loads}
-
-
-def first_frames_throttled(site, runs, conditions=None):
-    """On a throttled line (THROTTLED unless given): milliseconds from the navigation's start to
-    the page's first paint (its loading sign) and to the first frame, for each of runs fresh
-    browsers."""
-    paints, frames = [], []
+def first_frames(site, runs, conditions=None):
+    """Milliseconds from the navigation's start to the page's first paint (its loading sign),
+    to its load event and to the first frame on the canvas, for each of runs fresh browsers;
+    on this machine's own line, or under the DevTools network conditions given (THROTTLED)."""
+    paints, loads, frames = [], [], []
     with web.SiteServer(site) as server:
         for _ in range(runs):
             with web.Browser() as browser:
                 page = web.Page(browser, "about:blank")
-                page.call("Network.enable")
-                page.call("Network.emulateNetworkConditions", **(conditions or THROTTLED))
+                if conditions:
+                    page.call("Network.enable")
+                    page.call("Network.emulateNetworkConditions", **conditions)
                 page.url = server.url
                 page.call("Page.navigate", url=server.url)
                 page.find_window(timeout=120)
-                paint, first = page.evaluate(
+                paint, loaded, first = page.evaluate(
                     "[(performance.getEntriesByName('first-contentful-paint')[0] || {})"
-                    ".startTime, sorvanePage.firstFrameMs]")
+                    ".startTime, performance.getEntriesByType('navigation')[0].loadEventEnd,"
+                    " sorvanePage.firstFrameMs]")
                 paints.append(paint)
+                loads.append(loaded)
                 frames.append(first)
-    return {"paint_ms": paints, "first_ms": frames}
+    return {"paint_ms": paints, "load_ms": loads, "first_ms": frames}
 
 
 def idle(site, seconds, settle=2.0):
@@ -166,7 +152,7 @@ def main():
     f = first_frames(site, 5)
     print(f"first frame after navigation: median {statistics.median(f['first_ms']):.0f} ms, "
           f"load event median {statistics.median(f['load_ms']):.0f} ms")
-    t = first_frames_throttled(site, 3)
+    t = first_frames(site, 3, THROTTLED)
     print(f"throttled line (150 ms, 1.6 Mbit/s): loading sign median "
           f"{statistics.median(t['paint_ms']):.0f} ms, first frame median "
           f"{statistics.median(t['first_ms']):.0f} ms")

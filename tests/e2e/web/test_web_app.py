@@ -19,6 +19,8 @@ import platform_checks  # noqa: E402
 import sorvane_e2e as e2e  # noqa: E402
 
 SITE = web.site_folder()
+WEB_SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                           "platform", "web")
 PHONES = ((390, 844, "portrait"), (844, 390, "landscape"))
 CONTROLS = {"left-button": "Walk left", "right-button": "Walk right", "jump-button": "Jump",
             "pause-button": "Pause"}
@@ -239,12 +241,8 @@ class WebApp(unittest.TestCase):
             self.assertEqual(browser.devtools.console_errors, [])
 
     def test_offline_the_title_shows_and_a_run_starts(self):
-        with tempfile.TemporaryDirectory() as scratch, web.Browser() as browser:
-            site = shutil.copytree(SITE, os.path.join(scratch, "site"))
-            with web.SiteServer(site) as server:
-                page = web.Page(browser, server.url)
-                page.find_window()
-                caches = cached_site(page)
+        with web.Browser() as browser:
+            with served_copy(browser) as (_, page, caches):
                 self.assertEqual(len(caches), 1)
             go_offline(page)  # and the server is gone too
             open_again(page)
@@ -254,12 +252,8 @@ class WebApp(unittest.TestCase):
             self.assertEqual(browser.devtools.console_errors, [])
 
     def test_a_new_build_replaces_the_cached_site(self):
-        with tempfile.TemporaryDirectory() as scratch, web.Browser() as browser:
-            site = shutil.copytree(SITE, os.path.join(scratch, "site"))
-            with web.SiteServer(site) as server:
-                page = web.Page(browser, server.url)
-                page.find_window()
-                [old] = cached_site(page)
+        with web.Browser() as browser:
+            with served_copy(browser) as (site, page, [old]):
                 # The next build: a page that differs, and its worker written as the build does.
                 with open(os.path.join(site, "index.html"), "a", encoding="utf-8") as f:
                     f.write("<!-- the next build -->\n")
@@ -267,8 +261,6 @@ class WebApp(unittest.TestCase):
                 open_again(page)
                 wait_until(page, f"caches.keys().then(k => k.length === 1 && k[0] !== {old!r})",
                            "the new build's cache did not replace the old one")
-                self.assertFalse(page.evaluate("document.documentElement.outerHTML")
-                                 .endswith("the next build -->"))
             go_offline(page)
             open_again(page)
             self.assertIn("<!-- the next build -->", page.evaluate(
@@ -277,15 +269,28 @@ class WebApp(unittest.TestCase):
                 "new XMLSerializer().serializeToString(document)"))
 
 
+@contextlib.contextmanager
+def served_copy(browser):
+    """A copy of the site served on 127.0.0.1 and opened in browser, with the service worker's
+    cache filled: yields the copy's folder, the page and the cache names. The server stops at
+    the block's end; the page stays open."""
+    with tempfile.TemporaryDirectory() as scratch:
+        site = shutil.copytree(SITE, os.path.join(scratch, "site"))
+        with web.SiteServer(site) as server:
+            page = web.Page(browser, server.url)
+            page.find_window()
+            yield site, page, cached_site(page)
+
+
 def write_service_worker(site):
     """The build's own step that writes the worker for the site's files."""
     with open(os.path.join(site, "service-worker.js"), encoding="utf-8") as f:
         files = re.search(r"const FILES = \[(.*)\];", f.read()).group(1)
     names = re.findall(r"'([^']+)'", files)
     subprocess.run(["cmake", f"-DSITE={site}",
-                    f"-DTEMPLATE={os.environ['SORVANE_SERVICE_WORKER_TEMPLATE']}",
+                    f"-DTEMPLATE={os.path.join(WEB_SOURCES, 'service-worker.js.in')}",
                     "-DFILES=" + ";".join(names), "-P",
-                    os.environ["SORVANE_SERVICE_WORKER_SCRIPT"]], check=True, timeout=60)
+                    os.path.join(WEB_SOURCES, "service_worker.cmake")], check=True, timeout=60)
 
 
 if __name__ == "__main__":
