@@ -173,12 +173,19 @@ class WebApp(unittest.TestCase):
                 lowest_row = min(lowest_row, e2e.figure_bottom(page.screenshot()) or floor)
             return floor - lowest_row
 
+        # An icicle over the figure cuts any jump short: then it walks on and tries again.
         with self.phone(844, 390) as page:
             platform_checks.started_run(page, press=page.tap)
-            tapped = highest(page, 0.1)  # five frames
-            held = highest(page, 1.0)
-            self.assertGreater(tapped, 0, "a short touch did not jump")
-            self.assertGreater(held, tapped, "holding the jump gave no more height")
+            heights = []
+            for _ in range(3):
+                heights.append((highest(page, 0.1), highest(page, 1.0)))  # five frames, fifty
+                tapped, held = heights[-1]
+                if 0 < tapped < held:
+                    break
+                page.touch("touchStart", {1: page.element_centre("right-button")})
+                time.sleep(0.3)
+                page.touch("touchEnd", {})
+            self.assertTrue(0 < tapped < held, f"(short, held) jump heights: {heights}")
 
     def test_a_message_box_closes_by_a_tap_after_the_phone_turned(self):
         with self.phone(390, 844) as page:
