@@ -200,6 +200,44 @@ class WebApp(unittest.TestCase):
             wait_until(page, "!sorvanePage.messageOpen()", "the tap did not close the box")
             page.find_window()
 
+    def test_the_line_of_controls_follows_the_device_in_use(self):
+        line = "document.getElementById('controls-line').textContent"
+        with web.SiteServer(SITE) as server, web.Browser() as browser:
+            page = web.Page(browser, server.url + "?lang=en")
+            page.find_window()
+            self.assertTrue(page.evaluate(line).startswith("← → walk · Space jump"))
+            page.evaluate("""(() => {
+              const button = (pressed) => ({pressed, value: pressed ? 1 : 0});
+              window.fakePad = {index: 0, mapping: 'standard', connected: true,
+                                axes: [0, 0, 0, 0], buttons: Array.from({length: 17},
+                                                                        () => button(false))};
+              navigator.getGamepads = () => [window.fakePad];
+              window.dispatchEvent(new Event('gamepadconnected'));
+              setTimeout(() => { fakePad.buttons[13] = button(true); }, 100);
+            })()""")
+            wait_until(page, f"{line}.startsWith('D-pad or stick walk')", "no pad controls")
+            page.tap(200, 100)
+            wait_until(page, f"{line}.startsWith('◀ ▶ walk')", "no touch controls")
+            page.key("key", "Down")
+            wait_until(page, f"{line}.startsWith('← → walk')", "no keyboard controls")
+
+    def test_a_slow_line_shows_the_loading_sign_until_the_first_frame(self):
+        sign = "(() => { const s = document.getElementById('loading');"\
+               " return [s.hidden, s.textContent]; })()"
+        with web.SiteServer(SITE) as server, web.Browser() as browser:
+            page = web.Page(browser, "about:blank")
+            page.call("Network.enable")
+            page.call("Network.emulateNetworkConditions", offline=False, latency=100,
+                      downloadThroughput=400e3, uploadThroughput=100e3)
+            page.url = server.url + "?lang=en"
+            page.call("Page.navigate", url=page.url)
+            shown = wait_until(page, f"!!document.getElementById('loading') && !window.sorvanePage"
+                                     f"?.firstFrameMs && (({sign})[1] || '').startsWith('Loading')"
+                                     f" && {sign}", "no loading sign before the first frame")
+            self.assertEqual(shown[0], False)
+            page.find_window(timeout=60)
+            self.assertEqual(page.evaluate(sign)[0], True, "the sign stays over the game")
+
     def test_the_page_speaks_the_games_language(self):
         words = ("[document.documentElement.lang, document.getElementById('fullscreen')"
                  ".textContent, document.getElementById('left-button').getAttribute('aria-label')]")
