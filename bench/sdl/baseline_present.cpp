@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/sdl/font_lookup.h"
+#include "platform/linux/font_lookup.h"
 
 namespace {
 

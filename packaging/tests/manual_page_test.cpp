@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/common/command_line.h"
-#include "platform/sdl/linux_command_line.h"
+#include "platform/linux/linux_command_line.h"
 
 namespace {
 

@@ -20,11 +20,11 @@
 #include "platform/common/replay_check.h"
 #include "platform/common/shell.h"
 #include "platform/common/shell_settings.h"
+#include "platform/linux/directories.h"
+#include "platform/linux/linux_command_line.h"
+#include "platform/linux/message_box.h"
 #include "platform/posix/posix_score_store.h"
 #include "platform/posix/standard_streams.h"
-#include "platform/sdl/directories.h"
-#include "platform/sdl/linux_command_line.h"
-#include "platform/sdl/message_box.h"
 #include "platform/sdl/sdl_port.h"
 #include "toolkit/random_source.h"
 
@@ -71,7 +71,8 @@ int Run(std::chrono::steady_clock::time_point started, const sorvane::CommandLin
 int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
   sorvane::OpenClosedStandardStreams();
-  if (const std::optional<int> boxStatus = sorvane::RunBoxHelperIfAsked(argc, argv)) {
+  if (const std::optional<int> boxStatus =
+          sorvane::RunBoxHelperIfAsked(argc, argv, sorvane::ShowSdlWarningBox)) {
     return *boxStatus;
   }
   try {

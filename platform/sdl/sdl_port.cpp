@@ -7,11 +7,11 @@
 
 #include "platform/common/printable.h"
 #include "platform/common/window_icon.h"
+#include "platform/linux/font_lookup.h"
+#include "platform/linux/message_box.h"
 #include "platform/linux/x11_errors.h"
 #include "platform/sdl/cue_mixer_backend.h"
-#include "platform/sdl/font_lookup.h"
 #include "platform/sdl/input_map.h"
-#include "platform/sdl/message_box.h"
 #include "platform/sdl/pad_events.h"
 
 namespace sorvane {
@@ -56,6 +56,12 @@ std::string InvisibleDriverError(const char* currentDriver, const EnvLookup& get
   const char* display = IsSet(getEnv, "DISPLAY") ? getEnv("DISPLAY") : getEnv("WAYLAND_DISPLAY");
   return "sorvane: could not open the display " + Printable(display != nullptr ? display : "") +
          std::string(kNeed);
+}
+
+bool ShowSdlWarningBox(const char* title, const char* text) {
+  const bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title, text, nullptr) == 0;
+  SDL_Quit();
+  return shown;
 }
 
 namespace {

@@ -16,8 +16,8 @@
 #include "platform/common/memory_score_store.h"
 #include "platform/common/port.h"
 #include "platform/common/shell_settings.h"
+#include "platform/linux/directories.h"
 #include "platform/posix/posix_score_store.h"
-#include "platform/sdl/directories.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/ttf_text_renderer.h"
 
@@ -46,6 +46,9 @@ enum class InvisibleDrivers { kRefused, kAllowedForSuites };
 // SDL could not open, or the driver the user asked for. Empty otherwise.
 std::string InvisibleDriverError(const char* currentDriver, const EnvLookup& getEnv,
                                  InvisibleDrivers drivers);
+
+// SDL's own warning box with an OK button, for the message-box helper: false when none showed.
+bool ShowSdlWarningBox(const char* title, const char* text);
 
 class SdlPort final : public Port {
  public:

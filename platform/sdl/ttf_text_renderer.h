@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "platform/common/line_cache.h"
-#include "platform/sdl/font_lookup.h"
+#include "platform/linux/font_lookup.h"
 #include "toolkit/compose.h"
 
 namespace sorvane {

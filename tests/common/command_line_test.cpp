@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/common/program.h"
-#include "platform/sdl/linux_command_line.h"
+#include "platform/linux/linux_command_line.h"
 #include "platform/web/page_command_line.h"
 #include "platform/win32/win32_command_line.h"
 

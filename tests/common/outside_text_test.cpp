@@ -13,7 +13,7 @@
 #include "platform/common/printable.h"
 #include "platform/common/program.h"
 #include "platform/common/shell_settings.h"
-#include "platform/sdl/linux_command_line.h"
+#include "platform/linux/linux_command_line.h"
 
 namespace sorvane {
 namespace {

@@ -1,6 +1,6 @@
 // Where sounds and the high score live: beside the program, or, installed, in the layout's data
 // folder under the prefix and in the user's data folder.
-#include "platform/sdl/directories.h"
+#include "platform/linux/directories.h"
 
 #include <gtest/gtest.h>
 

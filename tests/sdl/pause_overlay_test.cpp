@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sdl/font_lookup.h"
+#include "platform/linux/font_lookup.h"
 #include "platform/sdl/ttf_text_renderer.h"
 
 namespace sorvane {

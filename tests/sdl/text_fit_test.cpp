@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/texts.h"
-#include "platform/sdl/font_lookup.h"
+#include "platform/linux/font_lookup.h"
 #include "platform/sdl/ttf_text_renderer.h"
 #include "toolkit/form1.h"
 

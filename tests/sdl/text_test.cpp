@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/sdl/font_lookup.h"
+#include "platform/linux/font_lookup.h"
 #include "platform/sdl/ttf_text_renderer.h"
 
 namespace sorvane {

@@ -1,5 +1,5 @@
 // Fontconfig queries: an exact family first, because a plain match always answers something.
-#include "platform/sdl/font_lookup.h"
+#include "platform/linux/font_lookup.h"
 
 #include <memory>
 

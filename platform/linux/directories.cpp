@@ -1,7 +1,6 @@
 // Directory choice for the build tree, an unpacked folder and an installed prefix.
-#include "platform/sdl/directories.h"
+#include "platform/linux/directories.h"
 
-#include <SDL2/SDL.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -20,15 +19,6 @@ std::filesystem::path WithoutTrailingSeparator(const std::filesystem::path& dir)
     normal = normal.parent_path();
   }
   return normal;
-}
-
-std::optional<std::filesystem::path> TakeSdlPath(char* raw) {
-  if (raw == nullptr) {
-    return std::nullopt;
-  }
-  std::filesystem::path path(raw);
-  SDL_free(raw);
-  return path;
 }
 
 // The prefix that dir is <prefix>/<programs> of; none when dir does not end in those folders.
@@ -134,10 +124,11 @@ Directories ChooseDirectories(
 }
 
 std::filesystem::path ProgramDir() {
-  if (std::optional<std::filesystem::path> base = TakeSdlPath(SDL_GetBasePath())) {
-    return *base;
-  }
   std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec && program.has_parent_path()) {
+    return program.parent_path();
+  }
   return std::filesystem::current_path(ec);
 }
 

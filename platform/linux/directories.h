@@ -34,7 +34,7 @@ Directories ChooseDirectories(
     const std::filesystem::path& programDir, const InstallLayout& layout,
     const std::function<std::optional<std::filesystem::path>()>& userDataDir);
 
-// The executable's folder as SDL reports it; the working directory if SDL cannot tell.
+// The executable's folder, as the kernel names it; the working directory if it cannot tell.
 std::filesystem::path ProgramDir();
 // The environment variable of that name, or null.
 using EnvironmentLookup = std::function<const char*(const char*)>;

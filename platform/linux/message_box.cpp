@@ -4,9 +4,8 @@
 // kernel when the game dies, ends it too, so no box outlives the game and nothing outside the
 // group is touched. The box picks its font set by the character locale, which is set to a UTF-8
 // one when the environment gives none.
-#include "platform/sdl/message_box.h"
+#include "platform/linux/message_box.h"
 
-#include <SDL2/SDL.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <spawn.h>
@@ -16,11 +15,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 extern char** environ;  // NOLINT(readability-redundant-declaration): POSIX names no header
@@ -30,7 +31,7 @@ namespace {
 
 constexpr std::string_view kHelperArgument = "--show-message-box";
 // How often a waiting game looks for a termination request: well inside the 0.2 s it may take.
-constexpr Uint32 kPollMs = 10;
+constexpr int kPollMs = 10;
 
 // The descriptor the game gives its helper: the read end of a pipe the game holds open.
 constexpr int kGameDescriptor = 3;
@@ -60,7 +61,7 @@ void EnsureUtf8Locale() {
   }
 }
 
-int ShowAsHelper(pid_t game, const char* title, const char* text) {
+int ShowAsHelper(pid_t game, const char* title, const char* text, const ShowWarningBox& show) {
   // A group of its own, made here: a kill of the group can only reach this helper and the
   // process SDL draws from.
   if (!StartedByTheGame(game) || ::setpgid(0, 0) != 0) {
@@ -81,9 +82,7 @@ int ShowAsHelper(pid_t game, const char* title, const char* text) {
     return EXIT_FAILURE;  // the game died before the request above was made
   }
   EnsureUtf8Locale();
-  const bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title, text, nullptr) == 0;
-  SDL_Quit();
-  return shown ? EXIT_SUCCESS : EXIT_FAILURE;
+  return show(title, text) ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 }  // namespace
@@ -156,18 +155,18 @@ BoxOutcome ShowBoxInHelper(const std::string& title, const std::string& text,
       closeGameEnd();
       return BoxOutcome::kQuit;
     }
-    SDL_Delay(kPollMs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
   }
 }
 
-std::optional<int> RunBoxHelperIfAsked(int argc, char** argv) {
+std::optional<int> RunBoxHelperIfAsked(int argc, char** argv, const ShowWarningBox& show) {
   if (argc < 2 || std::string_view(argv[1]) != kHelperArgument) {
     return std::nullopt;
   }
   if (argc != 5) {
     return EXIT_FAILURE;
   }
-  return ShowAsHelper(static_cast<pid_t>(std::atol(argv[2])), argv[3], argv[4]);
+  return ShowAsHelper(static_cast<pid_t>(std::atol(argv[2])), argv[3], argv[4], show);
 }
 
 }  // namespace sorvane

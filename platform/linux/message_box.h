@@ -20,8 +20,12 @@ enum class BoxOutcome {
 BoxOutcome ShowBoxInHelper(const std::string& title, const std::string& text,
                            const std::function<bool()>& endQuestion);
 
-// For main, before anything else: when the arguments ask for a box, shows it and gives the
-// exit status; none for the program's ordinary start.
-std::optional<int> RunBoxHelperIfAsked(int argc, char** argv);
+// Shows a warning box with an OK button and waits for it to be dismissed: the toolkit's own box,
+// drawn in the helper. False when none could be shown.
+using ShowWarningBox = std::function<bool(const char* title, const char* text)>;
+
+// For main, before anything else: when the arguments ask for a box, shows it with show and gives
+// the exit status; none for the program's ordinary start.
+std::optional<int> RunBoxHelperIfAsked(int argc, char** argv, const ShowWarningBox& show);
 
 }  // namespace sorvane
