@@ -2,4 +2,4 @@
 // must refuse it as it refuses the same include in quotes.
 #pragma once
 
-#include <platform/sdl/sdl_platform.h>
+#include <platform/sdl/sdl_port.h>
