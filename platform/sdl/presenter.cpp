@@ -56,11 +56,16 @@ bool WindowPresenter::AcquireSurface() {
   if (surface_ == nullptr) {
     return false;
   }
-  int windowW = 0;
-  int windowH = 0;
-  SDL_GetWindowSize(window_, &windowW, &windowH);
-  placement_ =
-      Placement::Fit({windowW, windowH}, {surface_->w, surface_->h}, {kClientWidth, kClientHeight});
+  Size window;
+  SDL_GetWindowSize(window_, &window.width, &window.height);
+  Size drawable{surface_->w, surface_->h};
+  if (const std::optional<Size> real = systemSize ? systemSize() : std::nullopt;
+      real && window.width == drawable.width && window.height == drawable.height &&
+      real->width <= drawable.width && real->height <= drawable.height) {
+    window = *real;  // only this much of the surface is on screen, from its corner
+    drawable = *real;
+  }
+  placement_ = Placement::Fit(window, drawable, {kClientWidth, kClientHeight});
   if (IsDirect(*surface_->format)) {
     staging_.reset();
     layout_ = LayoutOf(*surface_->format);

@@ -7,7 +7,9 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -50,6 +52,11 @@ class WindowPresenter final : public Screen {
 
   // Where the frame lies in the window, for mapping the mouse back to logical pixels.
   const Placement& CurrentPlacement();
+
+  // The window's size as the system has it, where SDL may be wrong (X11 without a window
+  // manager takes no fullscreen request, yet SDL then takes the window to be the screen's
+  // size): the window surface's frame is placed by it. Unset, SDL's size counts.
+  std::function<std::optional<Size>()> systemSize;
 
  private:
   struct SurfaceFreer {

@@ -1,6 +1,8 @@
 // SDL's events handed to the shell, its waits, window and picture.
 #include "platform/sdl/sdl_port.h"
 
+#include <SDL2/SDL_syswm.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include "platform/linux/font_lookup.h"
 #include "platform/linux/message_box.h"
 #include "platform/linux/x11_errors.h"
+#include "platform/linux/x11_window_size.h"
 #include "platform/sdl/cue_mixer_backend.h"
 #include "platform/sdl/input_map.h"
 #include "platform/sdl/pad_events.h"
@@ -86,6 +89,16 @@ int InitialScale() {
     usable.h = mode.h;
   }
   return ChooseWindowScale({usable.w, usable.h}, {kClientWidth, kClientHeight});
+}
+
+// The window's size on the X server, which SDL does not always know.
+std::optional<Size> X11SizeOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return std::nullopt;
+  }
+  return X11WindowSize(info.info.x11.display, info.info.x11.window);
 }
 
 // Line breaks would split the one stderr line a failed message box leaves behind.
@@ -192,6 +205,9 @@ void SdlPort::OpenLabelText() {
                                                  PresentsThroughRenderer(driver_)
                                                      ? WindowPresenter::Path::kRenderer
                                                      : WindowPresenter::Path::kWindowSurface);
+  if (driver_ == "x11") {
+    presenter_->systemSize = [window = window_.get()] { return X11SizeOf(window); };
+  }
 }
 
 void SdlPort::FindDirectories(std::optional<std::filesystem::path> dataDir) {

@@ -66,5 +66,22 @@ class Fullscreen(unittest.TestCase):
                     self.assertTrue(drawn, "the window shows no menu after fullscreen")
 
 
+class FullscreenWithoutWindowManager(unittest.TestCase):
+    """--fullscreen on an X server with no window manager: nobody grows the window, and the frame
+    is drawn whole and centred in the window as it really is."""
+    binary = os.environ["SORVANE_BINARY"]
+
+    def test_the_frame_fits_the_window_the_server_has(self):
+        with e2e.XServer() as server, \
+                e2e.Game(server, self.binary, args=("--fullscreen",)) as game:
+            game.find_window()
+            # The Start frame's corner grey, its inside black, where the window's own size puts
+            # them; the corners of the window are the letterbox's or the form's black.
+            shot, drawn = game.wait_for(
+                lambda s: s.pixel(328, 158) == GREY and s.pixel(330, 165) == BLACK)
+            self.assertTrue(drawn, f"no whole frame in the {game.size} window at {game.origin}")
+            self.assertEqual(shot.pixel(0, 0), BLACK)
+
+
 if __name__ == "__main__":
     unittest.main()
