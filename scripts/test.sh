@@ -37,6 +37,7 @@ wait_side_by_side() {
 # Platform stages (one line each): side_by_side scripts/test-<platform>.sh
 side_by_side scripts/test-web.sh
 side_by_side scripts/test-windows.sh
+side_by_side scripts/test-readme.sh
 
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

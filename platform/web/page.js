@@ -522,11 +522,27 @@
     Promise.all(pending).then(release);
   }
 
-  // An item holds a file's exact bytes, one character per byte.
+  // An item holds a file's exact bytes, one character per byte, under the file's name with our
+  // prefix, so that another game on the same origin (a portal's) cannot take or spoil it.
+  const ITEM_PREFIX = 'sorvane:';
+
   function readItem(key) {
     if (itemLock.release && itemLock.newest.has(key)) return itemLock.newest.get(key).text;
     try {
-      return window.localStorage.getItem(key);
+      const storage = window.localStorage;
+      const text = storage.getItem(ITEM_PREFIX + key);
+      if (text !== null) return text;
+      // Stored by a version that named the item by the file alone: moved once under the prefix.
+      const earlier = storage.getItem(key);
+      if (earlier !== null) {
+        try {
+          storage.setItem(ITEM_PREFIX + key, earlier);
+          storage.removeItem(key);
+        } catch (error) {
+          // full: the value stays where it was, and is read from there until it can move
+        }
+      }
+      return earlier;
     } catch (error) {
       return null;  // storage refused: as if nothing were stored
     }
@@ -637,7 +653,7 @@
       let text = '';
       for (let i = 0; i < bytes.length; ++i) text += String.fromCharCode(bytes[i]);
       try {
-        window.localStorage.setItem(key, text);
+        window.localStorage.setItem(ITEM_PREFIX + key, text);
       } catch (error) {
         return false;  // full or refused: the stored value is as it was
       }

@@ -3,6 +3,7 @@ browser's own: the canvas at its integer scale, the best distance kept across a 
 corrupt stored score, and a hidden tab that holds the run."""
 
 import contextlib
+import json
 import os
 import sys
 import time
@@ -18,6 +19,8 @@ SITE = web.site_folder()
 
 
 READ_FAILED = "ﾊｲｽｺｱの読みとりに失敗しました。"
+GOLDEN_SCORE = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
+    os.path.abspath(__file__)))), "golden", "sorvane.ini")
 
 
 def walk_until_scrolling(page):
@@ -149,8 +152,8 @@ class Browser(platform_checks.SameOnEveryPlatform, unittest.TestCase):
                 with self.subTest(wish=wish, stored=stored, query=query):
                     page.call("Emulation.setEmulatedMedia", features=[
                         {"name": "prefers-reduced-motion", "value": wish}])
-                    page.evaluate("localStorage.removeItem('settings.ini')" if stored is None else
-                                  f"localStorage.setItem('settings.ini', "
+                    page.evaluate("localStorage.removeItem('sorvane:settings.ini')" if stored is None else
+                                  f"localStorage.setItem('sorvane:settings.ini', "
                                   f"'[game]\\nreduced-flashing = {stored}\\n')")
                     page.call("Page.navigate", url=page.url + query)
                     page.wait_gone_from_page()
@@ -195,19 +198,19 @@ class Browser(platform_checks.SameOnEveryPlatform, unittest.TestCase):
             page.find_window()
             fresh, _ = page.wait_for(lambda s: all(
                 p == platform_checks.GREY for p in platform_checks.frame_outline(s)))
-            self.assertIsNone(page.evaluate("localStorage.getItem('sorvane.ini') && null"))
+            self.assertIsNone(page.evaluate("localStorage.getItem('sorvane:sorvane.ini') && null"))
             walk_until_scrolling(page)
             page.key("keyup", "Right")
             # Standing still, the figure freezes within half a minute, if nothing comes first.
             _, over = page.wait_for(e2e.menu_shown, timeout=60.0)
             self.assertTrue(over, "no game over")
-            stored = page.evaluate("localStorage.getItem('sorvane.ini')")
+            stored = page.evaluate("localStorage.getItem('sorvane:sorvane.ini')")
             self.assertTrue(stored, "nothing stored at the game over")
             page.reload()
             page.find_window()
             shot, _ = page.wait_for(lambda s: all(
                 p == platform_checks.GREY for p in platform_checks.frame_outline(s)))
-            self.assertEqual(page.evaluate("localStorage.getItem('sorvane.ini')"), stored)
+            self.assertEqual(page.evaluate("localStorage.getItem('sorvane:sorvane.ini')"), stored)
             self.assertTrue(title_text(shot) != title_text(fresh),
                             "the title shows the same best distance as a first visit")
             self.assertFalse(page.evaluate("sorvanePage.messageOpen()"))
@@ -266,10 +269,37 @@ class Browser(platform_checks.SameOnEveryPlatform, unittest.TestCase):
                 lost = [round for round, value in enumerate(kept) if value != str(500 + round)]
                 self.assertEqual(lost, [], f"a lower best replaced the higher: {kept}")
 
+    def test_a_best_and_settings_stored_under_the_old_names_are_moved_under_the_prefix(self):
+        with self.session() as page:
+            page.find_window()
+            # The best of tests/golden/sorvane.ini, as the desktop build writes it, and a mute.
+            with open(GOLDEN_SCORE, "rb") as golden:
+                score = golden.read().decode("latin-1")
+            page.evaluate("localStorage.clear(); "
+                          f"localStorage.setItem('sorvane.ini', {json.dumps(score)}); "
+                          "localStorage.setItem('settings.ini', '[sound]\\nmute = true\\n'); "
+                          "localStorage.setItem('other-game:sorvane.ini', 'theirs')")
+            page.reload()
+            page.find_window()
+            shot, _ = page.wait_for(lambda s: all(
+                p == platform_checks.GREY for p in platform_checks.frame_outline(s)))
+            items = page.evaluate("JSON.stringify(Object.fromEntries(Object.entries(localStorage)))")
+            self.assertEqual(json.loads(items), {
+                "sorvane:sorvane.ini": score,
+                "sorvane:settings.ini": "[sound]\nmute = true\n",
+                "other-game:sorvane.ini": "theirs"})
+            self.assertEqual(page.evaluate("sorvanePage.cueGainValue()"), 0)
+            self.assertFalse(page.evaluate("sorvanePage.messageOpen()"))
+            page.reload()
+            page.find_window()
+            again, _ = page.wait_for(lambda s: all(
+                p == platform_checks.GREY for p in platform_checks.frame_outline(s)))
+            self.assertEqual(title_text(again), title_text(shot), "the moved best did not stay")
+
     def test_a_corrupt_stored_score_gives_the_read_message(self):
         with self.session() as page:
             page.find_window()
-            page.evaluate("localStorage.setItem('sorvane.ini', 'not a score \u00ff')")
+            page.evaluate("localStorage.setItem('sorvane:sorvane.ini', 'not a score \u00ff')")
             page.reload()
             deadline = time.monotonic() + e2e.WAIT_S
             while not page.evaluate("!!window.sorvanePage && sorvanePage.messageOpen()"):
@@ -286,7 +316,7 @@ class Browser(platform_checks.SameOnEveryPlatform, unittest.TestCase):
     def test_the_address_chooses_the_language(self):
         with self.session() as page:
             page.find_window()
-            page.evaluate("localStorage.setItem('sorvane.ini', 'not a score')")
+            page.evaluate("localStorage.setItem('sorvane:sorvane.ini', 'not a score')")
             page.call("Page.navigate", url=page.url + "?lang=en")
             deadline = time.monotonic() + e2e.WAIT_S
             while not page.evaluate("!!window.sorvanePage && sorvanePage.messageOpen()"):
@@ -338,7 +368,7 @@ class Browser(platform_checks.SameOnEveryPlatform, unittest.TestCase):
             stored = ""
             while "mute = true" not in stored and time.monotonic() < deadline:
                 time.sleep(0.05)
-                stored = page.evaluate("localStorage.getItem('settings.ini') || ''")
+                stored = page.evaluate("localStorage.getItem('sorvane:settings.ini') || ''")
             self.assertIn("mute = true", stored)
             self.assertIn("volume = 90", stored)
             self.assertEqual(page.evaluate("sorvanePage.cueGainValue()"), 0)
