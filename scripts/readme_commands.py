@@ -149,15 +149,16 @@ def run_started(command, clone, env, url):
 
 def run(path, repository):
     scratch = tempfile.mkdtemp(prefix="sorvane-readme-")
+    # Open to the checks that run the program as another user (as a clone in a home would be).
+    os.chmod(scratch, 0o755)
     clone = os.path.join(scratch, "sorvane")
     subprocess.run(["git", "clone", "--quiet", repository, clone], check=True)
     # The reader's own home (~/.local) and Wine prefix, in the scratch folder.
     home = os.path.join(scratch, "home")
     os.makedirs(home)
-    env = dict(os.environ, HOME=home, WINEPREFIX=os.path.join(scratch, "wine"),
-               WINEDEBUG="-all", XDG_CONFIG_HOME=os.path.join(home, ".config"),
-               XDG_DATA_HOME=os.path.join(home, ".local", "share"))
-    env.pop("DISPLAY", None)
+    env = dict(os.environ, HOME=home, WINEPREFIX=os.path.join(scratch, "wine"), WINEDEBUG="-all")
+    for name in ("DISPLAY", "XDG_CONFIG_HOME", "XDG_DATA_HOME"):
+        env.pop(name, None)  # the reader's own, under the home
     # ctest's own default is one test at a time; the same tests, in parallel.
     env.setdefault("CTEST_PARALLEL_LEVEL", str(max(2, (os.cpu_count() or 4) // 2)))
     failures = 0

@@ -16,6 +16,7 @@
 #include "game/game.h"
 #include "game/startup.h"
 #include "platform/common/command_line.h"
+#include "platform/common/pad_mapping.h"
 #include "platform/common/program.h"
 #include "platform/common/replay_check.h"
 #include "platform/common/shell.h"
@@ -54,6 +55,12 @@ int Run(std::chrono::steady_clock::time_point started, const sorvane::CommandLin
   }
   const sorvane::ShellSettings settings =
       sorvane::WithCommandLine(settingsFile.Stored(), commandLine);
+
+  // SDL reads the controller mappings of SDL_GAMECONTROLLERCONFIG itself and drops a line it
+  // cannot read without a word; the shared reader names each such line, as on Windows.
+  if (const char* mappings = GetEnv("SDL_GAMECONTROLLERCONFIG")) {
+    sorvane::ReportPadMappingErrors(sorvane::ParsePadMappings(mappings, "Linux").errors);
+  }
 
   // Declared first, so SDL shuts down only after the sound cues have closed.
   sorvane::SdlPort port(settings, commandLine.dataDir);

@@ -209,8 +209,7 @@ Win32Port::Win32Port(HINSTANCE instance, const ShellSettings& settings,
   // window to it, and one posted (taskkill) waits in the queue.
   scores_.endAsked = [this] {
     MSG message{};
-    return PeekMessageW(&message, nullptr, WM_CLOSE, WM_CLOSE, PM_NOREMOVE) != 0 ||
-           closeSeen_;
+    return PeekMessageW(&message, nullptr, WM_CLOSE, WM_CLOSE, PM_NOREMOVE) != 0 || closeSeen_;
   };
   if (dataDir) {
     directories_.data = *dataDir;
@@ -298,7 +297,7 @@ bool Win32Port::WaitEvents(std::optional<int64_t> deadlineUs, PortEvents& to) {
     timeoutMs = static_cast<DWORD>(std::max<int64_t>((*deadlineUs - NowUs() + 999) / 1000, 0));
   }
   if (timeoutMs > 0) {
-    if (pads_.AnyConnected()) {
+    if (pads_.AnyConnected() || directPads_.AnyConnected()) {
       timeoutMs = std::min(timeoutMs, kPadPollMs);
     }
     MsgWaitForMultipleObjectsEx(0, nullptr, timeoutMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
@@ -322,12 +321,15 @@ void Win32Port::DrainMessages() {
 }
 
 void Win32Port::PollPads() {
-  for (const PadEvent& event : pads_.Poll()) {
+  std::vector<PadEvent> events = pads_.Poll();
+  const std::vector<PadEvent> direct = directPads_.Poll(window_);
+  events.insert(events.end(), direct.begin(), direct.end());
+  for (const PadEvent& event : events) {
     if (to_ != nullptr) {
       to_->Pad(event);
     }
   }
-  for (int n = pads_.TakeStartPresses(); n > 0; --n) {
+  for (int n = pads_.TakeStartPresses() + directPads_.TakeStartPresses(); n > 0; --n) {
     if (to_ != nullptr) {
       to_->ShellKeyPressed(ShellKey::kPause);
     }
@@ -469,6 +471,7 @@ LRESULT Win32Port::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_DEVICECHANGE:
       pads_.Rescan();  // a pad may have come: ask the empty slots again
+      directPads_.Rescan();
       break;
     default:
       break;

@@ -1,5 +1,6 @@
 // The port on Win32: one window at an integer scale of the frame (per-monitor DPI aware), its
-// messages and XInput pads handed to the shell, its picture in a DIB, fullscreen, the clock.
+// messages and XInput and DirectInput pads handed to the shell, its picture in a DIB,
+// fullscreen, the clock.
 #pragma once
 
 #include <windows.h>
@@ -15,6 +16,7 @@
 #include "platform/common/port.h"
 #include "platform/common/shell_settings.h"
 #include "platform/win32/dib_bitmap.h"
+#include "platform/win32/direct_input_pads.h"
 #include "platform/win32/gdi_text_renderer.h"
 #include "platform/win32/win32_directories.h"
 #include "platform/win32/win32_input.h"
@@ -116,6 +118,7 @@ class Win32Port final : public Port {
   bool closeSeen_ = false;  // the window was asked to close: a save waiting for the lock gives up
   std::set<int> heldKeys_;
   XInputPads pads_;
+  DirectInputPads directPads_;  // the pads XInput does not read
   bool startFullscreen_ = false;
   bool fineTimer_ = false;
   bool fullscreen_ = false;
