@@ -25,6 +25,10 @@ import tempfile
 import time
 import urllib.request
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "tests", "e2e"))
+import sorvane_e2e as e2e  # noqa: E402  (the end-to-end checks' X server and window manager)
+
 FENCE = re.compile(r"^```(\S*)\s*(.*)$")
 MARKS = ("readme-run", "readme-starts", "readme-ci", "readme-manual")
 CAPTION = "Sorvane 1.05"
@@ -88,33 +92,6 @@ def check(path):
     return 1 if failures else 0
 
 
-class Display:
-    """An Xvfb with a window manager, for a command that shows the game."""
-
-    def __enter__(self):
-        read_fd, write_fd = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1920x1080x24", "-nolisten",
-             "tcp"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        with os.fdopen(read_fd) as number:
-            self.name = ":" + number.readline().strip()
-        self.manager = subprocess.Popen(["openbox"], env=dict(os.environ, DISPLAY=self.name),
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        return self
-
-    def window_shown(self):
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{CAPTION}$"],
-                               env=dict(os.environ, DISPLAY=self.name), capture_output=True,
-                               text=True, check=False)
-        return bool(found.stdout.split())
-
-    def __exit__(self, *exc):
-        for process in (self.manager, self.server):
-            process.terminate()
-            process.wait(timeout=10)
-
-
 def served(url):
     try:
         with urllib.request.urlopen(url, timeout=2) as answer:
@@ -123,17 +100,24 @@ def served(url):
         return False
 
 
+def window_shown(server):
+    found = server.tool("xdotool", "search", "--onlyvisible", "--name", f"^{CAPTION}$",
+                        check=False)
+    return bool(found.split())
+
+
 def run_started(command, clone, env, url):
-    """Starts command; it passes once it shows the game's window (or serves url)."""
-    with Display() as display:
+    """Starts command; it passes once it shows the game's window on an X server with a window
+    manager of its own (the end-to-end checks' own), or serves url."""
+    with e2e.XServer() as server, e2e.WindowManager(server):
         process = subprocess.Popen(["bash", "-c", command], cwd=clone,
-                                   env=dict(env, DISPLAY=display.name), start_new_session=True)
+                                   env=dict(env, DISPLAY=server.display), start_new_session=True)
         deadline = time.monotonic() + WINDOW_TIMEOUT_S
         try:
             while time.monotonic() < deadline:
                 if process.poll() is not None:
                     return f"ended with status {process.returncode} before it was up"
-                if served(url) if url else display.window_shown():
+                if served(url) if url else window_shown(server):
                     return None
                 time.sleep(0.5)
             return f"not up within {WINDOW_TIMEOUT_S} s"
