@@ -181,8 +181,8 @@ PadMappings MappingsTold() {
 
 DirectInputPads::DirectInputPads() : DirectInputPads(MappingsTold()) {}
 
-DirectInputPads::DirectInputPads(PadMappings mappings) : mappings_(std::move(mappings)) {
-  library_ = LoadLibraryW(L"dinput8.dll");
+DirectInputPads::DirectInputPads(PadMappings mappings)
+    : mappings_(std::move(mappings)), library_(LoadLibraryW(L"dinput8.dll")) {
   if (library_ == nullptr) {
     return;
   }
@@ -241,7 +241,7 @@ void DirectInputPads::Enumerate(HWND window) {
       kept.push_back(std::move(*same));
       continue;
     }
-    if (readByXInput.count(f.product) != 0) {
+    if (readByXInput.contains(f.product)) {
       continue;
     }
     const PadMapping* mapping =
