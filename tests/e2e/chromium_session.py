@@ -9,6 +9,7 @@ The DevTools websocket is a small client of our own on the standard library.
 """
 
 import base64
+import contextlib
 import functools
 import http.server
 import json
@@ -513,3 +514,13 @@ def site_folder():
     if not folder or not os.path.isfile(os.path.join(folder, "index.html")):
         raise AssertionError("SORVANE_SITE must name the built site folder (build/web/site)")
     return folder
+
+
+@contextlib.contextmanager
+def served_page(folder, size=(1400, 860)):
+    """The site in folder served on 127.0.0.1 and opened in a headless Chromium of the given
+    window size; yields its Page, whose browser_window is the Browser."""
+    with SiteServer(folder) as server, Browser(size) as browser:
+        page = Page(browser, server.url)
+        page.browser_window = browser
+        yield page

@@ -2,7 +2,6 @@
 browser's own: the canvas at its integer scale, the best distance kept across a reload, a
 corrupt stored score, and a hidden tab that holds the run."""
 
-import contextlib
 import json
 import os
 import sys
@@ -45,12 +44,8 @@ def title_text(shot):
 
 class Browser(platform_checks.SameOnEveryPlatform, unittest.TestCase):
 
-    @contextlib.contextmanager
     def session(self, size=(1400, 860)):
-        with web.SiteServer(SITE) as server, web.Browser(size) as browser:
-            page = web.Page(browser, server.url)
-            page.browser_window = browser
-            yield page
+        return web.served_page(SITE, size)
 
     def test_canvas_at_the_largest_integer_scale_that_fits(self):
         for size, scale in (((1400, 860), 3), ((1000, 600), 2), ((500, 400), 1)):

@@ -2,7 +2,6 @@
 site exactly, index.html at its root; unpacked into an empty folder and served, it passes the
 checks every platform passes."""
 
-import contextlib
 import os
 import shutil
 import subprocess
@@ -56,12 +55,8 @@ class TheZip(unittest.TestCase):
 
 class ServedFromTheUnpackedZip(platform_checks.SameOnEveryPlatform, unittest.TestCase):
 
-    @contextlib.contextmanager
     def session(self, size=(1400, 860)):
-        with web.SiteServer(UNPACKED) as server, web.Browser(size) as browser:
-            page = web.Page(browser, server.url)
-            page.browser_window = browser
-            yield page
+        return web.served_page(UNPACKED, size)
 
 
 if __name__ == "__main__":
