@@ -114,30 +114,26 @@ std::optional<PadSource> ParseSource(std::string_view text) {
   return source;
 }
 
+struct NamedPart {
+  std::string_view name;
+  PadSource PadMapping::*part;
+};
+constexpr std::array<NamedPart, 8> kParts = {{
+    {"a", &PadMapping::south},
+    {"start", &PadMapping::start},
+    {"dpup", &PadMapping::dpadUp},
+    {"dpdown", &PadMapping::dpadDown},
+    {"dpleft", &PadMapping::dpadLeft},
+    {"dpright", &PadMapping::dpadRight},
+    {"leftx", &PadMapping::leftX},
+    {"lefty", &PadMapping::leftY},
+}};
+
 PadSource* Part(PadMapping& mapping, std::string_view name) {
-  if (name == "a") {
-    return &mapping.south;
-  }
-  if (name == "start") {
-    return &mapping.start;
-  }
-  if (name == "dpup") {
-    return &mapping.dpadUp;
-  }
-  if (name == "dpdown") {
-    return &mapping.dpadDown;
-  }
-  if (name == "dpleft") {
-    return &mapping.dpadLeft;
-  }
-  if (name == "dpright") {
-    return &mapping.dpadRight;
-  }
-  if (name == "leftx") {
-    return &mapping.leftX;
-  }
-  if (name == "lefty") {
-    return &mapping.leftY;
+  for (const NamedPart& named : kParts) {
+    if (named.name == name) {
+      return &(mapping.*named.part);
+    }
   }
   return nullptr;
 }

@@ -81,20 +81,19 @@ TEST(PadMapping, AnotherSystemsLinesAreSkippedAndALaterLineReplacesAnEarlier) {
 TEST(PadMapping, AUsbControllerIsFoundByVendorAndProductWhateverItsCrcAndVersion) {
   EXPECT_EQ(UsbJoystickGuid(0x054C, 0x05C4), "030000004c050000c405000000000000");
   const PadMappings parsed = ParsePadMappings(kDualShock, "Windows");
-  EXPECT_NE(FindPadMapping(parsed.mappings, UsbJoystickGuid(0x054C, 0x05C4)), nullptr);
-  EXPECT_NE(FindPadMapping(parsed.mappings,
-                           "03001234"
-                           "4c050000c4050000"
-                           "0100"
-                           "0000"),
-            nullptr);
-  EXPECT_EQ(FindPadMapping(parsed.mappings, UsbJoystickGuid(0x054C, 0x09CC)), nullptr);
-  EXPECT_EQ(FindPadMapping(parsed.mappings,
-                           "05000000"
-                           "4c050000c4050000"
-                           "0000"
-                           "0000"),
-            nullptr);
+  struct Case {
+    std::string guid;
+    bool found;
+  };
+  const Case cases[] = {
+      {UsbJoystickGuid(0x054C, 0x05C4), true},
+      {"030012344c050000c405000001000000", true},   // another CRC and version
+      {UsbJoystickGuid(0x054C, 0x09CC), false},     // another product
+      {"050000004c050000c405000000000000", false},  // on another bus
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FindPadMapping(parsed.mappings, c.guid) != nullptr, c.found) << c.guid;
+  }
 }
 
 TEST(PadMapping, AJoystickReadThroughAMappingGivesThePadInputsEvents) {
