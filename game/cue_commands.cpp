@@ -37,6 +37,12 @@ void OpenSoundCues(Game& g) {
   }
 }
 
+void StopSoundCues(Game& g) {
+  for (const CueFile& cue : kCueFiles) {
+    SendSound(g, std::string("stop ") + cue.alias);
+  }
+}
+
 void CloseSoundCues(Game& g) {
   for (const CueFile& cue : kCueFiles) {
     SendSound(g, std::string("close ") + cue.alias);

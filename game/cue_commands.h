@@ -7,6 +7,8 @@ namespace sorvane {
 
 // Opens the five cues in the order ice, hot, freeze, bomb, ju-.
 void OpenSoundCues(Game& g);
+// Stops every cue that is playing (a run left midway, as a replay watched is).
+void StopSoundCues(Game& g);
 // Closes them in the same order.
 void CloseSoundCues(Game& g);
 

@@ -102,6 +102,12 @@ std::string TakeValue(const OptionRow& option, const std::string& value, Command
       result.action = CommandLine::Action::kVerifyReplay;
       result.replayFile = value;
       return "";
+    case OptionId::kReplay:
+      if (value.empty()) {
+        return "invalid value '' for " + named + ": a replay file";
+      }
+      result.watchFile = value;
+      return "";
     default:
       return "";
   }
@@ -248,7 +254,8 @@ std::string HelpText(const PortCommandLine& port) {
       "  Left, Right         walk\n"
       "  Space               jump\n"
       "  Up, Down, Enter     choose on the menu (or the mouse)\n"
-      "  P, Esc              pause and resume a run\n"
+      "  P, Esc              pause and resume a run; leave a replay\n"
+      "  Space               fast-forward a replay, and back\n"
       "  M                   sound off and on\n"
       "  -, +                volume down, up\n";
   help += port.keys;

@@ -28,6 +28,7 @@ enum class OptionId {
   kReducedFlashing,
   kDataDir,
   kVerifyReplay,
+  kReplay,
 };
 
 // One option of a command line: how it is written and the line --help gives it.
@@ -40,12 +41,14 @@ struct OptionRow {
 };
 
 // The options of a program that opens a window of its own and keeps its files in folders:
-// --fullscreen, --window, --scale, --data-dir and --verify-replay, shared by the desktop ports.
-inline constexpr std::array<OptionRow, 5> kWindowOptionRows = {{
+// --fullscreen, --window, --scale, --data-dir, --replay and --verify-replay, shared by the desktop
+// ports.
+inline constexpr std::array<OptionRow, 6> kWindowOptionRows = {{
     {"fullscreen", '\0', OptionId::kFullscreen, "", "fill the screen"},
     {"window", '\0', OptionId::kWindow, "", "play in a window"},
     {"scale", '\0', OptionId::kScale, "N", "show each game pixel as N x N pixels (1 to 16)"},
     {"data-dir", '\0', OptionId::kDataDir, "DIR", "keep the high-score file in DIR"},
+    {"replay", '\0', OptionId::kReplay, "FILE", "watch the run of a replay, then play"},
     {"verify-replay", '\0', OptionId::kVerifyReplay, "FILE",
      "check that a replay reaches the distance it claims"},
 }};
@@ -82,8 +85,9 @@ struct CommandLine {
   std::optional<bool> muted;
   std::optional<Language> language;
   std::optional<bool> reducedFlashing;
-  std::optional<std::string> dataDir;  // where the high-score file lives
-  std::string replayFile;              // for kVerifyReplay, as given (UTF-8)
+  std::optional<std::string> dataDir;    // where the high-score file lives
+  std::string replayFile;                // for kVerifyReplay, as given (UTF-8)
+  std::optional<std::string> watchFile;  // a replay to watch once the window shows (UTF-8)
 };
 
 // Reads the arguments after the program's name against the shared options and port's own.

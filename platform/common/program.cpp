@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/common/printable.h"
+#include "platform/common/replay_viewer.h"
 
 namespace sorvane {
 namespace {
@@ -67,8 +68,8 @@ void KeepBestRun(ScoreStore& store, const std::filesystem::path& dataDir, const 
 }
 
 int PlayUntilClosed(Shell& shell, MediaSoundCues& sound, SettingsKeeper& settingsFile,
-                    const ShellSettings& settings, bool systemAsksLessMotion,
-                    StartNotices notices) {
+                    const ShellSettings& settings, bool systemAsksLessMotion, StartNotices notices,
+                    const RunReplay* watchFirst) {
   shell.SetSoundGain([&sound](double gain) { sound.SetGain(gain); });
   shell.SetKeepSettings([&settingsFile](const SettingsChange& change) {
     const std::string failed = settingsFile.Keep(change);
@@ -98,6 +99,9 @@ int PlayUntilClosed(Shell& shell, MediaSoundCues& sound, SettingsKeeper& setting
     }
     FormLoad(g);
     shell.ShowWindow();
+    if (watchFirst != nullptr) {
+      (void)WatchReplay(shell, sound, g, *watchFirst);
+    }
     RunIdle(g);
   } catch (const ProgramExit& exit) {
     return exit.status;

@@ -44,9 +44,11 @@ enum class StartNotices { kStderr, kStderrAndBox };
 // Plays on the shell until its window closes; returns the program's exit status. The cues play
 // on the port's sound; the settings keeper keeps what the shell keys change.
 // systemAsksLessMotion is the system's wish, which decides reduced flashing when the player
-// made no choice; notices, where start-up's notices go.
+// made no choice; notices, where start-up's notices go. A replay to watch first (a genuine one)
+// plays once the window shows, then the title is offered as ever.
 int PlayUntilClosed(Shell& shell, MediaSoundCues& sound, SettingsKeeper& settingsFile,
                     const ShellSettings& settings, bool systemAsksLessMotion = false,
-                    StartNotices notices = StartNotices::kStderr);
+                    StartNotices notices = StartNotices::kStderr,
+                    const RunReplay* watchFirst = nullptr);
 
 }  // namespace sorvane

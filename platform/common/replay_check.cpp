@@ -3,7 +3,6 @@
 #include "platform/common/replay_check.h"
 
 #include <cstdio>
-#include <deque>
 #include <stdexcept>
 
 #include "game/run.h"
@@ -31,55 +30,24 @@ class SilentCues final : public SoundCues {
   }
 };
 
-// Start-up draws from a fixed source; the run from the replay's draws.
-class SwitchedRandomSource final : public RandomSource {
- public:
-  explicit SwitchedRandomSource(RandomSource& replayed) : replayed_(replayed) {}
-  void Switch() { current_ = &replayed_; }
-  float NextR() override { return current_->NextR(); }
-  int16_t Draw(double n, double m) override { return current_->Draw(n, m); }
-  bool DrawIs(double n, double m, int16_t value) override { return current_->DrawIs(n, m, value); }
-
- private:
-  SeededRandomSource startUp_{1};
-  RandomSource& replayed_;
-  RandomSource* current_ = &startUp_;
-};
-
 class ReplayPlatform final : public Platform {
  public:
   ReplayPlatform(const RunReplay& replay, const ReplayWatch& watch, const Game*& game)
-      : replay_(replay), watch_(watch), game_(game) {}
+      : feed_(replay), watch_(watch), game_(game) {}
 
-  void BeginRun() {
-    fetches_ = 0;
-    next_ = 0;
-    pending_.clear();
-  }
-  bool AllGiven() const { return next_ == replay_.inputs.size() && pending_.empty(); }
+  bool AllGiven() const { return feed_.AllGiven(); }
 
   bool Sleep(int ms) override {
     nowMs_ += ms;
     return false;
   }
   void PumpEvents() override {
-    ++fetches_;
-    while (next_ < replay_.inputs.size() && replay_.inputs[next_].fetch <= fetches_) {
-      pending_.push_back(replay_.inputs[next_].event);
-      ++next_;
-    }
+    feed_.Fetch();
     if (watch_.onFetch && game_ != nullptr) {
       watch_.onFetch(*game_);
     }
   }
-  std::optional<FormEvent> NextEvent() override {
-    if (pending_.empty()) {
-      return std::nullopt;
-    }
-    const FormEvent event = pending_.front();
-    pending_.pop_front();
-    return event;
-  }
+  std::optional<FormEvent> NextEvent() override { return feed_.Next(); }
   void WaitForEvents() override { throw RunAstray{"the run waits on the menu"}; }
   void Refresh() override {
     if (++refreshes_ > kReplayMaxRefreshes) {
@@ -96,15 +64,12 @@ class ReplayPlatform final : public Platform {
   [[noreturn]] void EndProgram() override { throw RunAstray{"the window closes during the run"}; }
 
  private:
-  const RunReplay& replay_;
+  RecordedInputFeed feed_;
   const ReplayWatch& watch_;
   const Game*& game_;
   MemoryScoreStore scores_;
   int64_t nowMs_ = 0;
   int64_t refreshes_ = 0;
-  uint64_t fetches_ = 0;
-  size_t next_ = 0;
-  std::deque<FormEvent> pending_;
 };
 
 // Keeps the distance the run scores.
@@ -124,26 +89,45 @@ std::string Metres(int16_t m) { return std::to_string(m) + " m"; }
 
 }  // namespace
 
+void RecordedInputFeed::Fetch() {
+  ++fetches_;
+  while (next_ < replay_.inputs.size() && replay_.inputs[next_].fetch <= fetches_) {
+    pending_.push_back(replay_.inputs[next_].event);
+    ++next_;
+  }
+}
+
+std::optional<FormEvent> RecordedInputFeed::Next() {
+  if (pending_.empty()) {
+    return std::nullopt;
+  }
+  const FormEvent event = pending_.front();
+  pending_.pop_front();
+  return event;
+}
+
+void LoadReplayStart(Game& g, const RunReplay& replay) {
+  g.options = replay.options;
+  // The stored best as the run found it, so that start-up reads it without drawing noise.
+  (void)g.platform.Scores().Replace(
+      "sorvane.ini", kHighScoreReadLimit, [&replay](const StoredFile& /*stored*/) {
+        return EncodeHighScore(std::to_string(replay.start.HighScore), 100, 100);
+      });
+  FormLoad(g);
+  PutRunStart(replay, g);
+}
+
 ReplayedRun PlayReplayHeadless(const RunReplay& replay, const ReplayWatch& watch) {
   ReplayedRun result;
-  ReplayedRandomSource draws(replay.draws);
-  SwitchedRandomSource random(draws);
+  ReplayDraws random(replay.draws);
   const Game* watched = nullptr;
   ReplayPlatform platform(replay, watch, watched);
   SilentCues sound;
   Game g(platform, sound, random);
-  g.options = replay.options;
-  // The stored best as the run found it, so that start-up reads it without drawing noise.
-  (void)platform.Scores().Replace(
-      "sorvane.ini", kHighScoreReadLimit, [&replay](const StoredFile& /*stored*/) {
-        return EncodeHighScore(std::to_string(replay.start.HighScore), 100, 100);
-      });
   ScoreWatch score;
   try {
-    FormLoad(g);
-    PutRunStart(replay, g);
+    LoadReplayStart(g, replay);
     g.runWatcher = &score;
-    platform.BeginRun();
     random.Switch();
     watched = &g;
     PlayRun(g, replay.entry);
@@ -156,9 +140,9 @@ ReplayedRun PlayReplayHeadless(const RunReplay& replay, const ReplayWatch& watch
   result.distance = g.state.Distance;
   result.ended = score.ended;
   if (result.astray.empty()) {
-    if (draws.WentAstray()) {
+    if (random.Replayed().WentAstray()) {
       result.astray = "the run draws differently from the recording";
-    } else if (!draws.AllGiven()) {
+    } else if (!random.Replayed().AllGiven()) {
       result.astray = "the run ends with draws of the recording left over";
     } else if (!platform.AllGiven()) {
       result.astray = "events of the recording come after the run's end";
@@ -237,6 +221,20 @@ int VerifyReplayFile(ScoreStore& store, const std::filesystem::path& file,
   std::FILE* out = verdict.status == kReplayNotAReplay ? stderr : stdout;
   std::fprintf(out, "%s: %s\n", Printable(name).c_str(), verdict.text.c_str());
   return verdict.status;
+}
+
+ReplayToWatch ReadReplayToWatch(ScoreStore& store, const std::filesystem::path& file,
+                                const std::string& name) {
+  const StoredFile stored = store.Read(file, kReplayMaxBytes);
+  const ReplayVerdict verdict = CheckStoredReplay(stored);
+  ReplayToWatch watch;
+  watch.status = verdict.status;
+  if (verdict.status == kReplayGenuine) {
+    watch.replay = ParseRunReplay(stored.bytes).replay;
+  } else {
+    watch.message = "sorvane: " + Printable(name) + ": " + verdict.text;
+  }
+  return watch;
 }
 
 }  // namespace sorvane

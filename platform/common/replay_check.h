@@ -2,7 +2,9 @@
 // sound, from its start state with its own input and draws, to the distance it reaches.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -11,6 +13,8 @@
 
 #include "game/game.h"
 #include "platform/common/run_replay.h"
+#include "toolkit/random_source.h"
+#include "toolkit/run_draws.h"
 #include "toolkit/score_store.h"
 
 namespace sorvane {
@@ -28,6 +32,44 @@ struct ReplayVerdict {
   std::optional<int16_t> reached;  // where the run played again ended
   std::string text;                // one line saying what the check found
 };
+
+// The draws of a game that plays a replay's run: start-up's from a fixed source, then, from
+// Switch on, the replay's own.
+class ReplayDraws final : public RandomSource {
+ public:
+  explicit ReplayDraws(const DrawRecord& record) : replayed_(record) {}
+  void Switch() { current_ = &replayed_; }
+  const ReplayedRandomSource& Replayed() const { return replayed_; }
+  float NextR() override { return current_->NextR(); }
+  int16_t Draw(double n, double m) override { return current_->Draw(n, m); }
+  bool DrawIs(double n, double m, int16_t value) override { return current_->DrawIs(n, m, value); }
+
+ private:
+  SeededRandomSource startUp_{1};
+  ReplayedRandomSource replayed_;
+  RandomSource* current_ = &startUp_;
+};
+
+// A replay's input handed back at the event processing of the run each event reached the game in.
+class RecordedInputFeed {
+ public:
+  explicit RecordedInputFeed(const RunReplay& replay) : replay_(replay) {}
+  // One event processing of the run begins: the events recorded for it become pending.
+  void Fetch();
+  std::optional<FormEvent> Next();
+  // Every recorded event has been handed over.
+  bool AllGiven() const { return next_ == replay_.inputs.size() && pending_.empty(); }
+
+ private:
+  const RunReplay& replay_;
+  uint64_t fetches_ = 0;
+  size_t next_ = 0;
+  std::deque<FormEvent> pending_;
+};
+
+// Readies a fresh game to play replay's run: its options, start-up with the stored best as the
+// run found it (in g's platform's store, which must be one of memory), then the run's start.
+void LoadReplayStart(Game& g, const RunReplay& replay);
 
 // Watches a run played again: at every refresh and event processing, with the game as it is.
 struct ReplayWatch {
@@ -55,5 +97,14 @@ ReplayVerdict CheckStoredReplay(const StoredFile& stored);
 // The whole answer of --verify-replay: reads the file through store, prints the verdict (stdout,
 // or stderr for a file that is not a replay) under name, and returns the exit status.
 int VerifyReplayFile(ScoreStore& store, const std::filesystem::path& file, const std::string& name);
+
+// A replay to watch, read through store and checked as --verify-replay checks it.
+struct ReplayToWatch {
+  std::optional<RunReplay> replay;  // the genuine replay; none for any other file
+  int status = kReplayNotAReplay;   // --verify-replay's exit status for the file
+  std::string message;              // for a file that is not a genuine replay, one line under name
+};
+ReplayToWatch ReadReplayToWatch(ScoreStore& store, const std::filesystem::path& file,
+                                const std::string& name);
 
 }  // namespace sorvane

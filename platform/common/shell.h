@@ -72,6 +72,9 @@ class Shell final : public Platform, private PortEvents {
   bool Fullscreen() const { return port_.Fullscreen(); }
   // Called as a run starts to hold, for tests that act while it holds.
   std::function<void()> onHold;
+  // Offered each press of a shell key before the shell acts on it; true when it took the press
+  // (a replay being watched takes the pause key, Esc, as its leave).
+  std::function<bool(ShellKey)> takeShellKey;
   // Called with each event as it goes to the game (a recorder's place).
   std::function<void(const FormEvent&)> onDeliver;
 
@@ -99,7 +102,11 @@ class Shell final : public Platform, private PortEvents {
   void Input(const RawInput& input) override { input_.Push(input); }
   void Pad(const PadEvent& event) override;
   void Form(const FormEvent& event) override { input_.Push(event); }
-  void ShellKeyPressed(ShellKey key) override { controls_.PressAndApply(key, RunActive()); }
+  void ShellKeyPressed(ShellKey key) override {
+    if (!takeShellKey || !takeShellKey(key)) {
+      controls_.PressAndApply(key, RunActive());
+    }
+  }
   void FullscreenKeyPressed() override;
   void Window(WindowEvent event) override;
 

@@ -55,6 +55,18 @@ int Run(std::chrono::steady_clock::time_point started, const sorvane::CommandLin
   }
   const sorvane::ShellSettings settings =
       sorvane::WithCommandLine(settingsFile.Stored(), commandLine);
+  // A replay to watch is checked before the window opens: a bad one ends the program with its
+  // one line and --verify-replay's status.
+  std::optional<sorvane::RunReplay> watch;
+  if (commandLine.watchFile) {
+    sorvane::ReplayToWatch read =
+        sorvane::ReadReplayToWatch(settingsStore, *commandLine.watchFile, *commandLine.watchFile);
+    if (!read.replay) {
+      std::fprintf(stderr, "%s\n", read.message.c_str());
+      return read.status;
+    }
+    watch = std::move(read.replay);
+  }
 
   // SDL reads the controller mappings of SDL_GAMECONTROLLERCONFIG itself and drops a line it
   // cannot read without a word; the shared reader names each such line, as on Windows.
@@ -70,7 +82,8 @@ int Run(std::chrono::steady_clock::time_point started, const sorvane::CommandLin
     shell.TraceStartup(started);
   }
   const std::unique_ptr<sorvane::MediaSoundCues> sound = port.OpenSound();
-  return sorvane::PlayUntilClosed(shell, *sound, settingsFile, settings);
+  return sorvane::PlayUntilClosed(shell, *sound, settingsFile, settings, false,
+                                  sorvane::StartNotices::kStderr, watch ? &*watch : nullptr);
 }
 
 }  // namespace

@@ -91,6 +91,21 @@ int Run(std::chrono::steady_clock::time_point started, const sorvane::CommandLin
   }
   const sorvane::ShellSettings settings =
       sorvane::WithCommandLine(settingsFile.Stored(), commandLine);
+  // A replay to watch is checked before the window opens: a bad one ends the program with its
+  // one line, boxed as well for a player who dropped it on the program, and --verify-replay's
+  // status.
+  std::optional<sorvane::RunReplay> watch;
+  if (commandLine.watchFile) {
+    sorvane::ReplayToWatch read = sorvane::ReadReplayToWatch(
+        settingsStore, std::filesystem::path(sorvane::Widen(*commandLine.watchFile)),
+        *commandLine.watchFile);
+    if (!read.replay) {
+      std::fprintf(stderr, "%s\n", read.message.c_str());
+      MessageBoxW(nullptr, sorvane::Widen(read.message).c_str(), L"Sorvane", MB_OK | MB_ICONERROR);
+      return read.status;
+    }
+    watch = std::move(read.replay);
+  }
   std::optional<std::filesystem::path> dataDir;
   if (commandLine.dataDir) {
     dataDir = std::filesystem::path(sorvane::Widen(*commandLine.dataDir));
@@ -106,7 +121,7 @@ int Run(std::chrono::steady_clock::time_point started, const sorvane::CommandLin
   // Started from Explorer, nobody sees stderr: what start-up finds amiss is boxed as well.
   return sorvane::PlayUntilClosed(shell, *sound, settingsFile, settings,
                                   /*systemAsksLessMotion=*/false,
-                                  sorvane::StartNotices::kStderrAndBox);
+                                  sorvane::StartNotices::kStderrAndBox, watch ? &*watch : nullptr);
 }
 
 // Without a console nobody reads stderr: the reason goes to a message box too.

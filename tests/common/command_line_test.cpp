@@ -53,7 +53,12 @@ TEST(CommandLine, ActionsAndErrorsInOrder) {
       {{"--", "--help"}, Action::kError, "unexpected argument '--help'"},
       {{"--mute", "--"}, Action::kRun, ""},
       {{"--"}, Action::kRun, ""},
-      {{"--re"}, Action::kRun, ""},  // --reduced-flashing
+      {{"--red"}, Action::kRun, ""},                          // --reduced-flashing
+      {{"--re"}, Action::kError, "ambiguous option '--re'"},  // --reduced-flashing, --replay
+      {{"--replay"}, Action::kError, "option --replay needs a value (FILE)"},
+      {{"--replay="}, Action::kError, "invalid value '' for --replay"},
+      {{"--replay", "a.replay"}, Action::kRun, ""},  // watched, then the game as ever
+      {{"--replay", "a.replay", "--verify-replay", "b.replay"}, Action::kVerifyReplay, ""},
       {{"--scale"}, Action::kError, "option --scale needs a value (N)"},
       {{"--scale", "0"}, Action::kError, "invalid value '0' for --scale"},
       {{"--scale=17"}, Action::kError, "invalid value '17' for --scale"},
@@ -91,6 +96,8 @@ TEST(CommandLine, AbbreviationsStandForTheirOption) {
   EXPECT_EQ(Parse({"--f"}).fullscreen, true);
   EXPECT_EQ(Parse({"--m"}).muted, true);
   EXPECT_EQ(Parse({"--d", "/tmp"}).dataDir, "/tmp");
+  EXPECT_EQ(Parse({"--rep=best.replay"}).watchFile, "best.replay");
+  EXPECT_EQ(Parse({"--rep=best.replay"}).replayFile, "");  // not the file --verify-replay checks
   // No option begins with "--x", and "--=1" names none.
   EXPECT_EQ(Parse({"--x"}).action, Action::kError);
   EXPECT_EQ(Parse({"--=1"}).action, Action::kError);

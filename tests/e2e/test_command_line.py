@@ -12,6 +12,20 @@ import unittest
 
 import sorvane_e2e as e2e
 
+TESTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+GOLDEN_SCORE = os.path.join(TESTS, "golden", "sorvane.ini")
+
+
+@contextlib.contextmanager
+def changed_replay():
+    """A genuine replay whose claimed distance was raised by hand."""
+    with tempfile.TemporaryDirectory(prefix="sorvane-e2e-replay-") as folder:
+        path = os.path.join(folder, "changed.replay")
+        with open(os.path.join(TESTS, "run_replays", "frozen_at_5974.replay")) as genuine, \
+                open(path, "w") as changed:
+            changed.write(genuine.read().replace("distance 5974", "distance 5990"))
+        yield path
+
 
 def run_to_exit(server, binary, *args, **env):
     """Runs the program with args; its status, stdout and stderr. It must end by itself."""
@@ -41,6 +55,10 @@ class CommandLine(unittest.TestCase):
     binary = os.environ["SORVANE_BINARY"]
 
     def test_help_version_and_bad_lines_end_before_the_window(self):
+        with changed_replay() as changed:
+            self.check_lines_that_end_before_the_window(changed)
+
+    def check_lines_that_end_before_the_window(self, changed_replay_file):
         cases = [
             # args, status, the stream that speaks, its first line (a prefix of it)
             (["--help"], 0, "out", "Usage: sorvane [OPTION]..."),
@@ -58,6 +76,13 @@ class CommandLine(unittest.TestCase):
             (["--mute=1"], 2, "err", "sorvane: option --mute takes no value"),
             (["--data-dir", "/nonexistent/sorvane"], 2, "err",
              "sorvane: --data-dir /nonexistent/sorvane: no such folder"),
+            # A replay to watch is checked before the window opens, as --verify-replay checks it.
+            (["--replay", "/nonexistent/a.replay"], 2, "err",
+             "sorvane: /nonexistent/a.replay: not a replay: no such file"),
+            (["--replay", "/"], 2, "err", "sorvane: /: not a replay: not a regular file"),
+            (["--replay", GOLDEN_SCORE], 2, "err", "sorvane: " + GOLDEN_SCORE + ": not a replay"),
+            (["--replay", changed_replay_file], 1, "err",
+             "sorvane: " + changed_replay_file + ": does not match: the run reaches 5974 m"),
         ]
         with e2e.XServer() as server:
             for args, status, stream, first in cases:

@@ -1,17 +1,21 @@
 // The player's replays: every run of a seeded set of sessions (the golden replays' cold deaths,
 // icicle, explosions, and melted wall with the escape) is recorded as the program records it,
 // checked genuine, and played again headless showing the same frames, refresh by refresh and event
-// processing by event processing.
+// processing by event processing, and watched in the window's shell showing them again, with the
+// title the player came from shown unchanged afterwards.
 #include "platform/common/run_replay.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/common/replay_check.h"
+#include "platform/common/replay_viewer.h"
+#include "tests/harness/headless_platform.h"
 #include "tests/sim/checksum.h"
 #include "tests/sim/players.h"
 #include "tests/sim/replay_format.h"
@@ -87,7 +91,156 @@ void ExpectEveryRunReplays(const std::vector<RecordedRun>& runs) {
   }
 }
 
+// The title screen of a program on the headless port, and what watching a replay there showed.
+struct WatchedRun {
+  Watched end = Watched::kToItsEnd;
+  std::vector<uint32_t> shown;  // the checksums of the watched run's frames
+  int64_t tookMs = 0;           // on the virtual clock
+};
+
+class TitleInTheShell {
+ public:
+  TitleInTheShell() {
+    title.Load();
+    shell.AttachForm(title.game.form);
+    shell.SetRunActive([this] { return title.game.runActive; });
+    shell.ShowWindow();
+  }
+
+  // Watches replay; onRefresh is told the number of each refresh of the watched run.
+  WatchedRun Watch(const RunReplay& replay, const std::function<void(int)>& onRefresh = {}) {
+    FrameChecksums shown;
+    int refreshes = 0;
+    ReplayWatch watch;
+    watch.onRefresh = [&](const Game& g) {
+      shown.OnRefresh(g.form);
+      if (onRefresh) {
+        onRefresh(++refreshes);
+      }
+    };
+    watch.onFetch = [&shown](const Game& g) { shown.OnPump(g.form); };
+    const int64_t startMs = title.platform.NowMs();
+    WatchedRun run;
+    run.end = WatchReplay(shell, title.sound, title.game, replay, watch);
+    run.tookMs = title.platform.NowMs() - startMs;
+    run.shown = shown.Entries();
+    shell.PumpEvents();  // the idle menu's repaint
+    return run;
+  }
+
+  testing::HeadlessGame title;
+  testing::HeadlessPort& port = title.platform.port;
+  Shell& shell = title.platform.shell;
+};
+
+// What the window and the files show of the title.
+struct TitleSeen {
+  std::vector<uint32_t> pixels;
+  std::string caption;
+  std::vector<std::string> files;
+
+  bool operator==(const TitleSeen&) const = default;
+};
+
+TitleSeen Seen(TitleInTheShell& t) {
+  TitleSeen seen{t.port.pixels, t.port.title, {}};
+  for (const auto& entry : std::filesystem::directory_iterator(t.title.platform.Folder())) {
+    seen.files.push_back(entry.path().filename().string() + " " +
+                         std::to_string(entry.file_size()));
+  }
+  std::sort(seen.files.begin(), seen.files.end());
+  return seen;
+}
+
+// Each run watched in the shell shows the frames the run showed, to its end, and the title
+// comes back as it was, pixel for pixel, with the score file untouched.
+void ExpectEveryRunWatched(const std::vector<RecordedRun>& runs) {
+  ASSERT_FALSE(runs.empty());
+  TitleInTheShell t;
+  const TitleSeen before = Seen(t);
+  const Frame composedBefore = t.title.Compose();
+  for (size_t i = 0; i < runs.size(); ++i) {
+    SCOPED_TRACE("run " + std::to_string(i + 1));
+    const WatchedRun watched = t.Watch(runs[i].replay);
+    EXPECT_EQ(watched.end, Watched::kToItsEnd);
+    ASSERT_EQ(watched.shown.size(), runs[i].shown.size());
+    const auto differs =
+        std::mismatch(watched.shown.begin(), watched.shown.end(), runs[i].shown.begin());
+    EXPECT_TRUE(differs.first == watched.shown.end())
+        << "first differing frame of the run: " << (differs.first - watched.shown.begin());
+    EXPECT_TRUE(Seen(t) == before) << "the title differs after watching";
+    EXPECT_TRUE(t.title.Compose().pixels == composedBefore.pixels);
+  }
+}
+
 TEST(RunReplays, ColdDeathsReplay) { ExpectEveryRunReplays(RecordGolden("cold_deaths")); }
+
+TEST(RunReplays, WatchedInTheShellTheyShowTheirFramesAndTheTitleAgain) {
+  for (const char* name :
+       {"cold_deaths", "icicle_then_continue", "explosion_by_warmers", "escape_after_melting"}) {
+    SCOPED_TRACE(name);
+    ExpectEveryRunWatched(RecordGolden(name));
+  }
+}
+
+// Fast-forward shows every frame of the run in a fraction of its time; the leave key ends the
+// watch midway, its sounds stopped, the title as before.
+TEST(RunReplays, AWatchedReplayFastForwardsAndIsLeft) {
+  const std::vector<RecordedRun> runs = RecordGolden("cold_deaths");
+  ASSERT_FALSE(runs.empty());
+  const RecordedRun& run = runs.front();
+  TitleInTheShell t;
+  const TitleSeen before = Seen(t);
+  const WatchedRun normal = t.Watch(run.replay);
+
+  t.port.Send([](PortEvents& to) {
+    to.Input(RawInput{RawInput::Kind::kKeyDown, kFastForwardKey, {}, 0});
+  });
+  const WatchedRun fast = t.Watch(run.replay);
+  EXPECT_EQ(fast.end, Watched::kToItsEnd);
+  EXPECT_EQ(fast.shown, run.shown);
+  EXPECT_LT(fast.tookMs * 4, normal.tookMs) << fast.tookMs << " ms against " << normal.tookMs;
+
+  const size_t commandsBefore = t.title.sound.commands.size();
+  const WatchedRun left = t.Watch(run.replay, [&t](int refresh) {
+    if (refresh == 100) {
+      t.port.Send([](PortEvents& to) { to.ShellKeyPressed(ShellKey::kPause); });
+    }
+  });
+  EXPECT_EQ(left.end, Watched::kLeft);
+  EXPECT_LT(left.shown.size(), run.shown.size());
+  EXPECT_GT(left.shown.size(), 100U);
+  const std::vector<std::string> commands(
+      t.title.sound.commands.begin() + static_cast<std::ptrdiff_t>(commandsBefore),
+      t.title.sound.commands.end());
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "stop freeze"), commands.end());
+  EXPECT_FALSE(t.shell.Paused());
+  EXPECT_EQ(t.shell.Holds(), 0);
+  EXPECT_TRUE(Seen(t) == before) << "the title differs after leaving";
+}
+
+// Closing the window while a replay plays ends the program at once, as in a run.
+TEST(RunReplays, AWindowClosedWhileAReplayPlaysEndsTheProgram) {
+  const std::vector<RecordedRun> runs = RecordGolden("cold_deaths");
+  ASSERT_FALSE(runs.empty());
+  TitleInTheShell t;
+  int refreshes = 0;
+  bool ended = false;
+  try {
+    (void)t.Watch(runs.front().replay, [&](int refresh) {
+      refreshes = refresh;
+      if (refresh == 100) {
+        t.port.Send([](PortEvents& to) { to.Window(WindowEvent::kClose); });
+      }
+    });
+  } catch (const ProgramExit& exit) {
+    ended = true;
+    EXPECT_EQ(exit.status, 0);
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_LE(refreshes, 101);
+  EXPECT_EQ(t.title.sound.commands.back(), "close ju-");
+}
 
 TEST(RunReplays, AnIcicleAndAContinueReplay) {
   ExpectEveryRunReplays(RecordGolden("icicle_then_continue"));
