@@ -28,7 +28,7 @@ namespace sorvane {
 enum class WindowEvent {
   kClose,        // the player or the system asks the program to end
   kFocusLost,    // a run holds until the focus comes back
-  kFocusGained,  //
+  kFocusGained,  // the focus is back: a run held for its loss goes on
   kPictureLost,  // size, density or surface changed, or an uncovered part cannot be sent again
 };
 
