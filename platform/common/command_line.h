@@ -53,7 +53,9 @@ inline constexpr std::array<OptionRow, 6> kWindowOptionRows = {{
      "check that a replay reaches the distance it claims"},
 }};
 // The desktop ports' fullscreen keys, a line of --help's "Keys:".
-inline constexpr std::string_view kWindowKeyLines = "  F11, Alt+Enter      fullscreen or window\n";
+inline constexpr std::string_view kWindowKeyLines =
+    "  F11, Alt+Enter      fullscreen or window\n"
+    "  R                   watch your best run (on the title)\n";
 
 // What one system's program takes and tells beyond what every system shares (--mute, --lang,
 // --reduced-flashing, -h/--help, -V/--version and the game's keys): a port names its own rows.

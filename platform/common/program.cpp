@@ -90,6 +90,16 @@ int PlayUntilClosed(Shell& shell, MediaSoundCues& sound, SettingsKeeper& setting
   g.options.reducedFlashing = ReducedFlashingInForce(settings, systemAsksLessMotion);
   shell.AttachForm(g.form);
   shell.SetRunActive([&g] { return g.runActive; });
+  shell.SetWatchBest([&shell, &sound, &g] {
+    const std::filesystem::path file = shell.DataDir() / kBestReplayFileName;
+    const ReplayToWatch best = ReadReplayToWatch(shell.Scores(), file, file.string());
+    if (!best.replay) {
+      std::fprintf(stderr, "%s\n", best.message.c_str());
+      shell.MessageBox(best.message, "Sorvane");
+      return;
+    }
+    (void)WatchReplay(shell, sound, g, *best.replay);
+  });
   try {
     if (const std::string missing = MissingSoundsNotice(shell.ResourceDir()); !missing.empty()) {
       std::fprintf(stderr, "sorvane: %s\n", missing.c_str());

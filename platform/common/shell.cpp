@@ -158,6 +158,12 @@ void Shell::WaitForEvents() {
   Repaint();
   port_.PaceFrames(false);
   while (!input_.Deliverable()) {
+    if (watchBestAsked_) {
+      watchBestAsked_ = false;
+      watchBest_();
+      Repaint();  // the title again
+      continue;
+    }
     // Woken once more when the audio device is due to close, then blocked for good.
     const std::optional<int64_t> untilClose = ServiceAudio();
     std::optional<int64_t> deadline;
@@ -205,6 +211,18 @@ void Shell::Pad(const PadEvent& event) {
   for (const RawInput& input : pad_.Read(event)) {
     input_.Push(input);
   }
+}
+
+void Shell::ShellKeyPressed(ShellKey key) {
+  if (takeShellKey && takeShellKey(key)) {
+    return;
+  }
+  if (key == ShellKey::kWatchBest) {
+    // Played from the idle wait, where no handler of the game is running.
+    watchBestAsked_ = watchBest_ && !RunActive();
+    return;
+  }
+  controls_.PressAndApply(key, RunActive());
 }
 
 void Shell::FullscreenKeyPressed() {

@@ -67,6 +67,9 @@ class Shell final : public Platform, private PortEvents {
     controls_.SetKeepSettings(std::move(keep));
   }
   const ShellControls& Controls() const { return controls_; }
+  // Plays the best run, asked for by its key on the title: called while the game idles on the
+  // menu, never inside a run or a handler. Without it, the key does nothing.
+  void SetWatchBest(std::function<void()> watch) { watchBest_ = std::move(watch); }
   // Between the window at its scale and the whole screen, as the fullscreen key switches.
   void SetFullscreen(bool on);
   bool Fullscreen() const { return port_.Fullscreen(); }
@@ -102,11 +105,7 @@ class Shell final : public Platform, private PortEvents {
   void Input(const RawInput& input) override { input_.Push(input); }
   void Pad(const PadEvent& event) override;
   void Form(const FormEvent& event) override { input_.Push(event); }
-  void ShellKeyPressed(ShellKey key) override {
-    if (!takeShellKey || !takeShellKey(key)) {
-      controls_.PressAndApply(key, RunActive());
-    }
-  }
+  void ShellKeyPressed(ShellKey key) override;
   void FullscreenKeyPressed() override;
   void Window(WindowEvent event) override;
 
@@ -129,6 +128,8 @@ class Shell final : public Platform, private PortEvents {
   PadInput pad_;
   ShellControls controls_;
   std::function<bool()> runActive_;
+  std::function<void()> watchBest_;
+  bool watchBestAsked_ = false;
   AudioIdlePolicy audioIdle_;
   bool focusLost_ = false;  // set only by a real focus loss: a window never focused still runs
   bool paused_ = false;

@@ -26,6 +26,8 @@ ShellKeyEffect ShellControls::Press(ShellKey key, bool runActive) {
         effect.pauseChanged = true;
       }
       break;
+    case ShellKey::kWatchBest:  // the shell's own, between runs
+      break;
   }
   return effect;
 }

@@ -15,7 +15,8 @@ enum class ShellKey {
   kMuteToggle,
   kVolumeDown,
   kVolumeUp,
-  kPause,  // pauses a run, or resumes the run it paused
+  kPause,      // pauses a run, or resumes the run it paused
+  kWatchBest,  // on the title: plays the best run's replay (R, on the desktop)
 };
 
 // What one press changed.

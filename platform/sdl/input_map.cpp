@@ -56,6 +56,8 @@ std::optional<ShellKey> ShellKeyFor(const SDL_Keysym& key) {
     case SDLK_p:
     case SDLK_ESCAPE:
       return ShellKey::kPause;
+    case SDLK_r:
+      return ShellKey::kWatchBest;
     default:
       return std::nullopt;
   }

@@ -42,6 +42,8 @@ std::optional<ShellKey> ShellKeyFor(WPARAM key) {
     case 'P':
     case VK_ESCAPE:
       return ShellKey::kPause;
+    case 'R':
+      return ShellKey::kWatchBest;
     default:
       return std::nullopt;
   }

@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/program.h"
 #include "platform/common/replay_check.h"
 #include "platform/common/replay_viewer.h"
+#include "tests/harness/file_bytes.h"
 #include "tests/harness/headless_platform.h"
 #include "tests/sim/checksum.h"
 #include "tests/sim/players.h"
@@ -264,6 +266,54 @@ TEST(RunReplays, OnlyARunThatStoresANewBestIsOneToKeep) {
   EXPECT_EQ(runs[0].replay.distance, 408);
   EXPECT_FALSE(runs[1].setsBest);
   EXPECT_EQ(runs[1].replay.distance, 687);
+}
+
+// The program on the headless port: its best-run key on the title plays the kept best run, then
+// the title is shown as it was, with the score file and the replay untouched; without a kept best
+// the key says so in a box.
+TEST(RunReplays, TheBestRunsKeyOnTheTitleWatchesIt) {
+  const std::vector<RecordedRun> runs = RecordGolden("cold_deaths");
+  ASSERT_FALSE(runs.empty());
+  for (const bool kept : {true, false}) {
+    SCOPED_TRACE(kept ? "a best run kept" : "none kept");
+    testing::HeadlessPort port;
+    const std::filesystem::path best = port.Folder() / kBestReplayFileName;
+    if (kept) {
+      testing::WriteBytes(best, FormatRunReplay(runs.front().replay));
+    }
+    Shell shell(port, ShellSettings{});
+    SettingsKeeper settingsFile(port.scores, std::nullopt);
+    const std::unique_ptr<MediaSoundCues> sound = port.OpenSound();
+    std::vector<uint32_t> title;
+    std::string score;
+    size_t sentAtTitle = 0;
+    port.onWait = [&] {
+      if (title.empty()) {
+        title = port.pixels;
+        score = testing::ReadBytes(port.Folder() / "sorvane.ini");
+        sentAtTitle = port.sent.size();
+        port.Send([](PortEvents& to) { to.ShellKeyPressed(ShellKey::kWatchBest); });
+      }
+    };
+    // Long after the run: the window closes while the title shows again.
+    port.At(3'600'000, testing::Close());
+    EXPECT_EQ(PlayUntilClosed(shell, *sound, settingsFile, ShellSettings{}), 0);
+    ASSERT_FALSE(title.empty());
+    EXPECT_TRUE(port.pixels == title) << "the title differs after the best run";
+    EXPECT_EQ(testing::ReadBytes(port.Folder() / "sorvane.ini"), score);
+    if (kept) {
+      // Every frame of the run went to the screen.
+      EXPECT_GT(port.sent.size() - sentAtTitle, runs.front().shown.size() / 2);
+      EXPECT_EQ(testing::ReadBytes(best), FormatRunReplay(runs.front().replay));
+      EXPECT_TRUE(port.MessageBoxes().empty());
+    } else {
+      EXPECT_LT(port.sent.size() - sentAtTitle, 10U);
+      ASSERT_EQ(port.MessageBoxes().size(), 1U);
+      EXPECT_NE(port.MessageBoxes()[0].first.find("best.replay: not a replay: no such file"),
+                std::string::npos)
+          << port.MessageBoxes()[0].first;
+    }
+  }
 }
 
 }  // namespace
