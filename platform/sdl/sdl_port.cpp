@@ -124,7 +124,6 @@ SdlPort::SdlPort(const ShellSettings& settings, std::optional<std::filesystem::p
   OpenLabelText();
   FindDirectories(std::move(dataDir));
   StartPads();
-  counterFrequency_ = SDL_GetPerformanceFrequency();
 }
 
 void SdlPort::StartVideo(InvisibleDrivers drivers) {

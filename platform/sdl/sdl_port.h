@@ -128,7 +128,7 @@ class SdlPort final : public Port {
   Uint64 nextPadLook_ = 0;
   std::map<SDL_JoystickID, std::unique_ptr<SDL_GameController, ControllerCloser>> controllers_;
   SleepingAudioDevice* audio_ = nullptr;
-  uint64_t counterFrequency_ = 1;
+  uint64_t counterFrequency_ = SDL_GetPerformanceFrequency();  // needs no SDL_Init
   bool boxHelper_ = false;
   bool shown_ = false;
   int scale_ = 1;

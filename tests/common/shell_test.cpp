@@ -116,7 +116,7 @@ TEST_F(HeadlessShell, ThePauseKeyAndLostFocusHoldARunUntilLiftedAndInputWaitsMea
   for (const Case& c : cases) {
     bool signShown = false;
     shell.onHold = [&] {
-      signShown = shell.Paused() && !port.sent.empty() && port.sent.back().areas.size() > 0;
+      signShown = shell.Paused() && !port.sent.empty() && !port.sent.back().areas.empty();
     };
     const size_t sentBefore = port.sent.size();
     int waits = 0;
@@ -255,8 +255,9 @@ int WrongPixels(const HeadlessPort& port, const Frame& frame) {
   int wrong = 0;
   for (int y = 0; y < frame.height; ++y) {
     for (int x = 0; x < frame.width; ++x) {
-      const auto i = static_cast<size_t>((y * port.scale + port.scale / 2) * width +
-                                         x * port.scale + port.scale / 2);
+      const size_t i =
+          (static_cast<size_t>(y * port.scale + port.scale / 2) * static_cast<size_t>(width)) +
+          static_cast<size_t>(x * port.scale + port.scale / 2);
       wrong += (port.pixels[i] & 0xFFFFFFU) == (frame.At(x, y) & 0xFFFFFFU) ? 0 : 1;
     }
   }
