@@ -67,8 +67,10 @@ std::vector<uint32_t> ShownWhenPlayedAgain(const RunReplay& replay) {
   return shown.Entries();
 }
 
+void ExpectEveryRunWatched(const std::vector<RecordedRun>& runs);
+
 // Each run: the file it makes reads back as the same replay, is genuine at the distance the run
-// scored, and shows every frame of the run again.
+// scored, and shows every frame of the run again, headless and watched in the window's shell.
 void ExpectEveryRunReplays(const std::vector<RecordedRun>& runs) {
   ASSERT_FALSE(runs.empty());
   for (size_t i = 0; i < runs.size(); ++i) {
@@ -91,6 +93,7 @@ void ExpectEveryRunReplays(const std::vector<RecordedRun>& runs) {
     EXPECT_TRUE(differs.first == again.end())
         << "first differing frame of the run: " << (differs.first - again.begin());
   }
+  ExpectEveryRunWatched(runs);
 }
 
 // The title screen of a program on the headless port, and what watching a replay there showed.
@@ -176,14 +179,6 @@ void ExpectEveryRunWatched(const std::vector<RecordedRun>& runs) {
 }
 
 TEST(RunReplays, ColdDeathsReplay) { ExpectEveryRunReplays(RecordGolden("cold_deaths")); }
-
-TEST(RunReplays, WatchedInTheShellTheyShowTheirFramesAndTheTitleAgain) {
-  for (const char* name :
-       {"cold_deaths", "icicle_then_continue", "explosion_by_warmers", "escape_after_melting"}) {
-    SCOPED_TRACE(name);
-    ExpectEveryRunWatched(RecordGolden(name));
-  }
-}
 
 // Fast-forward shows every frame of the run in a fraction of its time; the leave key ends the
 // watch midway, its sounds stopped, the title as before.
