@@ -71,6 +71,8 @@ std::vector<RawInput> PadInput::Read(const PadEvent& event) {
         case PadEvent::Button::kDpadDown:
           pad.dpadDown = event.down;
           break;
+        case PadEvent::Button::kBack:
+          break;
         case PadEvent::Button::kSouth:
           if (pad.south != event.down) {
             pad.south = event.down;

@@ -23,7 +23,8 @@ StickDirection NextStickDirection(StickDirection current, int value);
 // One change on one controller, as a platform layer reads it from its own controller API.
 struct PadEvent {
   enum class Kind { kButton, kAxis, kRemoved };
-  enum class Button { kDpadLeft, kDpadRight, kDpadUp, kDpadDown, kSouth };
+  // kBack (Select) opens the help: the shell takes it before PadInput.
+  enum class Button { kDpadLeft, kDpadRight, kDpadUp, kDpadDown, kSouth, kBack };
   enum class Axis { kLeftX, kLeftY };  // -32768 to 32767, positive to the right and down
   Kind kind = Kind::kButton;
   int pad = 0;  // the controller's id, stable while it stays plugged in

@@ -28,6 +28,8 @@ ShellKeyEffect ShellControls::Press(ShellKey key, bool runActive) {
       break;
     case ShellKey::kWatchBest:  // the shell's own, between runs
       break;
+    case ShellKey::kHelp:
+      break;  // the shell's overlay answers it
   }
   return effect;
 }

@@ -10,13 +10,16 @@
 namespace sorvane {
 
 // Each platform layer maps its keys to these: M; '-' (and keypad -); '+' ('=' on the same key,
-// and keypad +); P, Esc and a controller's Start. Auto-repeated presses are not passed on.
+// and keypad +); Esc and a controller's Start; F1 and a controller's Back. Auto-repeated presses
+// are not passed on. The pause's own key (P unless the player bound another) comes as a key and
+// the shell finds it in the bindings.
 enum class ShellKey {
   kMuteToggle,
   kVolumeDown,
   kVolumeUp,
   kPause,      // pauses a run, or resumes the run it paused
   kWatchBest,  // on the title: plays the best run's replay (R, on the desktop)
+  kHelp,       // opens or closes the help and options overlay
 };
 
 // What one press changed.

@@ -1,25 +1,19 @@
-// Input translation: the three playfield keys, the menu keys, and the mouse over the menu and
-// the form.
+// Input translation: the keys by their shared codes, the menu's Enter, and the mouse over the
+// menu and the form.
 #include "platform/sdl/input_map.h"
+
+#include "platform/common/key_bindings.h"
 
 namespace sorvane {
 namespace {
 
 bool IsEnter(SDL_Keycode key) { return key == SDLK_RETURN || key == SDLK_KP_ENTER; }
 
-// The menu's keys, which no playfield handler knows; whether the menu is offered is decided
-// when the game takes them.
+// Enter, which no playfield handler knows; whether the menu is offered is decided when the game
+// takes it. The arrows up and down come as keys: the shell's bindings decide what they do.
 std::optional<RawInput> MenuKey(const SDL_KeyboardEvent& key) {
   if (key.type != SDL_KEYDOWN) {
     return std::nullopt;
-  }
-  switch (key.keysym.sym) {
-    case SDLK_UP:
-      return RawInput{RawInput::Kind::kMenuUp, 0, {}, 0};
-    case SDLK_DOWN:
-      return RawInput{RawInput::Kind::kMenuDown, 0, {}, 0};
-    default:
-      break;
   }
   // A held Enter must not choose again when a game-over brings the menu back under it.
   if (IsEnter(key.keysym.sym) && key.repeat == 0) {
@@ -53,11 +47,12 @@ std::optional<ShellKey> ShellKeyFor(const SDL_Keysym& key) {
       return ShellKey::kVolumeUp;
     case SDLK_SEMICOLON:  // '+' is Shift+';' on Japanese layouts
       return (key.mod & KMOD_SHIFT) != 0 ? std::optional(ShellKey::kVolumeUp) : std::nullopt;
-    case SDLK_p:
     case SDLK_ESCAPE:
       return ShellKey::kPause;
     case SDLK_r:
       return ShellKey::kWatchBest;
+    case SDLK_F1:
+      return ShellKey::kHelp;
     default:
       return std::nullopt;
   }
@@ -79,13 +74,49 @@ bool TogglesFullscreen(const SDL_KeyboardEvent& key) {
 }
 
 std::optional<int> VirtualKeyFor(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) {
+    return 'A' + static_cast<int>(key - SDLK_a);
+  }
+  if (key >= SDLK_0 && key <= SDLK_9) {
+    return '0' + static_cast<int>(key - SDLK_0);
+  }
   switch (key) {
     case SDLK_LEFT:
       return kVkLeft;
     case SDLK_RIGHT:
       return kVkRight;
+    case SDLK_UP:
+      return kVkUp;
+    case SDLK_DOWN:
+      return kVkDown;
     case SDLK_SPACE:
       return kVkSpace;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+      return kVkShift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+      return kVkControl;
+    case SDLK_TAB:
+      return kVkTab;
+    case SDLK_BACKSPACE:
+      return kVkBackspace;
+    case SDLK_INSERT:
+      return kVkInsert;
+    case SDLK_DELETE:
+      return kVkDelete;
+    case SDLK_HOME:
+      return kVkHome;
+    case SDLK_END:
+      return kVkEnd;
+    case SDLK_PAGEUP:
+      return kVkPageUp;
+    case SDLK_PAGEDOWN:
+      return kVkPageDown;
+    case SDLK_COMMA:
+      return kVkComma;
+    case SDLK_PERIOD:
+      return kVkPeriod;
     default:
       return std::nullopt;
   }
@@ -106,9 +137,11 @@ std::optional<RawInput> ReadInput(const SDL_Event& event, const Placement& place
       if (!key) {
         return std::nullopt;
       }
-      const auto kind =
-          event.type == SDL_KEYDOWN ? RawInput::Kind::kKeyDown : RawInput::Kind::kKeyUp;
-      return RawInput{kind, *key, {}, 0};
+      RawInput input;
+      input.kind = event.type == SDL_KEYDOWN ? RawInput::Kind::kKeyDown : RawInput::Kind::kKeyUp;
+      input.key = *key;
+      input.repeat = event.key.repeat != 0;
+      return input;
     }
     case SDL_MOUSEMOTION: {
       const std::optional<Point> at = WindowToLogical(placement, {event.motion.x, event.motion.y});

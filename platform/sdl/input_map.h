@@ -18,14 +18,14 @@ bool IsFullscreenKey(const SDL_KeyboardEvent& key);
 // only once.
 bool TogglesFullscreen(const SDL_KeyboardEvent& key);
 
-// M, P, Esc, '-' and '+' (with '=', Shift+';' and the keypad's): the shell's own keys, pressed,
+// M, Esc, F1, '-' and '+' (with '=', Shift+';' and the keypad's): the shell's own keys, pressed,
 // released or repeated.
 bool IsShellKey(const SDL_KeyboardEvent& key);
 
 // The shell key a press stands for; none for releases and auto-repeats.
 std::optional<ShellKey> ShellKeyPressed(const SDL_KeyboardEvent& key);
 
-// The playfield's key code for an SDL key; none for the keys the game ignores.
+// The shared key code (key_bindings.h) for an SDL key; none for keys no binding can take.
 std::optional<int> VirtualKeyFor(SDL_Keycode key);
 
 // The input an SDL event carries; none for events that are not game input.

@@ -16,6 +16,8 @@ std::optional<PadEvent::Button> ButtonOf(Uint8 button) {
       return PadEvent::Button::kDpadDown;
     case SDL_CONTROLLER_BUTTON_A:
       return PadEvent::Button::kSouth;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return PadEvent::Button::kBack;
     default:
       return std::nullopt;
   }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/common/key_bindings.h"
 #include "toolkit/form_event.h"
 
 namespace sorvane {
@@ -17,12 +18,13 @@ struct ButtonBit {
   WORD mask;
   PadEvent::Button button;
 };
-constexpr std::array<ButtonBit, 5> kButtons = {{
+constexpr std::array<ButtonBit, 6> kButtons = {{
     {XINPUT_GAMEPAD_DPAD_LEFT, PadEvent::Button::kDpadLeft},
     {XINPUT_GAMEPAD_DPAD_RIGHT, PadEvent::Button::kDpadRight},
     {XINPUT_GAMEPAD_DPAD_UP, PadEvent::Button::kDpadUp},
     {XINPUT_GAMEPAD_DPAD_DOWN, PadEvent::Button::kDpadDown},
     {XINPUT_GAMEPAD_A, PadEvent::Button::kSouth},
+    {XINPUT_GAMEPAD_BACK, PadEvent::Button::kBack},
 }};
 
 }  // namespace
@@ -39,11 +41,12 @@ std::optional<ShellKey> ShellKeyFor(WPARAM key) {
     case VK_OEM_PLUS:  // the '=' / '+' key, and ';' / '+' on Japanese layouts
     case VK_ADD:
       return ShellKey::kVolumeUp;
-    case 'P':
     case VK_ESCAPE:
       return ShellKey::kPause;
     case 'R':
       return ShellKey::kWatchBest;
+    case VK_F1:
+      return ShellKey::kHelp;
     default:
       return std::nullopt;
   }
@@ -82,37 +85,29 @@ std::optional<RawInput> KeyInput(const KeyMessage& key) {
   if (IsFullscreenKey(key)) {
     return std::nullopt;
   }
-  if (key.down) {
-    switch (key.key) {
-      case VK_UP:
-        return RawInput{RawInput::Kind::kMenuUp, 0, {}, 0};
-      case VK_DOWN:
-        return RawInput{RawInput::Kind::kMenuDown, 0, {}, 0};
-      case VK_RETURN:
-        // A held Enter must not choose again when a game-over brings the menu back under it.
-        if (key.repeat) {
-          return std::nullopt;
-        }
-        return RawInput{RawInput::Kind::kMenuChoose, 0, {}, 0};
-      default:
-        break;
-    }
-  }
-  int game = 0;
-  switch (key.key) {
-    case VK_LEFT:
-      game = kVkLeft;
-      break;
-    case VK_RIGHT:
-      game = kVkRight;
-      break;
-    case VK_SPACE:
-      game = kVkSpace;
-      break;
-    default:
+  if (key.key == VK_RETURN) {
+    // A held Enter must not choose again when a game-over brings the menu back under it.
+    if (!key.down || key.repeat) {
       return std::nullopt;
+    }
+    return RawInput{RawInput::Kind::kMenuChoose, 0, {}, 0};
   }
-  return RawInput{key.down ? RawInput::Kind::kKeyDown : RawInput::Kind::kKeyUp, game, {}, 0};
+  // The shared codes are Windows' own: only the left and right Shift and Ctrl are one key here.
+  int code = static_cast<int>(key.key);
+  if (code == VK_LSHIFT || code == VK_RSHIFT) {
+    code = kVkShift;
+  } else if (code == VK_LCONTROL || code == VK_RCONTROL) {
+    code = kVkControl;
+  }
+  // Only keys a binding can take go on; the shell's bindings decide what each does.
+  if (!KeyName(code)) {
+    return std::nullopt;
+  }
+  RawInput input;
+  input.kind = key.down ? RawInput::Kind::kKeyDown : RawInput::Kind::kKeyUp;
+  input.key = code;
+  input.repeat = key.repeat;
+  return input;
 }
 
 std::optional<RawInput> MouseInput(RawInput::Kind kind, const Placement& placement, Point client) {

@@ -30,13 +30,13 @@ bool IsFullscreenKey(const KeyMessage& key);
 // The press that switches between the window and the whole screen; a held key switches once.
 bool TogglesFullscreen(const KeyMessage& key);
 
-// The shell's own key a message is (M, -, +, P, Esc), pressed or released; such a key never
+// The shell's own key a message is (M, -, +, Esc, F1), pressed or released; such a key never
 // reaches the game. ShellKeyPressed gives it for a first press only.
 bool IsShellKey(const KeyMessage& key);
 std::optional<ShellKey> ShellKeyPressed(const KeyMessage& key);
 
-// The input a key message carries: the playfield's three keys (repeats included, as its
-// KeyDown expects), the menu's up, down and Enter; none for the keys the game ignores.
+// The input a key message carries: a key a binding can take by its shared code (repeats
+// included, as the playfield's KeyDown expects), or the menu's Enter; none for other keys.
 std::optional<RawInput> KeyInput(const KeyMessage& key);
 
 // The mouse at a client-area point, in logical pixels; none in the letterbox border.

@@ -1,4 +1,5 @@
-// SDL input to form events: the three keys, the mouse in logical pixels, hit-tests at delivery.
+// SDL input to form events: keys by their shared codes, the mouse in logical pixels, hit-tests at
+// delivery.
 #include "platform/sdl/input_map.h"
 
 #include <gtest/gtest.h>
@@ -35,15 +36,26 @@ SDL_Event MouseEvent(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) 
   return e;
 }
 
-TEST(Keys, OnlyTheArrowsAndSpaceReachThePlayfield) {
+TEST(Keys, EveryKeyABindingCanTakeGoesOnByItsSharedCode) {
   struct Case {
     SDL_Keycode key;
     std::optional<int> code;
   };
   const std::vector<Case> cases = {
-      {SDLK_LEFT, kVkLeft},    {SDLK_RIGHT, kVkRight},    {SDLK_SPACE, kVkSpace},
-      {SDLK_UP, std::nullopt}, {SDLK_DOWN, std::nullopt}, {SDLK_RETURN, std::nullopt},
-      {SDLK_a, std::nullopt},  {SDLK_KP_4, std::nullopt}, {SDLK_ESCAPE, std::nullopt},
+      {SDLK_LEFT, kVkLeft},
+      {SDLK_RIGHT, kVkRight},
+      {SDLK_SPACE, kVkSpace},
+      {SDLK_UP, kVkUp},
+      {SDLK_DOWN, kVkDown},
+      {SDLK_a, 'A'},
+      {SDLK_z, 'Z'},
+      {SDLK_0, '0'},
+      {SDLK_RSHIFT, kVkShift},
+      {SDLK_PAGEDOWN, kVkPageDown},
+      {SDLK_RETURN, std::nullopt},
+      {SDLK_KP_4, std::nullopt},
+      {SDLK_ESCAPE, std::nullopt},
+      {SDLK_F12, std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(VirtualKeyFor(c.key), c.code) << SDL_GetKeyName(c.key);
@@ -72,11 +84,14 @@ TEST(Keys, DownUpAndRepeatsBecomeKeyEvents) {
     EXPECT_EQ(event->kind, c.kind);
     EXPECT_EQ(event->key, c.key);
   }
-  // Up is the menu's key, not the playfield's: it raises no key event of its own.
-  const std::optional<RawInput> up = ReadInput(KeyEvent(SDL_KEYDOWN, SDLK_UP), kThree);
+  // Up is a key too: the shell's bindings make it a menu move unless it is bound. A repeat is
+  // marked, so a bound pause key does not pause again while held.
+  const std::optional<RawInput> up = ReadInput(KeyEvent(SDL_KEYDOWN, SDLK_UP, true), kThree);
   ASSERT_TRUE(up.has_value());
-  EXPECT_EQ(up->kind, RawInput::Kind::kMenuUp);
-  EXPECT_FALSE(ToFormEvent(form, *up).has_value());
+  EXPECT_EQ(up->kind, RawInput::Kind::kKeyDown);
+  EXPECT_EQ(up->key, kVkUp);
+  EXPECT_TRUE(up->repeat);
+  EXPECT_FALSE(ReadInput(KeyEvent(SDL_KEYDOWN, SDLK_UP), kThree)->repeat);
 }
 
 SDL_Event KeyWithMods(Uint32 type, SDL_Keycode key, Uint16 mods, bool repeat = false) {
@@ -92,10 +107,6 @@ TEST(Keys, MenuKeysBecomeMenuInputs) {
     std::optional<RawInput::Kind> kind;
   };
   const std::vector<Case> cases = {
-      {"up", KeyEvent(SDL_KEYDOWN, SDLK_UP), RawInput::Kind::kMenuUp},
-      {"down", KeyEvent(SDL_KEYDOWN, SDLK_DOWN), RawInput::Kind::kMenuDown},
-      {"down repeated steps on", KeyEvent(SDL_KEYDOWN, SDLK_DOWN, true), RawInput::Kind::kMenuDown},
-      {"down released", KeyEvent(SDL_KEYUP, SDLK_DOWN), std::nullopt},
       {"Enter", KeyEvent(SDL_KEYDOWN, SDLK_RETURN), RawInput::Kind::kMenuChoose},
       {"keypad Enter", KeyEvent(SDL_KEYDOWN, SDLK_KP_ENTER), RawInput::Kind::kMenuChoose},
       {"Enter with shift", KeyWithMods(SDL_KEYDOWN, SDLK_RETURN, KMOD_LSHIFT),

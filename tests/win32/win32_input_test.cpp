@@ -1,5 +1,5 @@
-// Key messages as the game takes them: the playfield's keys with their repeats, the menu's
-// keys once per press, the fullscreen keys never; and the key message's bits.
+// Key messages as the shell takes them: every key a binding can take by its code, with its
+// repeats, Enter once per press, the fullscreen keys never; and the key message's bits.
 #include "platform/win32/win32_input.h"
 
 #include <gtest/gtest.h>
@@ -44,16 +44,20 @@ TEST(Win32Keys, KeyMessagesBecomeTheGamesInputs) {
       {{false, VK_RIGHT, false, false}, "up(39)", false},
       {{true, VK_LEFT, false, false}, "down(37)", false},
       {{false, VK_SPACE, false, false}, "up(32)", false},
-      {{true, VK_UP, false, false}, "menu-up", false},
-      {{true, VK_DOWN, true, false}, "menu-down", false},
-      {{false, VK_DOWN, false, false}, "none", false},
+      {{true, VK_UP, false, false}, "down(38)", false},  // the bindings make it a menu move
+      {{true, VK_DOWN, true, false}, "down(40)", false},
+      {{false, VK_DOWN, false, false}, "up(40)", false},
       {{true, VK_RETURN, false, false}, "menu-choose", false},
       {{true, VK_RETURN, true, false}, "none", false},  // a held Enter chooses once
       {{true, VK_RETURN, false, true}, "none", true},   // Alt+Enter
       {{true, VK_RETURN, true, true}, "none", false},   // held: switches once
       {{false, VK_RETURN, false, true}, "none", false},
       {{true, VK_F11, false, false}, "none", true},
-      {{true, 'A', false, false}, "none", false},
+      {{true, 'A', false, false}, "down(65)", false},
+      {{false, 'P', false, false}, "up(80)", false},
+      {{true, VK_RSHIFT, false, false}, "down(16)", false},
+      {{true, VK_F12, false, false}, "none", false},
+      {{true, VK_NUMPAD4, false, false}, "none", false},
       {{true, VK_ESCAPE, false, false}, "none", false},
   };
   for (const Case& c : cases) {
