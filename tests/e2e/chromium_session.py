@@ -359,7 +359,11 @@ _SAMPLE_CANVAS = """(() => {
 class Page:
     """One tab showing the site; the methods the shared checks call."""
 
-    def __init__(self, browser, url):
+    # Any settings item there, even one holding only a comment, means the game was started
+    # before, so no first-start help covers the title; first_start leaves the storage as it is.
+    SEEN_BEFORE = "; started before by the end-to-end checks\n"
+
+    def __init__(self, browser, url, first_start=False):
         self.browser = browser
         self.devtools = browser.devtools
         self.url = url
@@ -371,6 +375,12 @@ class Page:
         self.call("Page.enable")
         self.call("Runtime.enable")
         self.call("Log.enable")
+        if not first_start:
+            # Only where no item is there yet: a check that stores settings keeps them.
+            self.call("Page.addScriptToEvaluateOnNewDocument", source=(
+                "try { if (localStorage.getItem('settings.ini') === null) "
+                f"localStorage.setItem('settings.ini', {json.dumps(self.SEEN_BEFORE)}); "
+                "} catch (e) {}"))
         self.call("Page.bringToFront")
         self.call("Page.navigate", url=url)
         self.closed = False

@@ -235,7 +235,12 @@ class Game:
     (in_place=True) where its own layout is under test, as for an installed program. The copy
     has the program's sound folder unless sound=False."""
 
-    def __init__(self, server, binary, in_place=False, args=(), sound=True, **env):
+    # What stands in a settings file the checks give the game: any file there, even one holding
+    # only a comment, means the game was started before, so no first-start help covers the title.
+    SEEN_BEFORE = "; started before by the end-to-end checks\n"
+
+    def __init__(self, server, binary, in_place=False, args=(), sound=True, first_start=False,
+                 **env):
         self.server = server
         self.folder = None
         self.binary = binary
@@ -252,6 +257,11 @@ class Game:
             self.config = tempfile.mkdtemp(prefix="sorvane-e2e-config-")
             os.chmod(self.config, 0o755)  # open to a program started as another user
             env["XDG_CONFIG_HOME"] = self.config
+        settings = self.settings_file(env)
+        if not first_start and settings is not None and not os.path.exists(settings):
+            os.makedirs(os.path.dirname(settings), exist_ok=True)
+            with open(settings, "w") as out:
+                out.write(self.SEEN_BEFORE)
         self.started = time.monotonic()
         self.process = start_program(self.command(args), env=server.env(**env),
                                      stdout=self.stdout, stderr=subprocess.PIPE,
@@ -264,6 +274,10 @@ class Game:
         self.window = None
         self.origin = (0, 0)
         self.scale = 1
+
+    def settings_file(self, env):
+        """Where the program keeps its settings; None where a test's own folder holds them."""
+        return os.path.join(self.config, "sorvane", "settings.ini") if self.config else None
 
     # Where the program's standard output goes; a session that reads it makes it a pipe.
     stdout = subprocess.DEVNULL

@@ -37,12 +37,12 @@ def run_to_exit(server, binary, *args, **env):
 
 @contextlib.contextmanager
 def config_folder(settings=None):
-    """A folder for XDG_CONFIG_HOME, holding settings.ini with this text when given."""
+    """A folder for XDG_CONFIG_HOME, holding settings.ini with this text when given, else one
+    that only says the game was started before."""
     with tempfile.TemporaryDirectory(prefix="sorvane-e2e-config-") as config:
-        if settings is not None:
-            os.makedirs(os.path.join(config, "sorvane"))
-            with open(os.path.join(config, "sorvane", "settings.ini"), "w") as out:
-                out.write(settings)
+        os.makedirs(os.path.join(config, "sorvane"))
+        with open(os.path.join(config, "sorvane", "settings.ini"), "w") as out:
+            out.write(e2e.Game.SEEN_BEFORE if settings is None else settings)
         yield config
 
 
@@ -159,7 +159,7 @@ class CommandLine(unittest.TestCase):
                 self.assertTrue(game.wait_geometry(
                     lambda origin, size: origin == (0, 0) and size == server.size), game.size)
                 # An option is for this run only: nothing was written.
-                self.assertFalse(os.path.exists(os.path.join(config, "sorvane")))
+                self.assertEqual(read_settings(config), e2e.Game.SEEN_BEFORE)
                 status, _ = game.close_and_wait(timeout=5.0)
                 self.assertEqual(status, 0)
 

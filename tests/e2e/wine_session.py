@@ -52,7 +52,8 @@ def Desktop():
 class WineGame(e2e.Game):
     """The real sorvane.exe in a scratch copy of its folder, run by Wine."""
 
-    def __init__(self, server, binary, args=(), sound_file=None, sound=True, **env):
+    def __init__(self, server, binary, args=(), sound_file=None, sound=True, first_start=False,
+                 **env):
         env.setdefault("WINEPREFIX", PREFIX)
         env.setdefault("WINEDEBUG", "-all")
         self.prefix = env["WINEPREFIX"]
@@ -66,7 +67,11 @@ class WineGame(e2e.Game):
             with open(os.path.join(self.home, ".asoundrc"), "w") as config:
                 config.write(ALSA_FILE_CONFIG.format(path=sound_file))
             env["HOME"] = self.home
-        super().__init__(server, binary, args=args, sound=sound, **env)
+        super().__init__(server, binary, args=args, sound=sound, first_start=first_start, **env)
+
+    def settings_file(self, env):
+        # Beside the program, in its writable scratch folder.
+        return os.path.join(self.folder, "settings.ini")
 
     # The program runs under exit_status, which prints its exit code as Windows reports it: the
     # status of the Unix process can be a kill from Wine's teardown of the program's threads.
