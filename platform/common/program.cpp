@@ -100,6 +100,14 @@ int PlayUntilClosed(Shell& shell, MediaSoundCues& sound, SettingsKeeper& setting
     }
     (void)WatchReplay(shell, sound, g, *best.replay);
   });
+  // What the player changes in the overlay holds from the next text and explosion on.
+  shell.SetGameOptions([&g, systemAsksLessMotion](const ShellSettings& inForce) {
+    g.options.language = inForce.language;
+    g.options.reducedFlashing = ReducedFlashingInForce(inForce, systemAsksLessMotion);
+  });
+  if (settingsFile.FirstStart()) {
+    shell.ShowFirstStartHelp();
+  }
   try {
     if (const std::string missing = MissingSoundsNotice(shell.ResourceDir()); !missing.empty()) {
       std::fprintf(stderr, "sorvane: %s\n", missing.c_str());

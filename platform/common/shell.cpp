@@ -48,7 +48,8 @@ ShownPicture::Outcome ShownPicture::Paint(Screen& screen, const OutputFrame& fra
   return {!areas.empty(), valid};
 }
 
-Shell::Shell(Port& port, const ShellSettings& settings) : port_(port), controls_(settings) {
+Shell::Shell(Port& port, const ShellSettings& settings)
+    : port_(port), controls_(settings), overlays_(settings) {
   const std::optional<std::string> tracePath = port_.Environment("SORVANE_TRACE_FRAMES");
   if (tracePath && !tracePath->empty()) {
     frameTrace_ = std::make_unique<FrameTrace>(*tracePath);
@@ -69,6 +70,11 @@ void Shell::ShowWindow() {
   }
   port_.Show();
   shown_ = true;
+  if (controls_.Muted()) {
+    // Sound off from the settings or the command line: said once, as the mute key says it.
+    overlays_.SoundChanged(controls_.Volume(), true, NowMs());
+    ++overlayChanges_;
+  }
   ResetPicture();
   Repaint();
   if (const std::string warning = port_.StartWarning(); !warning.empty()) {
@@ -141,6 +147,7 @@ void Shell::HoldWhilePaused() {
   }
   while (HoldAsked() && !input_.CloseRequested()) {
     port_.WaitEvents(port_.NowUs() + kHoldPollUs, *this);
+    Repaint();  // the sound sign goes while the run holds too
   }
   paused_ = false;
 }
@@ -170,9 +177,14 @@ void Shell::WaitForEvents() {
     if (untilClose) {
       deadline = port_.NowUs() + std::min(*untilClose + 1, kLongestIdleWaitMs) * 1000;
     }
+    // Woken too when the sound sign is due to go.
+    if (const std::optional<int64_t> signGoes = overlays_.Deadline(NowMs())) {
+      deadline = std::min(deadline.value_or(*signGoes * 1000), *signGoes * 1000);
+    }
     if (!port_.WaitEvents(deadline, *this)) {
       return;  // the system's queue failed; the caller's loop simply asks again
     }
+    Repaint();
   }
 }
 
@@ -207,27 +219,143 @@ void Shell::SetFullscreen(bool on) {
   }
 }
 
-void Shell::Pad(const PadEvent& event) {
-  for (const RawInput& input : pad_.Read(event)) {
-    input_.Push(input);
+void Shell::ShowFirstStartHelp() {
+  overlays_.OpenFirstStart();
+  firstStartHelp_ = true;
+  ++overlayChanges_;
+}
+
+void Shell::Input(const RawInput& input) {
+  if (overlays_.SetDevice(InputDevice::kKeyboard)) {
+    ++overlayChanges_;
+  }
+  const KeyRoute route = RouteKey(overlays_.InForce().keys, input);
+  if (overlays_.HelpOpen()) {
+    Overlaid(input.kind == RawInput::Kind::kKeyUp && route.game ? *route.game : input);
+    return;
+  }
+  if (route.pause) {
+    ShellKeyPressed(ShellKey::kPause);
+  }
+  if (route.game) {
+    input_.Push(*route.game);
   }
 }
 
+void Shell::Pad(const PadEvent& event) {
+  if (overlays_.SetDevice(InputDevice::kPad)) {
+    ++overlayChanges_;
+    Repaint();
+  }
+  if (event.kind == PadEvent::Kind::kButton && event.button == PadEvent::Button::kBack) {
+    if (event.down) {
+      ShellKeyPressed(ShellKey::kHelp);
+    }
+    return;
+  }
+  for (const RawInput& input : pad_.Read(event)) {
+    if (overlays_.HelpOpen()) {
+      Overlaid(input);
+    } else {
+      input_.Push(input);
+    }
+  }
+}
+
+void Shell::Overlaid(const RawInput& input) {
+  // A key let go while the help is open was held as it opened: the game is told after it, as
+  // after a pause, so no key stays down.
+  if (input.kind == RawInput::Kind::kKeyUp || input.kind == RawInput::Kind::kPadSouthUp) {
+    input_.Push(input);
+    return;
+  }
+  Apply(overlays_.Input(input));
+}
+
 void Shell::ShellKeyPressed(ShellKey key) {
-  if (takeShellKey && takeShellKey(key)) {
+  // A replay on screen takes its keys first, unless the help over it is open.
+  if (!overlays_.HelpOpen() && takeShellKey && takeShellKey(key)) {
+    return;
+  }
+  if (key == ShellKey::kHelp) {
+    if (!overlays_.HelpOpen()) {
+      ShellSettings inForce = overlays_.InForce();
+      inForce.fullscreen = port_.Fullscreen();
+      overlays_.SetInForce(inForce);
+    }
+    Apply(overlays_.HelpKey());
     return;
   }
   if (key == ShellKey::kWatchBest) {
-    // Played from the idle wait, where no handler of the game is running.
-    watchBestAsked_ = watchBest_ && !RunActive();
+    // Played from the idle wait, where no handler of the game is running; not under the help.
+    watchBestAsked_ = watchBest_ && !RunActive() && !overlays_.HelpOpen();
     return;
   }
-  controls_.PressAndApply(key, RunActive());
+  if (key == ShellKey::kPause && overlays_.HelpOpen()) {
+    Apply(overlays_.Escape());  // Esc and the pad's Start close the help, and pause nothing
+    return;
+  }
+  if (controls_.PressAndApply(key, RunActive()).soundChanged) {
+    overlays_.SoundChanged(controls_.Volume(), controls_.Muted(), NowMs());
+    ++overlayChanges_;
+    Repaint();
+  }
+}
+
+void Shell::Apply(const OverlayOutcome& outcome) {
+  if (outcome.changed) {
+    const ShellSettings& now = *outcome.changed;
+    const ShellSettings& was = outcome.before;
+    if (now.volume != was.volume || now.muted != was.muted) {
+      controls_.SetSound(now.volume, now.muted);
+    }
+    if (now.fullscreen != was.fullscreen) {
+      SetFullscreen(now.fullscreen);
+    }
+    if ((now.language != was.language || now.reducedFlashing != was.reducedFlashing) &&
+        gameOptions_) {
+      gameOptions_(now);
+    }
+    // Only what the player changed: another copy's change to the rest of the file stays.
+    controls_.Keep([now, was](ShellSettings& s) {
+      if (now.volume != was.volume) {
+        s.volume = now.volume;
+      }
+      if (now.muted != was.muted) {
+        s.muted = now.muted;
+      }
+      if (now.fullscreen != was.fullscreen) {
+        s.fullscreen = now.fullscreen;
+      }
+      if (now.language != was.language) {
+        s.language = now.language;
+      }
+      if (now.reducedFlashing != was.reducedFlashing) {
+        s.reducedFlashing = now.reducedFlashing;
+      }
+      if (now.keys != was.keys) {
+        s.keys = now.keys;
+      }
+    });
+  }
+  if (firstStartHelp_ && !overlays_.HelpOpen()) {
+    // The file written now says the game was started here: the help does not come back.
+    firstStartHelp_ = false;
+    controls_.Keep([](ShellSettings& /*unchanged*/) {});
+  }
+  if (outcome.repaint || outcome.changed || outcome.closed) {
+    ++overlayChanges_;
+    Repaint();
+  }
 }
 
 void Shell::FullscreenKeyPressed() {
   SetFullscreen(!port_.Fullscreen());
   controls_.KeepFullscreen(port_.Fullscreen());
+  ShellSettings inForce = overlays_.InForce();
+  inForce.fullscreen = port_.Fullscreen();
+  overlays_.SetInForce(inForce);
+  ++overlayChanges_;
 }
 
 void Shell::Window(WindowEvent event) {
@@ -257,15 +385,31 @@ void Shell::Repaint() {
     port_.SetTitle(shownCaption_);
   }
   FormSignature signature = SignatureOf(*form_);
-  if (signature == shownSignature_ && paused_ == shownPaused_) {
+  const int64_t now = NowMs();
+  const bool overlaid = overlays_.Shows(now);
+  const bool overlaysChanged =
+      overlaid != shownOverlays_ || (overlaid && overlayChanges_ != shownOverlayChanges_);
+  if (signature == shownSignature_ && paused_ == shownPaused_ && !overlaysChanged) {
     return;
   }
   // The form, with the signs over it (the pause sign while a run holds), as the output frame.
-  const std::vector<Rect> changed = composer_.Update(*form_, paused_, signature);
-  const ShownPicture::Outcome shown = picture_.Paint(port_.Output(), composer_.Frame(), changed);
+  std::vector<Rect> changed = composer_.Update(*form_, paused_, signature);
+  const OutputFrame* frame = &composer_.Frame();
+  if (overlaid) {
+    // The help and the sound sign lie over a copy: the composer's frame stays the form's.
+    overlaid_ = composer_.Frame();
+    overlays_.Draw(overlaid_, now);
+    frame = &overlaid_;
+  }
+  if (overlaysChanged) {
+    changed = {{0, 0, kClientWidth, kClientHeight}};
+  }
+  const ShownPicture::Outcome shown = picture_.Paint(port_.Output(), *frame, changed);
   if (shown.valid) {
     shownSignature_ = std::move(signature);
     shownPaused_ = paused_;
+    shownOverlays_ = overlaid;
+    shownOverlayChanges_ = overlayChanges_;
   } else {
     shownSignature_.reset();  // try again at the next repaint
   }

@@ -20,6 +20,7 @@
 #include "platform/common/pad_input.h"
 #include "platform/common/port.h"
 #include "platform/common/shell_keys.h"
+#include "platform/common/shell_overlays.h"
 #include "platform/common/shell_settings.h"
 #include "toolkit/form1.h"
 #include "toolkit/platform.h"
@@ -70,6 +71,16 @@ class Shell final : public Platform, private PortEvents {
   // Plays the best run, asked for by its key on the title: called while the game idles on the
   // menu, never inside a run or a handler. Without it, the key does nothing.
   void SetWatchBest(std::function<void()> watch) { watchBest_ = std::move(watch); }
+  // Told the settings in force when the player changes the game's options in the overlay (its
+  // language, reduced flashing).
+  void SetGameOptions(std::function<void(const ShellSettings&)> apply) {
+    gameOptions_ = std::move(apply);
+  }
+  // The game was never started here: the help with the controls shows over the title until any
+  // key, click or tap, and the settings file is written then, so it shows only once.
+  void ShowFirstStartHelp();
+  // The help and options overlay and the sound sign, with the settings in force.
+  const ShellOverlays& Overlays() const { return overlays_; }
   // Between the window at its scale and the whole screen, as the fullscreen key switches.
   void SetFullscreen(bool on);
   bool Fullscreen() const { return port_.Fullscreen(); }
@@ -102,17 +113,24 @@ class Shell final : public Platform, private PortEvents {
 
  private:
   // PortEvents: what the port hands over.
-  void Input(const RawInput& input) override { input_.Push(input); }
+  void Input(const RawInput& input) override;
   void Pad(const PadEvent& event) override;
   void Form(const FormEvent& event) override { input_.Push(event); }
   void ShellKeyPressed(ShellKey key) override;
   void FullscreenKeyPressed() override;
   void Window(WindowEvent event) override;
 
-  // Blocks in PumpEvents while a run is active and the window has lost focus or the pause key
-  // holds it.
+  // Applies and keeps what the player changed in the overlay, and shows it.
+  void Apply(const OverlayOutcome& outcome);
+  // A press the overlay takes while it is open, or the game is given.
+  void Overlaid(const RawInput& input);
+
+  // Blocks in PumpEvents while a run is active and the window has lost focus, the pause key
+  // holds it or the help is open.
   void HoldWhilePaused();
-  bool HoldAsked() const { return focusLost_ || controls_.Paused(); }
+  bool HoldAsked() const { return focusLost_ || controls_.Paused() || overlays_.HelpOpen(); }
+  // The shell's clock in milliseconds, for the sign.
+  int64_t NowMs() { return port_.NowUs() / 1000; }
   bool RunActive() const { return runActive_ && runActive_(); }
   // Opens or closes the audio device as the idle rule says; the milliseconds until it would
   // close it, when it is counting towards that.
@@ -130,6 +148,14 @@ class Shell final : public Platform, private PortEvents {
   std::function<bool()> runActive_;
   std::function<void()> watchBest_;
   bool watchBestAsked_ = false;
+  std::function<void(const ShellSettings&)> gameOptions_;
+  ShellOverlays overlays_;
+  // What was laid over the frame last shown: each change of the overlays counts one up.
+  int overlayChanges_ = 0;
+  int shownOverlayChanges_ = 0;
+  bool shownOverlays_ = false;
+  bool firstStartHelp_ = false;  // the first start's help is up, and the file not yet written
+  OutputFrame overlaid_;
   AudioIdlePolicy audioIdle_;
   bool focusLost_ = false;  // set only by a real focus loss: a window never focused still runs
   bool paused_ = false;

@@ -62,6 +62,14 @@ ShellKeyEffect ShellControls::PressAndApply(ShellKey key, bool runActive) {
   return effect;
 }
 
+void ShellControls::SetSound(int volume, bool muted) {
+  volume_ = volume;
+  muted_ = muted;
+  if (soundGain_) {
+    soundGain_(Gain());
+  }
+}
+
 void ShellControls::KeepFullscreen(bool on) {
   if (keepSettings_) {
     keepSettings_([on](ShellSettings& s) { s.fullscreen = on; });

@@ -40,6 +40,14 @@ class ShellControls {
   ShellKeyEffect PressAndApply(ShellKey key, bool runActive);
   // The player switched between the window and fullscreen: kept for the next start.
   void KeepFullscreen(bool on);
+  // The overlay set the sound: it goes to the gain at once.
+  void SetSound(int volume, bool muted);
+  // Keeps a change the player made in the overlay, as the keys' changes are kept.
+  void Keep(const SettingsChange& change) const {
+    if (keepSettings_) {
+      keepSettings_(change);
+    }
+  }
 
   // Told the gain at once and whenever the sound keys change it.
   void SetSoundGain(std::function<void(double)> apply);

@@ -45,7 +45,9 @@ void ShellOverlays::SetInForce(const ShellSettings& settings) {
 OverlayOutcome ShellOverlays::HelpKey() {
   if (!help_.IsOpen()) {
     OpenHelp();
-    return {true, std::nullopt, false};
+    OverlayOutcome opened;
+    opened.repaint = true;
+    return opened;
   }
   if (help_.Capturing()) {
     return Input(Of(RawInput::Kind::kKeyDown, kVkF1));
@@ -125,6 +127,7 @@ OverlayOutcome ShellOverlays::After(bool repaint) {
   // The overlay works on a copy of the settings in force, kept up with every change the shell
   // makes meanwhile: any difference is the player's.
   if (help_.Settings() != inForce_) {
+    outcome.before = inForce_;
     inForce_ = help_.Settings();
     outcome.changed = inForce_;
   }

@@ -30,7 +30,8 @@ struct OverlayOutcome {
   // The settings in force after the input, when the player changed one: the shell compares
   // them with what it applied before and keeps what differs.
   std::optional<ShellSettings> changed;
-  bool closed = false;  // the overlay closed with this input
+  ShellSettings before;  // the settings in force before the input, when one changed
+  bool closed = false;   // the overlay closed with this input
 };
 
 class ShellOverlays {
@@ -57,8 +58,12 @@ class ShellOverlays {
   // An input from the keyboard, the mouse or touch while the help is open: all of it is the
   // overlay's. Pad inputs come as the pad's moves (kMenuUp, kPadSouthDown, ...).
   OverlayOutcome Input(const RawInput& input);
-  // The game's controls for the device last used.
-  void SetDevice(InputDevice device) { help_.SetDevice(device); }
+  // The game's controls for the device last used; true when that changes what the help shows.
+  bool SetDevice(InputDevice device) {
+    const bool changed = help_.IsOpen() && help_.Device() != device;
+    help_.SetDevice(device);
+    return changed;
+  }
 
   // The sound keys changed the sound at nowMs (milliseconds): the sign shows it.
   void SoundChanged(int volume, bool muted, int64_t nowMs);

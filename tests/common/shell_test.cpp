@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/common/null_port.h"
+#include "platform/common/overlay_drawing.h"
+#include "platform/common/program.h"
 #include "tests/harness/headless_platform.h"
 #include "tests/harness/screen_checks.h"
 
@@ -207,6 +209,234 @@ TEST_F(HeadlessShell, TheFullscreenKeySwitchesKeepsTheSettingAndPaintsEverything
     ASSERT_EQ(port.sent.size(), sentBefore + 1);
     EXPECT_TRUE(port.sent.back().whole);
   }
+}
+
+// The help overlay through the shell: what the player presses and what the game is given.
+class HelpThroughTheShell : public HeadlessShell {
+ protected:
+  static std::function<void(PortEvents&)> Raw(RawInput::Kind kind, int key = 0, Point at = {}) {
+    return [kind, key, at](PortEvents& to) {
+      RawInput input;
+      input.kind = kind;
+      input.key = key;
+      input.position = at;
+      to.Input(input);
+    };
+  }
+  static std::function<void(PortEvents&)> Down(int key) {
+    return Raw(RawInput::Kind::kKeyDown, key);
+  }
+  Color ScreenAt(int x, int y) const {
+    return port.pixels[static_cast<size_t>(y) * kClientWidth + static_cast<size_t>(x)] & 0xFFFFFFU;
+  }
+  bool OverlayShown() const {
+    const Rect panel = OverlayLayout::kPanel;
+    return ScreenAt(panel.x, panel.y) == kWhite && ScreenAt(panel.x + 200, panel.y + 2) == kBlack;
+  }
+  // Down moves from the highlighted row to row (after a pump, so the highlight is current),
+  // then act acts on it.
+  void OnRow(OverlayText row, const std::function<void(PortEvents&)>& act) {
+    const HelpOverlay& help = shell.Overlays().Help();
+    const auto count = static_cast<int>(help.Rows().size());
+    int at = help.IsOpen() ? help.Highlighted() : 0;
+    while (help.Rows()[static_cast<size_t>(at)].label != row) {
+      port.Send(Raw(RawInput::Kind::kMenuDown));
+      at = (at + 1) % count;
+    }
+    port.Send(act);
+  }
+};
+
+TEST_F(HelpThroughTheShell, F1OpensItOverTheFrameItTakesEveryKeyAndEscOrF1CloseIt) {
+  const Color under = ScreenAt(OverlayLayout::kPanel.x, OverlayLayout::kPanel.y);
+  for (const ShellKey close : {ShellKey::kHelp, ShellKey::kPause}) {
+    port.Send(Key(ShellKey::kHelp));
+    EXPECT_TRUE(Pumped().empty());
+    EXPECT_TRUE(shell.Overlays().HelpOpen());
+    EXPECT_TRUE(OverlayShown());
+    // Keys, Enter and clicks are the overlay's while it is open.
+    port.Send(Down(kVkSpace));
+    port.Send(Raw(RawInput::Kind::kMouseDown, 0, {340, 175}));  // where Start lies
+    port.Send(Raw(RawInput::Kind::kMenuDown));
+    EXPECT_TRUE(Pumped().empty());
+    port.Send(Key(close));
+    EXPECT_TRUE(Pumped().empty()) << "Esc closes the help and pauses nothing";
+    EXPECT_FALSE(shell.Overlays().HelpOpen());
+    EXPECT_FALSE(OverlayShown());
+    EXPECT_EQ(ScreenAt(OverlayLayout::kPanel.x, OverlayLayout::kPanel.y), under);
+  }
+  EXPECT_EQ(shell.Holds(), 0) << "no run to hold on the title";
+}
+
+TEST_F(HelpThroughTheShell, ItHoldsARunAsThePauseDoesAndAKeyLetGoMeanwhileReachesTheGameAfter) {
+  runActive = true;
+  port.Send(Down(kVkRight));
+  ASSERT_EQ(Pumped().size(), 1U);  // walking right
+  int waits = 0;
+  port.onWait = [&] {
+    if (++waits == 2) {
+      port.Send(Raw(RawInput::Kind::kKeyUp, kVkRight));
+      port.Send(Down(kVkLeft));  // the overlay's: the volume down
+    } else if (waits == 4) {
+      port.Send(Key(ShellKey::kHelp));
+    }
+  };
+  port.Send(Key(ShellKey::kHelp));
+  const std::vector<FormEvent> got = Pumped();
+  EXPECT_EQ(shell.Holds(), 1);
+  EXPECT_GE(waits, 4);
+  ASSERT_EQ(got.size(), 1U);
+  EXPECT_EQ(got[0].kind, FormEvent::Kind::kKeyUp);
+  EXPECT_EQ(got[0].key, kVkRight);
+  EXPECT_EQ(kept.volume, 90);
+}
+
+TEST_F(HelpThroughTheShell, EveryOptionTakesEffectAtOnceAndIsKept) {
+  std::vector<ShellSettings> told;
+  shell.SetGameOptions([&told](const ShellSettings& s) { told.push_back(s); });
+  port.Send(Key(ShellKey::kHelp));
+  port.Send(Down(kVkLeft));  // the volume row comes first
+  Pumped();
+  EXPECT_DOUBLE_EQ(gains.back(), 0.81);
+  EXPECT_EQ(kept.volume, 90);
+
+  OnRow(OverlayText::kSound, Down(kVkRight));
+  Pumped();
+  EXPECT_DOUBLE_EQ(gains.back(), 0.0);
+  EXPECT_TRUE(kept.muted);
+
+  port.Send(Raw(RawInput::Kind::kMenuDown));  // the language
+  port.Send(Raw(RawInput::Kind::kMenuChoose));
+  Pumped();
+  ASSERT_EQ(told.size(), 1U);
+  EXPECT_EQ(told.back().language, Language::kEnglish);
+  EXPECT_EQ(kept.language, Language::kEnglish);
+
+  port.Send(Raw(RawInput::Kind::kMenuDown));  // reduced flashing
+  port.Send(Raw(RawInput::Kind::kMenuChoose));
+  Pumped();
+  ASSERT_EQ(told.size(), 2U);
+  EXPECT_EQ(told.back().reducedFlashing, true);
+  EXPECT_EQ(kept.reducedFlashing, true);
+
+  port.Send(Raw(RawInput::Kind::kMenuDown));  // fullscreen
+  const size_t sent = port.sent.size();
+  port.Send(Raw(RawInput::Kind::kMenuChoose));
+  Pumped();
+  EXPECT_TRUE(port.fullscreen);
+  EXPECT_TRUE(kept.fullscreen);
+  EXPECT_GT(port.sent.size(), sent);
+  EXPECT_TRUE(OverlayShown()) << "the overlay stays over the frame in fullscreen";
+
+  OnRow(OverlayText::kKeyPreset, Raw(RawInput::Kind::kMenuChoose));
+  Pumped();
+  EXPECT_EQ(kept.keys, WasdKeys());
+  EXPECT_EQ(told.size(), 2U) << "the keys are the shell's, not the game's";
+}
+
+TEST_F(HelpThroughTheShell, ARemappedKeyWalksAndTheOldOneDoesNot) {
+  port.Send(Key(ShellKey::kHelp));
+  OnRow(OverlayText::kWalkLeft, Raw(RawInput::Kind::kMenuChoose));
+  port.Send(Down('J'));
+  port.Send(Key(ShellKey::kHelp));
+  EXPECT_TRUE(Pumped().empty());
+  EXPECT_EQ(kept.keys.KeyFor(PlayAction::kWalkLeft), 'J');
+
+  port.Send(Down('J'));
+  port.Send(Raw(RawInput::Kind::kKeyUp, 'J'));
+  port.Send(Down(kVkLeft));  // the old key: nothing
+  const std::vector<FormEvent> got = Pumped();
+  ASSERT_EQ(got.size(), 2U);
+  EXPECT_EQ(got[0].kind, FormEvent::Kind::kKeyDown);
+  EXPECT_EQ(got[0].key, kVkLeft);
+  EXPECT_EQ(got[1].kind, FormEvent::Kind::kKeyUp);
+  EXPECT_EQ(got[1].key, kVkLeft);
+
+  // The pause is a binding too: P is free once Q pauses.
+  port.Send(Key(ShellKey::kHelp));
+  OnRow(OverlayText::kPause, Raw(RawInput::Kind::kMenuChoose));
+  port.Send(Down('Q'));
+  port.Send(Key(ShellKey::kHelp));
+  Pumped();
+  runActive = true;
+  port.Send(Down('P'));
+  shell.PumpEvents();
+  EXPECT_EQ(shell.Holds(), 0);
+  port.onWait = [this] { port.Send(Down('Q')); };
+  port.Send(Down('Q'));
+  shell.PumpEvents();
+  EXPECT_EQ(shell.Holds(), 1);
+}
+
+TEST_F(HelpThroughTheShell, TheLastWayToTheHelpCannotBeBound) {
+  port.Send(Key(ShellKey::kHelp));
+  OnRow(OverlayText::kJump, Raw(RawInput::Kind::kMenuChoose));
+  port.Send(Key(ShellKey::kHelp));  // F1 as the key to bind: refused, still waiting
+  Pumped();
+  EXPECT_TRUE(shell.Overlays().HelpOpen());
+  EXPECT_EQ(shell.Overlays().Help().Message(), OverlayText::kHelpKeyRefused);
+  EXPECT_EQ(shell.Overlays().InForce().keys, ArrowKeys());
+  port.Send(Key(ShellKey::kPause));  // Esc: the old key stays
+  port.Send(Key(ShellKey::kHelp));   // and F1 closes the help again
+  Pumped();
+  EXPECT_FALSE(shell.Overlays().HelpOpen());
+  EXPECT_EQ(kept.keys, ArrowKeys());
+}
+
+TEST_F(HelpThroughTheShell, TheSoundKeysShowTheSignForASecond) {
+  const Rect sign = SoundSignBox();
+  EXPECT_NE(ScreenAt(sign.x, sign.y), kWhite);
+  port.Send(Key(ShellKey::kMuteToggle));
+  Pumped();
+  EXPECT_EQ(ScreenAt(sign.x, sign.y), kWhite);
+  shell.Sleep(900);
+  shell.PumpEvents();
+  EXPECT_EQ(ScreenAt(sign.x, sign.y), kWhite);
+  // On the idle title the wait wakes when it is due to go, and it goes.
+  port.At(port.NowMs() + 5000, testing::KeyDown(kVkRight));
+  shell.WaitForEvents();
+  EXPECT_NE(ScreenAt(sign.x, sign.y), kWhite);
+}
+
+// The program as it starts on each system, twice in one settings folder: the first start shows
+// the help over the title until a key, which the game is not given; the second shows none.
+TEST(FirstStart, TheHelpShowsOverTheTitleOnceAndItsDismissingKeyIsNotTheGames) {
+  const std::filesystem::path config =
+      std::filesystem::temp_directory_path() /
+      ("sorvane-first-start-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::remove_all(config);
+  testing::NativeScoreStore store;
+  const std::filesystem::path file = config / "sorvane" / "settings.ini";
+  std::vector<bool> helpOverTheTitle;
+  for (int start = 0; start < 2; ++start) {
+    HeadlessPort port;
+    SettingsKeeper keeper(store, file);
+    Shell shell(port, keeper.Stored());
+    std::unique_ptr<MediaSoundCues> sound = port.OpenSound();
+    int waits = 0;
+    std::vector<FormEvent> delivered;
+    shell.onDeliver = [&delivered](const FormEvent& e) { delivered.push_back(e); };
+    port.onWait = [&] {
+      if (++waits == 1) {
+        helpOverTheTitle.push_back(shell.Overlays().HelpOpen());
+        port.Send([](PortEvents& to) { to.ShellKeyPressed(ShellKey::kMuteToggle); });
+        RawInput key;
+        key.key = kVkDown;  // would move on the menu
+        port.Send([key](PortEvents& to) { to.Input(key); });
+      } else if (waits == 2) {
+        EXPECT_FALSE(shell.Overlays().HelpOpen());
+        port.Send([](PortEvents& to) { to.Window(WindowEvent::kClose); });
+      }
+    };
+    EXPECT_EQ(PlayUntilClosed(shell, *sound, keeper, keeper.Stored()), 0);
+    // The first time the key went to the help; the second it moved on the menu.
+    ASSERT_FALSE(delivered.empty());
+    EXPECT_EQ(delivered.back().kind, FormEvent::Kind::kUnload);
+    EXPECT_EQ(delivered.size() == 1, start == 0) << delivered.size();
+    EXPECT_TRUE(std::filesystem::exists(file)) << "the first start's help wrote the file";
+  }
+  EXPECT_EQ(helpOverTheTitle, (std::vector<bool>{true, false}));
+  std::filesystem::remove_all(config);
 }
 
 // An audio device that says what the shell did to it.

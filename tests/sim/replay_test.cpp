@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/headless_platform.h"
 #include "tests/sim/players.h"
 #include "tests/sim/replay_format.h"
 #include "tests/sim/session.h"
@@ -85,6 +86,55 @@ TEST_P(GoldenReplay, PlaysTheSameInEnglishWithReducedFlashing) {
   EXPECT_EQ(result.results.state, expected.state);
   EXPECT_EQ(result.results.soundCommands, expected.soundCommands);
   EXPECT_EQ(result.results.soundHash, expected.soundHash);
+}
+
+// The help opened in a run, held for a second of the clock while the player turns the volume
+// down in it, then closed: the run goes on exactly where it was, every frame as pinned; only
+// the clock ran on meanwhile.
+TEST_P(GoldenReplay, ShowsTheSameFramesAroundTheHelpHeldForASecond) {
+  const Replay replay = Load(GetParam());
+  ASSERT_TRUE(replay.expected.has_value()) << GetParam() << " pins no results";
+  SessionConfig config = ConfigOf(replay);
+  config.checksums = true;
+  int64_t openedAt = -1;
+  int64_t closedAt = -1;
+  bool held = false;
+  config.onFrame = [&](const Game& g, int64_t frame) {
+    if (frame != 200) {
+      return;
+    }
+    auto& platform = dynamic_cast<testing::HeadlessPlatform&>(g.platform);
+    testing::HeadlessPort& port = platform.port;
+    // The shell holds only a run it knows of, as a program's shell does.
+    const Game* game = &g;
+    platform.shell.SetRunActive([game] { return game->runActive; });
+    openedAt = port.NowMs();
+    port.Send([](PortEvents& to) { to.ShellKeyPressed(ShellKey::kHelp); });
+    RawInput left;
+    left.key = kVkLeft;
+    port.Send([left](PortEvents& to) { to.Input(left); });
+    port.onWait = [&port, &platform, &openedAt, &closedAt, &held] {
+      held = held || platform.shell.Overlays().HelpOpen();
+      if (closedAt < 0 && port.NowMs() >= openedAt + 1000) {
+        closedAt = port.NowMs();
+        port.Send([](PortEvents& to) { to.ShellKeyPressed(ShellKey::kHelp); });
+      }
+    };
+  };
+  ScriptPlayer player(replay.inputs);
+  const SessionResult result = RunSession(config, player);
+  ASSERT_TRUE(held) << "the help never held the run";
+  ASSERT_GE(closedAt - openedAt, 1000);
+  // The hold's second, and a poll's 50 ms at most, is all that differs.
+  ReplayResults expected = *replay.expected;
+  EXPECT_GE(result.results.clockMs, expected.clockMs + 1000);
+  EXPECT_LE(result.results.clockMs, expected.clockMs + 1050);
+  expected.clockMs = result.results.clockMs;
+  std::string differences;
+  for (const std::string& d : CompareResults(expected, result.results)) {
+    differences += "\n  " + d;
+  }
+  EXPECT_TRUE(differences.empty()) << GetParam() << " around the help:" << differences;
 }
 
 std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
