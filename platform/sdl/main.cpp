@@ -16,6 +16,7 @@
 #include "game/game.h"
 #include "game/startup.h"
 #include "platform/common/command_line.h"
+#include "platform/common/desktop_motion.h"
 #include "platform/common/pad_mapping.h"
 #include "platform/common/program.h"
 #include "platform/common/replay_check.h"
@@ -49,7 +50,8 @@ sorvane::PortCommandLine WithReplayCheck(sorvane::PortCommandLine port) {
 
 int Run(std::chrono::steady_clock::time_point started, const sorvane::CommandLine& commandLine) {
   sorvane::PosixScoreStore settingsStore;
-  sorvane::SettingsKeeper settingsFile(settingsStore, sorvane::SettingsFile());
+  const std::optional<std::filesystem::path> settingsPath = sorvane::SettingsFile();
+  sorvane::SettingsKeeper settingsFile(settingsStore, settingsPath);
   if (!settingsFile.Error().empty()) {
     std::fprintf(stderr, "%s\n", settingsFile.Error().c_str());
   }
@@ -82,7 +84,12 @@ int Run(std::chrono::steady_clock::time_point started, const sorvane::CommandLin
     shell.TraceStartup(started);
   }
   const std::unique_ptr<sorvane::MediaSoundCues> sound = port.OpenSound();
-  return sorvane::PlayUntilClosed(shell, *sound, settingsFile, settings, false,
+  // The desktop's animations switch, from the config folder the settings live in.
+  const char* desktop = GetEnv("XDG_CURRENT_DESKTOP");
+  const bool lessMotion =
+      settingsPath && sorvane::DesktopAsksLessMotion(settingsPath->parent_path().parent_path(),
+                                                     desktop != nullptr ? desktop : "");
+  return sorvane::PlayUntilClosed(shell, *sound, settingsFile, settings, lessMotion,
                                   sorvane::StartNotices::kStderr, watch ? &*watch : nullptr);
 }
 

@@ -78,17 +78,36 @@ constexpr Uint64 kPadLookMs = 250;
 
 const char* GetEnv(const char* name) { return std::getenv(name); }  // NOLINT(concurrency-mt-unsafe)
 
-int InitialScale() {
+// The first display's area without the desktop's panels; none when SDL cannot tell.
+std::optional<Size> UsableArea() {
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
     SDL_DisplayMode mode{};
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
-      return 1;
+      return std::nullopt;
     }
     usable.w = mode.w;
     usable.h = mode.h;
   }
-  return ChooseWindowScale({usable.w, usable.h}, {kClientWidth, kClientHeight});
+  return Size{usable.w, usable.h};
+}
+
+// The scale asked for, lowered (with one line) to the largest whose window fits the screen, or
+// the largest that fits three quarters of it when none was asked for.
+int InitialScale(std::optional<int> asked) {
+  const std::optional<Size> usable = UsableArea();
+  constexpr Size kFrame{kClientWidth, kClientHeight};
+  if (!asked) {
+    return usable ? ChooseWindowScale(*usable, kFrame) : 1;
+  }
+  if (!usable) {
+    return *asked;
+  }
+  const int fitting = FittingScale(*asked, *usable, kFrame);
+  if (fitting < *asked) {
+    std::fprintf(stderr, "%s\n", ScaleLoweredLine(*asked, fitting, *usable).c_str());
+  }
+  return fitting;
 }
 
 // The window's size on the X server, which SDL does not always know.
@@ -158,7 +177,7 @@ void SdlPort::StartVideo(InvisibleDrivers drivers) {
 }
 
 void SdlPort::CreateWindow(const ShellSettings& settings) {
-  scale_ = settings.scale.value_or(InitialScale());
+  scale_ = InitialScale(settings.scale);
   const Uint32 fullscreen = settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
   window_.reset(SDL_CreateWindow(
       "Sorvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kClientWidth * scale_,

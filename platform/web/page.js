@@ -8,8 +8,9 @@
   // The record kinds of PageInput in page_input.h.
   const IN = { keyDown: 1, keyUp: 2, mouseMove: 3, mouseDown: 4, menuUp: 5, menuDown: 6,
                menuChoose: 7, padButton: 8, padAxis: 9, padRemoved: 10, shellKey: 11 };
-  // The shell's keys (ShellKey): sound off/on, volume down, volume up, pause.
-  const SHELL = { mute: 0, volumeDown: 1, volumeUp: 2, pause: 3 };
+  // The shell's keys (ShellKey): sound off/on, volume down, volume up, pause, help (a page
+  // button opens the help by pushing SHELL.help).
+  const SHELL = { mute: 0, volumeDown: 1, volumeUp: 2, pause: 3, help: 4 };
   const FONT_STACK = '"IPAPGothic", "IPA Pゴシック", "Hiragino Kaku Gothic ProN", ' +
       '"Hiragino Sans", "Yu Gothic", "Meiryo", "MS PGothic", "Noto Sans CJK JP", ' +
       '"Noto Sans JP", sans-serif';
@@ -141,13 +142,15 @@
     wake();
   }
 
-  function playfieldKey(event) {
-    switch (event.key) {
-      case 'ArrowLeft': return KEY_LEFT;
-      case 'ArrowRight': return KEY_RIGHT;
-      case ' ': case 'Spacebar': return KEY_SPACE;
-      default: return 0;
-    }
+  // The shared code (platform/common/key_bindings.h) of a key a binding can take; 0 for others.
+  // Letters and digits as the layout types them, as the desktop builds read them.
+  const NAMED_KEYS = { ArrowLeft: KEY_LEFT, ArrowRight: KEY_RIGHT, ArrowUp: 0x26, ArrowDown: 0x28,
+                       ' ': KEY_SPACE, Spacebar: KEY_SPACE, Shift: 0x10, Control: 0x11, Tab: 0x09,
+                       Backspace: 0x08, Insert: 0x2D, Delete: 0x2E, Home: 0x24, End: 0x23,
+                       PageUp: 0x21, PageDown: 0x22, ',': 0xBC, '.': 0xBE };
+  function keyCode(event) {
+    if (/^[a-zA-Z0-9]$/.test(event.key)) return event.key.toUpperCase().charCodeAt(0);
+    return NAMED_KEYS[event.key] || 0;
   }
 
   function shellKey(event) {
@@ -155,7 +158,8 @@
       case 'm': case 'M': return SHELL.mute;
       case '-': return SHELL.volumeDown;
       case '+': case '=': return SHELL.volumeUp;
-      case 'p': case 'P': case 'Escape': return SHELL.pause;
+      case 'Escape': return SHELL.pause;
+      case 'F1': return SHELL.help;
       default: return null;
     }
   }
@@ -210,14 +214,11 @@
       event.preventDefault();
       return;
     }
-    const key = playfieldKey(event);
+    const key = keyCode(event);
     if (key) {
       heldKeys.add(key);
-      push(IN.keyDown, key);  // repeats arrive as further key-downs, as on the desktop
-    } else if (event.key === 'ArrowUp') {
-      push(IN.menuUp);
-    } else if (event.key === 'ArrowDown') {
-      push(IN.menuDown);
+      // Repeats arrive as further key-downs, as on the desktop, marked so a pause key acts once.
+      push(IN.keyDown, key, event.repeat ? 1 : 0);
     } else if (event.key === 'Enter' && !event.repeat) {
       push(IN.menuChoose);
     } else {
@@ -227,7 +228,7 @@
   });
 
   window.addEventListener('keyup', (event) => {
-    const key = playfieldKey(event);
+    const key = keyCode(event);
     if (key && heldKeys.delete(key)) {
       push(IN.keyUp, key);
       event.preventDefault();
@@ -347,7 +348,8 @@
 
   // What the program's pad input reads (PadEvent): the D-pad, the south button, the left stick.
   // Only changes are sent; the program keeps the pads' state, as for every platform.
-  const PAD_BUTTONS = [[14, 0], [15, 1], [12, 2], [13, 3], [0, 4]];  // Gamepad API -> ours
+  // Gamepad API -> ours: the D-pad, the south button, Back (Select) for the help.
+  const PAD_BUTTONS = [[14, 0], [15, 1], [12, 2], [13, 3], [0, 4], [8, 5]];
   const PAD_START = 9;
   const pads = {
     last: new Map(),  // index -> {buttons: [...ours], axes: [x, y], start}
@@ -357,7 +359,7 @@
         if (!gamepad || gamepad.mapping !== 'standard') continue;
         seen.add(gamepad.index);
         const last = this.last.get(gamepad.index) ||
-            { buttons: [false, false, false, false, false], axes: [0, 0], start: false };
+            { buttons: [false, false, false, false, false, false], axes: [0, 0], start: false };
         const pressed = (i) => !!(gamepad.buttons[i] && gamepad.buttons[i].pressed);
         for (const [from, ours] of PAD_BUTTONS) {
           if (pressed(from) !== last.buttons[ours]) {

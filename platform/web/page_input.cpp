@@ -4,29 +4,27 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/common/key_bindings.h"
 #include "toolkit/form_event.h"
 
 namespace sorvane {
-namespace {
-
-// The page sends only the playfield's three keys; anything else is not the game's.
-bool PlayfieldKey(int32_t key) { return key == kVkLeft || key == kVkRight || key == kVkSpace; }
-
-}  // namespace
 
 std::optional<RawInput> ReadPageInput(const Placement& placement, int32_t kind, int32_t key,
                                       int32_t x, int32_t y) {
   switch (static_cast<PageInput>(kind)) {
     case PageInput::kKeyDown:
-    case PageInput::kKeyUp:
-      if (!PlayfieldKey(key)) {
+    case PageInput::kKeyUp: {
+      // Only keys a binding can take; the shell's bindings decide what each does.
+      if (!KeyName(key)) {
         return std::nullopt;
       }
-      return RawInput{static_cast<PageInput>(kind) == PageInput::kKeyDown ? RawInput::Kind::kKeyDown
-                                                                          : RawInput::Kind::kKeyUp,
-                      key,
-                      {},
-                      0};
+      RawInput input;
+      input.kind = static_cast<PageInput>(kind) == PageInput::kKeyDown ? RawInput::Kind::kKeyDown
+                                                                       : RawInput::Kind::kKeyUp;
+      input.key = key;
+      input.repeat = input.kind == RawInput::Kind::kKeyDown && x == 1;
+      return input;
+    }
     case PageInput::kMouseMove:
     case PageInput::kMouseDown: {
       const std::optional<Point> point = WindowToLogical(placement, {x, y});
@@ -60,7 +58,7 @@ std::optional<PadEvent> ReadPagePadEvent(int32_t kind, int32_t key, int32_t x, i
   switch (static_cast<PageInput>(kind)) {
     case PageInput::kPadButton: {
       constexpr Button kButtons[] = {Button::kDpadLeft, Button::kDpadRight, Button::kDpadUp,
-                                     Button::kDpadDown, Button::kSouth};
+                                     Button::kDpadDown, Button::kSouth,     Button::kBack};
       if (x < 0 || x >= static_cast<int32_t>(std::size(kButtons))) {
         return std::nullopt;
       }
@@ -98,6 +96,8 @@ std::optional<ShellKey> ReadPageShellKey(int32_t kind, int32_t key) {
       return ShellKey::kVolumeUp;
     case 3:
       return ShellKey::kPause;
+    case 4:
+      return ShellKey::kHelp;
     default:
       return std::nullopt;
   }

@@ -13,17 +13,18 @@ namespace sorvane {
 
 // The codes by which page.js queues input: kind, then the key or the canvas position.
 enum class PageInput : int32_t {
-  kKeyDown = 1,  // key: the playfield's key code
+  kKeyDown = 1,  // key: the shared key code (key_bindings.h); x: 1 for an auto-repeat
   kKeyUp = 2,
   kMouseMove = 3,  // x, y in canvas pixels
   kMouseDown = 4,
   kMenuUp = 5,
   kMenuDown = 6,
   kMenuChoose = 7,
-  kPadButton = 8,    // key: the pad's index; x: 0 left, 1 right, 2 up, 3 down, 4 south; y: down
+  kPadButton = 8,    // key: the pad's index; x: 0 left, 1 right, 2 up, 3 down, 4 south, 5 back;
+                     // y: down
   kPadAxis = 9,      // key: the pad's index; x: 0 left stick across, 1 down; y: -32768..32767
   kPadRemoved = 10,  // key: the pad's index
-  kShellKey = 11,    // key: 0 sound off/on, 1 volume down, 2 volume up, 3 pause
+  kShellKey = 11,    // key: 0 sound off/on, 1 volume down, 2 volume up, 3 pause, 4 help
 };
 
 // The input a queued page record carries, with canvas pixels mapped to logical ones; none for

@@ -75,6 +75,14 @@ void UseParentConsole() {
   (void)freopen_s(&ignored, "CONOUT$", "w", stderr);
 }
 
+// "Show animations in Windows" turned off asks for less motion; a system that cannot say asks
+// for nothing.
+bool SystemAsksLessMotion() {
+  BOOL animations = TRUE;
+  return SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animations, 0) != 0 &&
+         animations == FALSE;
+}
+
 int Run(std::chrono::steady_clock::time_point started, const sorvane::CommandLine& commandLine) {
   sorvane::Win32ScoreStore settingsStore;
   // Settings live where the score does by default: beside a program in a writable folder,
@@ -119,8 +127,7 @@ int Run(std::chrono::steady_clock::time_point started, const sorvane::CommandLin
   }
   const std::unique_ptr<sorvane::MediaSoundCues> sound = port.OpenSound();
   // Started from Explorer, nobody sees stderr: what start-up finds amiss is boxed as well.
-  return sorvane::PlayUntilClosed(shell, *sound, settingsFile, settings,
-                                  /*systemAsksLessMotion=*/false,
+  return sorvane::PlayUntilClosed(shell, *sound, settingsFile, settings, SystemAsksLessMotion(),
                                   sorvane::StartNotices::kStderrAndBox, watch ? &*watch : nullptr);
 }
 

@@ -199,6 +199,18 @@ Win32Port::Win32Port(HINSTANCE instance, const ShellSettings& settings,
   if (window_ == nullptr) {
     throw ShellError("sorvane: could not create the window");
   }
+  if (settings.scale) {
+    // The scale asked for, lowered to the largest whose window, borders and title bar at this
+    // monitor's density included, fits the work area.
+    const SIZE one = WindowSizeFor(1);
+    const Size workSize{work.right - work.left, work.bottom - work.top};
+    const int fitting = FittingScale(*settings.scale, workSize, {kClientWidth, kClientHeight},
+                                     {one.cx - kClientWidth, one.cy - kClientHeight});
+    if (fitting < scale_) {
+      std::fprintf(stderr, "%s\n", ScaleLoweredLine(scale_, fitting, workSize).c_str());
+      scale_ = fitting;
+    }
+  }
   // Sized and centred once the window exists, at the DPI of the monitor it is on.
   const SIZE size = WindowSizeFor(scale_);
   SetWindowPos(window_, nullptr, work.left + (work.right - work.left - size.cx) / 2,

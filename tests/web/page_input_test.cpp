@@ -75,20 +75,36 @@ TEST(PageInput, CanvasPixelsBecomeTheLogicalPixelTheyShow) {
 
 TEST(PageInput, WhatIsNotTheGamesIsDropped) {
   const Placement placement = CanvasAtScale(2);
-  // Outside the canvas, an unknown kind, and keys the playfield has no handler for.
+  // Outside the canvas, an unknown kind, and keys no binding can take (F12, Escape).
   EXPECT_FALSE(ReadPageInput(placement, Code(PageInput::kMouseDown), 0, 2 * 422, 10));
   EXPECT_FALSE(ReadPageInput(placement, Code(PageInput::kMouseMove), 0, -1, 10));
   EXPECT_FALSE(ReadPageInput(placement, 0, 0, 0, 0));
   EXPECT_FALSE(ReadPageInput(placement, 99, kVkRight, 0, 0));
-  EXPECT_FALSE(ReadPageInput(placement, Code(PageInput::kKeyDown), 0x41, 0, 0));
-  EXPECT_FALSE(ReadPageInput(placement, Code(PageInput::kKeyUp), 0x26, 0, 0));
+  EXPECT_FALSE(ReadPageInput(placement, Code(PageInput::kKeyDown), 0x7B, 0, 0));
+  EXPECT_FALSE(ReadPageInput(placement, Code(PageInput::kKeyUp), 0x1B, 0, 0));
+}
+
+TEST(PageInput, EveryKeyABindingCanTakeGoesOnWithItsRepeatMarked) {
+  const Placement placement = CanvasAtScale(1);
+  for (const int32_t key : {0x41, 0x57, 0x26, 0x28, 0x30, 0x10}) {
+    const std::optional<RawInput> down =
+        ReadPageInput(placement, Code(PageInput::kKeyDown), key, 1, 0);
+    ASSERT_TRUE(down) << key;
+    EXPECT_EQ(down->key, key);
+    EXPECT_TRUE(down->repeat);
+    const std::optional<RawInput> up = ReadPageInput(placement, Code(PageInput::kKeyUp), key, 1, 0);
+    ASSERT_TRUE(up) << key;
+    EXPECT_EQ(up->kind, RawInput::Kind::kKeyUp);
+    EXPECT_FALSE(up->repeat);
+  }
+  EXPECT_FALSE(ReadPageInput(placement, Code(PageInput::kKeyDown), 0x41, 0, 0)->repeat);
 }
 
 TEST(PageInput, PadRecordsBecomeControllerEvents) {
   using Button = PadEvent::Button;
   const std::vector<std::pair<int32_t, Button>> buttons = {
       {0, Button::kDpadLeft}, {1, Button::kDpadRight}, {2, Button::kDpadUp},
-      {3, Button::kDpadDown}, {4, Button::kSouth},
+      {3, Button::kDpadDown}, {4, Button::kSouth},     {5, Button::kBack},
   };
   for (const auto& [code, button] : buttons) {
     for (const int32_t down : {0, 1}) {
@@ -115,7 +131,7 @@ TEST(PageInput, PadRecordsBecomeControllerEvents) {
   EXPECT_EQ(removed->kind, PadEvent::Kind::kRemoved);
   EXPECT_EQ(removed->pad, 3);
   // Buttons and axes the pads do not have, and records that are not the pads'.
-  EXPECT_FALSE(ReadPagePadEvent(Code(PageInput::kPadButton), 0, 5, 1));
+  EXPECT_FALSE(ReadPagePadEvent(Code(PageInput::kPadButton), 0, 6, 1));
   EXPECT_FALSE(ReadPagePadEvent(Code(PageInput::kPadButton), 0, -1, 1));
   EXPECT_FALSE(ReadPagePadEvent(Code(PageInput::kPadAxis), 0, 2, 100));
   EXPECT_FALSE(ReadPagePadEvent(Code(PageInput::kKeyDown), 0, 0, 1));
@@ -123,16 +139,14 @@ TEST(PageInput, PadRecordsBecomeControllerEvents) {
 
 TEST(PageInput, ShellKeysAreTheShellsAndNeverTheGames) {
   const std::vector<std::pair<int32_t, ShellKey>> keys = {
-      {0, ShellKey::kMuteToggle},
-      {1, ShellKey::kVolumeDown},
-      {2, ShellKey::kVolumeUp},
-      {3, ShellKey::kPause},
+      {0, ShellKey::kMuteToggle}, {1, ShellKey::kVolumeDown}, {2, ShellKey::kVolumeUp},
+      {3, ShellKey::kPause},      {4, ShellKey::kHelp},
   };
   for (const auto& [code, key] : keys) {
     EXPECT_EQ(ReadPageShellKey(Code(PageInput::kShellKey), code), key) << code;
     EXPECT_FALSE(ReadPageInput(CanvasAtScale(1), Code(PageInput::kShellKey), code, 0, 0)) << code;
   }
-  EXPECT_FALSE(ReadPageShellKey(Code(PageInput::kShellKey), 4));
+  EXPECT_FALSE(ReadPageShellKey(Code(PageInput::kShellKey), 5));
   EXPECT_FALSE(ReadPageShellKey(Code(PageInput::kShellKey), -1));
   EXPECT_FALSE(ReadPageShellKey(Code(PageInput::kKeyDown), 3));
 }
