@@ -114,3 +114,64 @@ class SameOnEveryPlatform:
             self.assertTrue(shown, "no intro text after the click")
             # The 4000 ms intro is running now; a close must not wait for it.
             self.assert_closes_at_once(game)
+
+
+class HelpAndSoundOnTheDesktop:
+    """The help and the sound keys on a desktop build: mixed in beside SameOnEveryPlatform by
+    a suite whose session(**game) passes first_start and settings on to its Game."""
+
+    def test_the_help_changes_the_volume_which_a_restart_keeps_and_m_shows_the_sign(self):
+        with self.session() as game:
+            game.find_window()
+            game.wait_for(e2e.menu_shown)
+            game.key("key", "F1")
+            _, shown = game.wait_for(e2e.help_shown, timeout=5.0)
+            self.assertTrue(shown, "no help after F1")
+            game.key("key", "Left", focus=False)  # the volume, the first row: a step down
+            self.assertTrue(game.wait_settings("volume = 90"), game.stored_settings())
+            game.key("key", "F1", focus=False)
+            _, gone = game.wait_for(lambda s: not e2e.help_shown(s), timeout=5.0)
+            self.assertTrue(gone, "the help stayed after F1")
+            _, offered = game.wait_for(e2e.menu_shown)
+            self.assertTrue(offered, "the title did not come back whole")
+
+            game.key("key", "m", focus=False)
+            _, signed = game.wait_for(lambda s: e2e.sign_shown(s, e2e.SOUND_SIGN), timeout=2.0)
+            self.assertTrue(signed, "no sign after M")
+            self.assertTrue(game.wait_settings("mute = true"), game.stored_settings())
+            _, faded = game.wait_for(lambda s: not e2e.sign_shown(s, e2e.SOUND_SIGN), timeout=4.0)
+            self.assertTrue(faded, "the sign did not go")
+            kept = game.stored_settings()
+            self.assert_closes_at_once(game)
+
+        # Started again with what the first run kept: sound off says so once, and a step down
+        # from the kept 90 gives 80.
+        with self.session(settings=kept) as game:
+            game.find_window()
+            _, signed = game.wait_for(lambda s: e2e.sign_shown(s, e2e.SOUND_SIGN), timeout=5.0)
+            self.assertTrue(signed, "no sign for the sound that starts off")
+            game.key("key", "minus")
+            self.assertTrue(game.wait_settings("volume = 80"), game.stored_settings())
+            self.assertIn("mute = false", game.stored_settings())
+            self.assert_closes_at_once(game)
+
+    def test_the_first_start_shows_the_help_once_until_any_key(self):
+        with self.session(first_start=True) as game:
+            game.find_window()
+            _, shown = game.wait_for(e2e.help_shown, timeout=5.0)
+            self.assertTrue(shown, "no help over the first start's title")
+            self.assertEqual(game.stored_settings(), "")
+            game.key("key", "Return")  # taken by the help: no run starts
+            _, gone = game.wait_for(lambda s: not e2e.help_shown(s), timeout=5.0)
+            self.assertTrue(gone, "the help stayed after a key")
+            _, offered = game.wait_for(e2e.menu_shown, timeout=2.0)
+            self.assertTrue(offered, "a run started from the key that dismissed the help")
+            self.assertTrue(game.wait_settings("[sound]"), "no settings file written")
+            kept = game.stored_settings()
+            self.assert_closes_at_once(game)
+        with self.session(settings=kept) as game:
+            game.find_window()
+            _, offered = game.wait_for(e2e.menu_shown)
+            self.assertTrue(offered)
+            self.assertFalse(e2e.help_shown(game.screenshot()), "the help came back")
+            self.assert_closes_at_once(game)

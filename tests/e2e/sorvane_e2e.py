@@ -240,6 +240,7 @@ class Game:
     SEEN_BEFORE = "; started before by the end-to-end checks\n"
 
     def __init__(self, server, binary, in_place=False, args=(), sound=True, first_start=False,
+                 settings=None,
                  **env):
         self.server = server
         self.folder = None
@@ -257,11 +258,13 @@ class Game:
             self.config = tempfile.mkdtemp(prefix="sorvane-e2e-config-")
             os.chmod(self.config, 0o755)  # open to a program started as another user
             env["XDG_CONFIG_HOME"] = self.config
-        settings = self.settings_file(env)
-        if not first_start and settings is not None and not os.path.exists(settings):
-            os.makedirs(os.path.dirname(settings), exist_ok=True)
-            with open(settings, "w") as out:
-                out.write(self.SEEN_BEFORE)
+        # settings, when given, is the text the file starts with (a restart's, say).
+        self.settings_path = self.settings_file(env)
+        if self.settings_path is not None and (settings is not None or not first_start):
+            os.makedirs(os.path.dirname(self.settings_path), exist_ok=True)
+            if settings is not None or not os.path.exists(self.settings_path):
+                with open(self.settings_path, "w") as out:
+                    out.write(self.SEEN_BEFORE if settings is None else settings)
         self.started = time.monotonic()
         self.process = start_program(self.command(args), env=server.env(**env),
                                      stdout=self.stdout, stderr=subprocess.PIPE,
@@ -278,6 +281,23 @@ class Game:
     def settings_file(self, env):
         """Where the program keeps its settings; None where a test's own folder holds them."""
         return os.path.join(self.config, "sorvane", "settings.ini") if self.config else None
+
+    def stored_settings(self):
+        """The settings file's text as the program left it; empty while there is none."""
+        try:
+            with open(self.settings_path) as stored:
+                return stored.read()
+        except (FileNotFoundError, TypeError):
+            return ""
+
+    def wait_settings(self, text, timeout=WAIT_S):
+        """Waits until the settings file holds text; returns whether it came."""
+        deadline = time.monotonic() + timeout
+        while text not in self.stored_settings():
+            if time.monotonic() >= deadline:
+                return False
+            time.sleep(0.05)
+        return True
 
     # Where the program's standard output goes; a session that reads it makes it a pipe.
     stdout = subprocess.DEVNULL
@@ -535,11 +555,24 @@ def report_status(game, status, expected=0, what="the exit"):
 
 # The pause sign's box, centred on the playfield (platform/common/pause_overlay.cpp).
 PAUSE_SIGN = (128, 89, 60, 22)
+# The sound sign's box, near the playfield's top (platform/common/overlay_drawing.cpp).
+SOUND_SIGN = (103, 20, 110, 22)
+# The help and options overlay's panel (platform/common/help_overlay.h).
+HELP_PANEL = (4, 4, 414, 209)
 
 
-def sign_shown(shot):
-    """The pause sign: its white rim whole and its word's ink inside."""
-    left, top, width, height = PAUSE_SIGN
+def help_shown(shot):
+    """The help's panel: its white rim along the top and the bottom, black inside."""
+    left, top, width, height = HELP_PANEL
+    rim = [(x, y) for x in range(left, left + width) for y in (top, top + height - 1)]
+    return (all(shot.pixel(x, y) == WHITE for x, y in rim)
+            and shot.pixel(left + 200, top + 2) == (0, 0, 0))
+
+
+def sign_shown(shot, box=PAUSE_SIGN):
+    """A sign (the pause sign unless another box is given): its white rim whole and its word's
+    ink inside."""
+    left, top, width, height = box
     rim = [(x, top) for x in range(left, left + width)]
     rim += [(left, y) for y in range(top, top + height)]
     # The word is anti-aliased: light grey to white ink on black.

@@ -129,6 +129,23 @@ class CommandLine(unittest.TestCase):
                     status, _ = game.close_and_wait(timeout=5.0)
                     self.assertEqual(status, 0)
 
+    def test_a_scale_too_large_for_the_screen_is_lowered_with_one_line(self):
+        # 1280 x 1024: 3 x 422 = 1266 fits across, 4 x 422 does not.
+        with e2e.XServer(size=(1280, 1024)) as server:
+            for settings, args in ((None, ["--scale", "16"]), ("[window]\nscale = 16\n", [])):
+                with self.subTest(settings=settings, args=args), \
+                        config_folder(settings) as config, \
+                        e2e.Game(server, self.binary, args=args, XDG_CONFIG_HOME=config) as game:
+                    game.find_window()
+                    self.assertEqual(game.size, (e2e.LOGICAL_WIDTH * 3, e2e.LOGICAL_HEIGHT * 3))
+                    line = game.stderr_line("sorvane: scale 16")
+                    self.assertEqual(line, "sorvane: scale 16 does not fit the screen "
+                                           "(1280 x 1024 usable); using 3")
+                    status, _ = game.close_and_wait(timeout=5.0)
+                    self.assertEqual(status, 0)
+                    self.assertEqual(
+                        [l for l in game.stderr_lines() if l.startswith("sorvane: scale")], [line])
+
     def test_english_texts_from_the_option_or_the_file(self):
         with e2e.XServer() as server:
             def intro(args, settings=None):

@@ -1,5 +1,5 @@
-"""The real window under X11 (Xvfb): the checks every platform passes, and the hover
-highlight at the default scale."""
+"""The real window under X11 (Xvfb): the checks every platform passes, the desktop's help and
+sound sign, and the hover highlight at the default scale."""
 
 import contextlib
 import os
@@ -10,12 +10,13 @@ import sorvane_e2e as e2e
 from platform_checks import GREY, START_LABEL_CENTRE, WHITE, frame_outline
 
 
-class TitleScreenAndClose(platform_checks.SameOnEveryPlatform, unittest.TestCase):
+class TitleScreenAndClose(platform_checks.SameOnEveryPlatform,
+                          platform_checks.HelpAndSoundOnTheDesktop, unittest.TestCase):
     binary = os.environ["SORVANE_BINARY"]
 
     @contextlib.contextmanager
-    def session(self):
-        with e2e.XServer() as server, e2e.Game(server, self.binary) as game:
+    def session(self, **options):
+        with e2e.XServer() as server, e2e.Game(server, self.binary, **options) as game:
             yield game
 
     def test_scale_3_and_the_hover_highlight(self):

@@ -53,6 +53,7 @@ class WineGame(e2e.Game):
     """The real sorvane.exe in a scratch copy of its folder, run by Wine."""
 
     def __init__(self, server, binary, args=(), sound_file=None, sound=True, first_start=False,
+                 settings=None,
                  **env):
         env.setdefault("WINEPREFIX", PREFIX)
         env.setdefault("WINEDEBUG", "-all")
@@ -67,7 +68,8 @@ class WineGame(e2e.Game):
             with open(os.path.join(self.home, ".asoundrc"), "w") as config:
                 config.write(ALSA_FILE_CONFIG.format(path=sound_file))
             env["HOME"] = self.home
-        super().__init__(server, binary, args=args, sound=sound, first_start=first_start, **env)
+        super().__init__(server, binary, args=args, sound=sound, first_start=first_start,
+                         settings=settings, **env)
 
     def settings_file(self, env):
         # Beside the program, in its writable scratch folder.

@@ -23,7 +23,8 @@ HEADER = b"[HighScore] /*"
 
 
 @unittest.skipIf(wine_session.available(), wine_session.available())
-class UnderWine(platform_checks.SameOnEveryPlatform, unittest.TestCase):
+class UnderWine(platform_checks.SameOnEveryPlatform, platform_checks.HelpAndSoundOnTheDesktop,
+                unittest.TestCase):
 
     @contextlib.contextmanager
     def session(self, **env):
