@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Takes the software-centre screenshots of the real program under Xvfb: the menu as it opens,
-and a run some way into the cave. The PNGs carry no time stamps, so only a change in what the
+the help and options over it, and a run some way into the cave. The PNGs carry no time stamps, so only a change in what the
 window shows changes their bytes.
 
 usage: capture.py <program> <output folder>
@@ -26,6 +26,14 @@ def main(program, folder):
         e2e.check(offered, "no menu on the title screen")
         game.save_png(os.path.join(folder, "menu.png"))
 
+        game.key("key", "F1")
+        _, shown = game.wait_for(e2e.help_shown)
+        e2e.check(shown, "no help after F1")
+        game.save_png(os.path.join(folder, "help.png"))
+        game.key("key", "F1")
+        _, gone = game.wait_for(lambda s: not e2e.help_shown(s))
+        e2e.check(gone, "the help stayed after F1")
+
         game.walk_until_scrolling()
         deadline = time.monotonic() + WALK_S
         while time.monotonic() < deadline:
@@ -35,7 +43,7 @@ def main(program, folder):
         e2e.check(not e2e.menu_shown(shot), "the run ended before the picture")
         game.save_png(os.path.join(folder, "run.png"))
         game.key("keyup", "Right")
-    print(f"wrote menu.png and run.png in {folder}")
+    print(f"wrote menu.png, help.png and run.png in {folder}")
 
 
 if __name__ == "__main__":
