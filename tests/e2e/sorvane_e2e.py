@@ -240,8 +240,7 @@ class Game:
     SEEN_BEFORE = "; started before by the end-to-end checks\n"
 
     def __init__(self, server, binary, in_place=False, args=(), sound=True, first_start=False,
-                 settings=None,
-                 **env):
+                 settings=None, **env):
         self.server = server
         self.folder = None
         self.binary = binary

@@ -53,8 +53,7 @@ class WineGame(e2e.Game):
     """The real sorvane.exe in a scratch copy of its folder, run by Wine."""
 
     def __init__(self, server, binary, args=(), sound_file=None, sound=True, first_start=False,
-                 settings=None,
-                 **env):
+                 settings=None, **env):
         env.setdefault("WINEPREFIX", PREFIX)
         env.setdefault("WINEDEBUG", "-all")
         self.prefix = env["WINEPREFIX"]
