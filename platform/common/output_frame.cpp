@@ -7,7 +7,6 @@
 #include "platform/common/pause_overlay.h"
 
 namespace sorvane {
-namespace {
 
 Rect Intersect(Rect a, Rect b) {
   const int left = std::max(a.x, b.x);
@@ -16,6 +15,8 @@ Rect Intersect(Rect a, Rect b) {
   const int bottom = std::min(a.y + a.height, b.y + b.height);
   return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
+
+namespace {
 
 // A label as the composition draws it: where its lines go, what clips them, what it covers.
 struct PlacedLabel {

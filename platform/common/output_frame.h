@@ -51,6 +51,8 @@ std::vector<Rect> RecomposeOutputFrame(Form1& form, bool paused, const FormSigna
 
 // The smallest rectangle holding both; an empty one adds nothing.
 Rect Union(Rect a, Rect b);
+// What the two have in common; empty (width or height 0) when nothing.
+Rect Intersect(Rect a, Rect b);
 
 // Logical rectangles that cover every difference between what is shown and next: changed
 // pixels and the clips of text blocks that came, went or changed. They may overlap.

@@ -11,14 +11,6 @@ constexpr Color kHighlight = 0x804000;  // a deep blue behind the highlighted ro
 constexpr Color kHint = 0xC0C0C0;
 constexpr Color kValueInk = 0x80FFFF;  // a pale yellow for values
 
-Rect Intersect(Rect a, Rect b) {
-  const int left = std::max(a.x, b.x);
-  const int top = std::max(a.y, b.y);
-  const int right = std::min(a.x + a.width, b.x + b.width);
-  const int bottom = std::min(a.y + a.height, b.y + b.height);
-  return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
-}
-
 void Fill(Frame& frame, Rect r, Color c) {
   const Rect inside = Intersect(r, {0, 0, frame.width, frame.height});
   for (int y = inside.y; y < inside.y + inside.height; ++y) {

@@ -318,24 +318,17 @@ void Shell::Apply(const OverlayOutcome& outcome) {
     }
     // Only what the player changed: another copy's change to the rest of the file stays.
     controls_.Keep([now, was](ShellSettings& s) {
-      if (now.volume != was.volume) {
-        s.volume = now.volume;
-      }
-      if (now.muted != was.muted) {
-        s.muted = now.muted;
-      }
-      if (now.fullscreen != was.fullscreen) {
-        s.fullscreen = now.fullscreen;
-      }
-      if (now.language != was.language) {
-        s.language = now.language;
-      }
-      if (now.reducedFlashing != was.reducedFlashing) {
-        s.reducedFlashing = now.reducedFlashing;
-      }
-      if (now.keys != was.keys) {
-        s.keys = now.keys;
-      }
+      const auto take = [&](auto ShellSettings::*field) {
+        if (now.*field != was.*field) {
+          s.*field = now.*field;
+        }
+      };
+      take(&ShellSettings::volume);
+      take(&ShellSettings::muted);
+      take(&ShellSettings::fullscreen);
+      take(&ShellSettings::language);
+      take(&ShellSettings::reducedFlashing);
+      take(&ShellSettings::keys);
     });
   }
   if (firstStartHelp_ && !overlays_.HelpOpen()) {
