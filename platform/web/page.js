@@ -8,9 +8,8 @@
   // The record kinds of PageInput in page_input.h.
   const IN = { keyDown: 1, keyUp: 2, mouseMove: 3, mouseDown: 4, menuUp: 5, menuDown: 6,
                menuChoose: 7, padButton: 8, padAxis: 9, padRemoved: 10, shellKey: 11 };
-  // The shell's keys (ShellKey): sound off/on, volume down, volume up, pause, help (a page
-  // button opens the help by pushing SHELL.help).
-  const SHELL = { mute: 0, volumeDown: 1, volumeUp: 2, pause: 3, help: 4 };
+  // The shell's keys (ShellKey): sound off/on, volume down, volume up, pause.
+  const SHELL = { mute: 0, volumeDown: 1, volumeUp: 2, pause: 3 };
   const FONT_STACK = '"IPAPGothic", "IPA Pゴシック", "Hiragino Kaku Gothic ProN", ' +
       '"Hiragino Sans", "Yu Gothic", "Meiryo", "MS PGothic", "Noto Sans CJK JP", ' +
       '"Noto Sans JP", sans-serif';
@@ -159,7 +158,6 @@
       case '-': return SHELL.volumeDown;
       case '+': case '=': return SHELL.volumeUp;
       case 'Escape': return SHELL.pause;
-      case 'F1': return SHELL.help;
       default: return null;
     }
   }

@@ -84,6 +84,11 @@ std::optional<PadEvent> ReadPagePadEvent(int32_t kind, int32_t key, int32_t x, i
 }
 
 std::optional<ShellKey> ReadPageShellKey(int32_t kind, int32_t key) {
+  // F1 comes as the key it is, from the keyboard or the page's help button; its release is
+  // nobody's.
+  if (static_cast<PageInput>(kind) == PageInput::kKeyDown && key == kVkF1) {
+    return ShellKey::kHelp;
+  }
   if (static_cast<PageInput>(kind) != PageInput::kShellKey) {
     return std::nullopt;
   }
@@ -96,8 +101,6 @@ std::optional<ShellKey> ReadPageShellKey(int32_t kind, int32_t key) {
       return ShellKey::kVolumeUp;
     case 3:
       return ShellKey::kPause;
-    case 4:
-      return ShellKey::kHelp;
     default:
       return std::nullopt;
   }

@@ -24,7 +24,7 @@ enum class PageInput : int32_t {
                      // y: down
   kPadAxis = 9,      // key: the pad's index; x: 0 left stick across, 1 down; y: -32768..32767
   kPadRemoved = 10,  // key: the pad's index
-  kShellKey = 11,    // key: 0 sound off/on, 1 volume down, 2 volume up, 3 pause, 4 help
+  kShellKey = 11,    // key: 0 sound off/on, 1 volume down, 2 volume up, 3 pause
 };
 
 // The input a queued page record carries, with canvas pixels mapped to logical ones; none for
@@ -35,7 +35,7 @@ std::optional<RawInput> ReadPageInput(const Placement& placement, int32_t kind, 
 // The controller event a record carries; none for every other record or an unknown button.
 std::optional<PadEvent> ReadPagePadEvent(int32_t kind, int32_t key, int32_t x, int32_t y);
 
-// The shell's own key a record carries; none for every other record.
+// The shell's own key a record carries (F1 pressed among them); none for every other record.
 std::optional<ShellKey> ReadPageShellKey(int32_t kind, int32_t key);
 
 }  // namespace sorvane
