@@ -383,6 +383,29 @@ TEST_F(HelpThroughTheShell, TheLastWayToTheHelpCannotBeBound) {
   EXPECT_EQ(kept.keys, ArrowKeys());
 }
 
+TEST(SoundSign, AStartWithTheSoundOffSaysSoOnceForASecond) {
+  for (const bool muted : {true, false}) {
+    HeadlessPort port;
+    ShellSettings settings;
+    settings.muted = muted;
+    Shell shell(port, settings);
+    testing::HeadlessGame title;
+    title.Load();
+    shell.AttachForm(title.game.form);
+    shell.ShowWindow();
+    const Rect sign = SoundSignBox();
+    const auto rim = [&port, &sign] {
+      return (port.pixels[static_cast<size_t>(sign.y) * kClientWidth +
+                          static_cast<size_t>(sign.x)] &
+              0xFFFFFFU) == kWhite;
+    };
+    EXPECT_EQ(rim(), muted);
+    port.At(5000, testing::KeyDown(kVkRight));
+    shell.WaitForEvents();
+    EXPECT_FALSE(rim()) << "gone after its second";
+  }
+}
+
 TEST_F(HelpThroughTheShell, TheSoundKeysShowTheSignForASecond) {
   const Rect sign = SoundSignBox();
   EXPECT_NE(ScreenAt(sign.x, sign.y), kWhite);

@@ -144,12 +144,12 @@ class HelpAndSoundOnTheDesktop:
             kept = game.stored_settings()
             self.assert_closes_at_once(game)
 
-        # Started again with what the first run kept: sound off says so once, and a step down
-        # from the kept 90 gives 80.
+        # Started again with what the first run kept: a step down from the kept 90 gives 80.
+        # (The sign a start with the sound off shows for its first second is checked headless:
+        # a loaded machine may take longer than that to show the window.)
         with self.session(settings=kept) as game:
             game.find_window()
-            _, signed = game.wait_for(lambda s: e2e.sign_shown(s, e2e.SOUND_SIGN), timeout=5.0)
-            self.assertTrue(signed, "no sign for the sound that starts off")
+            game.wait_for(e2e.menu_shown)
             game.key("key", "minus")
             self.assertTrue(game.wait_settings("volume = 80"), game.stored_settings())
             self.assertIn("mute = false", game.stored_settings())
