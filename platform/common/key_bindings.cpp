@@ -43,11 +43,11 @@ const NamedKey* Named(int key) {
   return found == kNamedKeys.end() ? nullptr : found;
 }
 
-// The shell's keys that arrive as codes: M, '-', '+' (sound), Esc (pause, closing the help),
-// Enter (the menu, and with Alt fullscreen), F11 (fullscreen).
+// The shell's keys that arrive as codes: M, '-', '+' (sound), R (the best run's replay), Esc
+// (pause, closing the help), Enter (the menu, and with Alt fullscreen), F11 (fullscreen).
 bool IsShellKey(int key) {
-  return key == 'M' || key == kVkMinus || key == kVkPlus || key == kVkEscape || key == kVkReturn ||
-         key == kVkF11;
+  return key == 'M' || key == 'R' || key == kVkMinus || key == kVkPlus || key == kVkEscape ||
+         key == kVkReturn || key == kVkF11;
 }
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

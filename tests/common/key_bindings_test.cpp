@@ -36,10 +36,11 @@ TEST(KeyBindings, TheHelpKeyAndTheShellsKeysAreRefusedAndChangeNothing) {
     BindRefusal refusal;
   };
   const std::vector<Case> cases = {
-      {kVkF1, BindRefusal::kHelpKey},      {kVkEscape, BindRefusal::kShellKey},
-      {kVkF11, BindRefusal::kShellKey},    {'M', BindRefusal::kShellKey},
-      {kVkMinus, BindRefusal::kShellKey},  {kVkPlus, BindRefusal::kShellKey},
-      {kVkReturn, BindRefusal::kShellKey}, {0x7B, BindRefusal::kUnnamedKey},  // F12
+      {kVkF1, BindRefusal::kHelpKey},    {kVkEscape, BindRefusal::kShellKey},
+      {kVkF11, BindRefusal::kShellKey},  {'M', BindRefusal::kShellKey},
+      {'R', BindRefusal::kShellKey},     {kVkMinus, BindRefusal::kShellKey},
+      {kVkPlus, BindRefusal::kShellKey}, {kVkReturn, BindRefusal::kShellKey},
+      {0x7B, BindRefusal::kUnnamedKey},  // F12
   };
   for (const Case& c : cases) {
     for (const PlayAction action : kPlayActions) {
