@@ -378,8 +378,9 @@ class Page:
         if not first_start:
             # Only where no item is there yet: a check that stores settings keeps them.
             self.call("Page.addScriptToEvaluateOnNewDocument", source=(
-                "try { if (localStorage.getItem('settings.ini') === null) "
-                f"localStorage.setItem('settings.ini', {json.dumps(self.SEEN_BEFORE)}); "
+                "try { if (localStorage.getItem('sorvane:settings.ini') === null && "
+                "localStorage.getItem('settings.ini') === null) "
+                f"localStorage.setItem('sorvane:settings.ini', {json.dumps(self.SEEN_BEFORE)}); "
                 "} catch (e) {}"))
         self.call("Page.bringToFront")
         self.call("Page.navigate", url=url)

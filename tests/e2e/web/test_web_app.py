@@ -189,7 +189,7 @@ class WebApp(unittest.TestCase):
 
     def test_a_message_box_closes_by_a_tap_after_the_phone_turned(self):
         with self.phone(390, 844) as page:
-            page.evaluate("localStorage.setItem('sorvane.ini', 'not a score')")
+            page.evaluate("localStorage.setItem('sorvane:sorvane.ini', 'not a score')")
             page.reload()
             wait_until(page, "!!window.sorvanePage && sorvanePage.messageOpen()", "no message box")
             page.call("Emulation.setDeviceMetricsOverride", width=844, height=390,
@@ -254,7 +254,7 @@ class WebApp(unittest.TestCase):
             self.assertEqual(page.evaluate(words), ["en", "Fullscreen (F)", "Walk left"])
             self.assertEqual(page.evaluate("sorvanePage.game.language"), "en")
             # The game's own setting leads the page's words when the address names none.
-            page.evaluate("localStorage.setItem('settings.ini', '[game]\\nlanguage = en\\n')")
+            page.evaluate("localStorage.setItem('sorvane:settings.ini', '[game]\\nlanguage = en\\n')")
             page.call("Page.navigate", url=page.url)
             wait_until(page, "!!window.sorvanePage && !!sorvanePage.game", "no game")
             self.assertEqual(page.evaluate(words), ["en", "Fullscreen (F)", "Walk left"])
