@@ -443,6 +443,20 @@ class Page:
         unit = box[2] / e2e.LOGICAL_WIDTH
         return box[0] + (lx + 0.5) * unit, box[1] + (ly + 0.5) * unit
 
+    def plug_fake_pad(self, presses):
+        """A standard-mapping pad of the page's own (window.fakePad), announced as connected;
+        presses are (ms, button, pressed) steps set on it that many milliseconds later."""
+        steps = "".join(
+            f"setTimeout(() => {{ fakePad.buttons[{b}] = button({str(p).lower()}); }}, {ms});"
+            for ms, b, p in presses)
+        self.evaluate("""(() => {
+          const button = (pressed) => ({pressed, value: pressed ? 1 : 0});
+          window.fakePad = {index: 0, mapping: 'standard', connected: true, axes: [0, 0, 0, 0],
+                            buttons: Array.from({length: 17}, () => button(false))};
+          navigator.getGamepads = () => [window.fakePad];
+          window.dispatchEvent(new Event('gamepadconnected'));
+          """ + steps + "})()")
+
     def move_mouse(self, lx, ly):
         x, y = self.to_page(lx, ly)
         self.call("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)

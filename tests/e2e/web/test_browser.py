@@ -374,16 +374,7 @@ class Browser(platform_checks.SameOnEveryPlatform, unittest.TestCase):
             _, offered = page.wait_for(e2e.menu_shown)
             self.assertTrue(offered, "no menu on the title screen")
             # A standard-mapping pad of the page's own, its south button pressed, then let go.
-            page.evaluate("""(() => {
-              const button = (pressed) => ({pressed, value: pressed ? 1 : 0});
-              window.fakePad = {index: 0, mapping: 'standard', connected: true,
-                                axes: [0, 0, 0, 0], buttons: Array.from({length: 17},
-                                                                        () => button(false))};
-              navigator.getGamepads = () => [window.fakePad];
-              window.dispatchEvent(new Event('gamepadconnected'));
-              setTimeout(() => { fakePad.buttons[0] = button(true); }, 200);
-              setTimeout(() => { fakePad.buttons[0] = button(false); }, 400);
-            })()""")
+            page.plug_fake_pad([(200, 0, True), (400, 0, False)])
             _, shown = page.wait_for(e2e.intro_shown, timeout=5.0)
             self.assertTrue(shown, "the pad's south button did not start a run")
             # On the floor, the stick pushed right walks the figure as the right arrow does.

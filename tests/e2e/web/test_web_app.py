@@ -206,15 +206,7 @@ class WebApp(unittest.TestCase):
             page = web.Page(browser, server.url + "?lang=en")
             page.find_window()
             self.assertTrue(page.evaluate(line).startswith("← → walk · Space jump"))
-            page.evaluate("""(() => {
-              const button = (pressed) => ({pressed, value: pressed ? 1 : 0});
-              window.fakePad = {index: 0, mapping: 'standard', connected: true,
-                                axes: [0, 0, 0, 0], buttons: Array.from({length: 17},
-                                                                        () => button(false))};
-              navigator.getGamepads = () => [window.fakePad];
-              window.dispatchEvent(new Event('gamepadconnected'));
-              setTimeout(() => { fakePad.buttons[13] = button(true); }, 100);
-            })()""")
+            page.plug_fake_pad([(100, 13, True)])
             wait_until(page, f"{line}.startsWith('D-pad or stick walk')", "no pad controls")
             page.tap(200, 100)
             wait_until(page, f"{line}.startsWith('◀ ▶ walk')", "no touch controls")
