@@ -26,10 +26,9 @@ ShellKeyEffect ShellControls::Press(ShellKey key, bool runActive) {
         effect.pauseChanged = true;
       }
       break;
-    case ShellKey::kWatchBest:  // the shell's own, between runs
+    case ShellKey::kWatchBest:  // the shell plays the best run, between runs
+    case ShellKey::kHelp:       // the shell's overlay answers it
       break;
-    case ShellKey::kHelp:
-      break;  // the shell's overlay answers it
   }
   return effect;
 }
