@@ -356,6 +356,33 @@ _SAMPLE_CANVAS = """(() => {
 })()"""
 
 
+# Keeps, at every animation frame inside the page, the highest row the figure's lowest white
+# pixel reaches (playfield rows 138 to 192, columns 8 to 307, sampled at block centres): a
+# screenshot over the DevTools link can miss a jump's peak when the machine is loaded.
+_WATCH_FIGURE = """(() => {
+  const c = document.getElementById('screen');
+  const watch = { highest: null, running: true };
+  const bottomRow = () => {
+    const s = Math.floor(c.width / 422), half = Math.floor(s / 2);
+    const data = c.getContext('2d').getImageData(8 * s, 138 * s, 300 * s, 55 * s).data;
+    for (let y = 54; y >= 0; --y) {
+      for (let x = 0; x < 300; ++x) {
+        const i = ((y * s + half) * 300 * s + x * s + half) * 4;
+        if (data[i] === 255 && data[i + 1] === 255 && data[i + 2] === 255) return 138 + y;
+      }
+    }
+    return null;
+  };
+  const step = () => {
+    const row = bottomRow();
+    if (row !== null && (watch.highest === null || row < watch.highest)) watch.highest = row;
+    if (watch.running) requestAnimationFrame(step);
+  };
+  requestAnimationFrame(step);
+  window.sorvaneFigureWatch = watch;
+})()"""
+
+
 class Page:
     """One tab showing the site; the methods the shared checks call."""
 
@@ -420,6 +447,15 @@ class Page:
 
     def scale(self):
         return self.evaluate("Math.floor(document.getElementById('screen').width / 422)")
+
+    def watch_figure(self):
+        """Starts keeping the figure's highest lowest row at every frame the page paints."""
+        self.evaluate(_WATCH_FIGURE)
+
+    def watched_figure_bottom(self):
+        """Stops the watch; the smallest figure_bottom seen since watch_figure(), or None."""
+        return self.evaluate("(() => { const w = window.sorvaneFigureWatch; w.running = false;"
+                             " return w.highest; })()")
 
     def screenshot(self, full=False):
         """The canvas as logical pixels; full=True keeps every canvas pixel (slower)."""

@@ -22,16 +22,20 @@ TITLE_AREA = (8, 96, 308, 137)  # LMsg inside the playfield, clipped to it
 
 def started_run(session, press=None):
     """Presses Start (a click, or press(lx, ly): a tap) and returns the screenshot once the
-    figure stands on the floor."""
+    figure stands on the floor. An icicle may freeze the standing figure before a slow
+    screenshot sees it; the menu comes back then, and Start is pressed again."""
     session.find_window()
-    _, offered = session.wait_for(e2e.menu_shown)
-    e2e.check(offered, "no menu on the title screen")
-    (press or session.click)(*START_LABEL_CENTRE)
-    _, shown = session.wait_for(e2e.intro_shown, timeout=3.0)
-    e2e.check(shown, "no intro text after pressing Start")
-    shot, landed = session.wait_for(e2e.figure_columns, timeout=10.0)
-    e2e.check(landed, "no figure on the floor")
-    return shot
+    for _ in range(3):
+        _, offered = session.wait_for(e2e.menu_shown)
+        e2e.check(offered, "no menu on the title screen")
+        (press or session.click)(*START_LABEL_CENTRE)
+        _, shown = session.wait_for(e2e.intro_shown, timeout=3.0)
+        e2e.check(shown, "no intro text after pressing Start")
+        shot, _ = session.wait_for(lambda s: e2e.figure_columns(s) or e2e.menu_shown(s),
+                                   timeout=20.0)
+        if e2e.figure_columns(shot) and not e2e.menu_shown(shot):
+            return shot
+    raise AssertionError("no figure on the floor")
 
 
 def frame_outline(shot):

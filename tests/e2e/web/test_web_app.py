@@ -165,13 +165,12 @@ class WebApp(unittest.TestCase):
         def highest(page, hold_s):
             floor = e2e.figure_bottom(standing(page))
             jump = page.element_centre("jump-button")
+            page.watch_figure()
             page.touch("touchStart", {1: jump})
             time.sleep(hold_s)
             page.touch("touchEnd", {})
-            lowest_row, deadline = floor, time.monotonic() + 2.0
-            while time.monotonic() < deadline:
-                lowest_row = min(lowest_row, e2e.figure_bottom(page.screenshot()) or floor)
-            return floor - lowest_row
+            time.sleep(2.0)  # up and down again
+            return floor - (page.watched_figure_bottom() or floor)
 
         # An icicle over the figure cuts any jump short: then it walks on and tries again.
         with self.phone(844, 390) as page:
