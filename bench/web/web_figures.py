@@ -2,11 +2,14 @@
 time from navigation to the first frame on the canvas (on this machine's own line, and on a
 throttled one: DevTools network conditions), the CPU on the idle title, and in real
 play the frame period and the CPU that Chromium (every one of its processes) spends, read the
-way the desktop's are.
+way the desktop's are; and play beside the minimal canvas page (minimal_canvas.html here), each
+in a Chromium of its own at the same time.
 
-bench/run drives it (group "web"); run alone: web_figures.py SITE_FOLDER [seconds]
+bench/run drives it (groups "web" and "webside"); run alone:
+web_figures.py SITE_FOLDER [seconds] [--side-pairs N]
 """
 
+import contextlib
 import gzip
 import os
 import statistics
@@ -22,7 +25,6 @@ import chromium_session as web  # noqa: E402
 import shell_figures as shell  # noqa: E402
 import sorvane_e2e as e2e  # noqa: E402
 
-CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 # A slow mobile line, as DevTools' "Fast 3G": 150 ms round trip, 1.6 Mbit/s down, 750 kbit/s up.
 THROTTLED = {"offline": False, "latency": 150, "downloadThroughput": 1.6e6 / 8,
              "uploadThroughput": 750e3 / 8}
@@ -58,17 +60,19 @@ def process_tree(root_pid):
     return tree
 
 
+_tree_seen = {}  # root pid -> {pid: CPU seconds at its last reading}
+
+
 def tree_cpu_seconds(root_pid):
-    """utime + stime of the browser and all its processes (those still running)."""
-    total = 0
+    """CPU time of the browser and all its processes so far, from the scheduler's nanoseconds
+    of every thread (shell_figures.cpu_seconds); a process that has ended counts as last seen."""
+    seen = _tree_seen.setdefault(root_pid, {})
     for pid in process_tree(root_pid):
         try:
-            with open(f"/proc/{pid}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            total += int(fields[11]) + int(fields[12])
-        except OSError:
-            continue
-    return total / CLOCK_TICKS
+            seen[pid] = shell.cpu_seconds(pid)
+        except (OSError, ValueError, IndexError):
+            continue  # ended meanwhile: kept as last seen
+    return sum(seen.values())
 
 
 def first_frames(site, runs, conditions=None):
@@ -141,9 +145,109 @@ def play(site, seconds, sample_every=0.5):
     return {"stamps_us": stamps_us, "samples": samples}
 
 
+BASELINE_PAGE = "minimal_canvas.html"
+
+
+@contextlib.contextmanager
+def pinned_browser(cpu):
+    """A headless Chromium all of whose processes run on the one CPU cpu (None: anywhere). The
+    calling thread's affinity is narrowed while the browser starts: its processes and those it
+    starts later (each page's renderer) inherit it."""
+    if cpu is None:
+        with web.Browser() as browser:
+            yield browser
+        return
+    before = os.sched_getaffinity(0)
+    os.sched_setaffinity(0, {cpu})
+    try:
+        browser = web.Browser().__enter__()
+    finally:
+        os.sched_setaffinity(0, before)
+    try:
+        yield browser
+    finally:
+        browser.__exit__(None, None, None)
+
+
+def side_by_side(site, seconds, cpu=None, sample_every=0.5, warm_up=3.0):
+    """The game in real play (as play()) and the minimal canvas page at the same scale, each in a
+    headless Chromium of its own at the same time, both browsers held on the CPU cpu: the
+    machine's load weighs on both alike, and their wake-ups meet the same core. Returns the
+    game's presented frames as monotonic µs stamps, the minimal page's frame periods (ms) and
+    (monotonic time, game CPU seconds, page CPU seconds) samples, each all of its browser. The
+    first warm_up seconds of play are left out: the engine compiles the program's hot functions
+    again, optimised, in the background then, once per visit."""
+    with web.SiteServer(site) as server, web.SiteServer(HERE) as baseline_server, \
+            pinned_browser(cpu) as game_browser, pinned_browser(cpu) as baseline_browser:
+        game = web.Page(game_browser, server.url)
+        game.find_window()
+        scale = game.scale()
+        e2e.check(scale == 3, f"the page shows scale {scale}, not 3")
+        baseline = web.Page(baseline_browser,
+                            f"{baseline_server.url}{BASELINE_PAGE}?scale={scale}")
+        baseline.find_window(caption="baseline")
+        shell.start_run_with_click(game)
+        game.key("keydown", "Right")
+        time.sleep(warm_up)
+        before = time.monotonic()
+        page_now = game.evaluate("performance.now()")
+        offset_s = (before + time.monotonic()) / 2 - page_now / 1000
+        from_index = game.evaluate("sorvanePage.frameTimes.length")
+        baseline_from = baseline.evaluate("sorvanePage.frameTimes.length")
+        pids = (game_browser.process.pid, baseline_browser.process.pid)
+
+        def sample():
+            return (time.monotonic(), *(tree_cpu_seconds(pid) for pid in pids))
+
+        start = time.monotonic()
+        samples = [sample()]
+        poke = start + 2.0
+        while samples[-1][0] < start + seconds:
+            time.sleep(sample_every)
+            if time.monotonic() >= poke:
+                game.key("key", "space")
+                game.key("key", "Return")
+                game.key("keydown", "Right")
+                poke += 2.0
+            samples.append(sample())
+        stamps_ms = game.evaluate(f"sorvanePage.frameTimes.slice({from_index})")
+        baseline_ms = baseline.evaluate(f"sorvanePage.frameTimes.slice({baseline_from})")
+    return {"stamps_us": [int((ms / 1000 + offset_s) * 1e6) for ms in stamps_ms],
+            "baseline_periods": [b - a for a, b in zip(baseline_ms, baseline_ms[1:])],
+            "samples": samples}
+
+
+def side_shares(pair):
+    """CPU shares of one core of the game's browser and of the minimal page's, over the same
+    sample intervals: those in which the game's frames kept coming (shell_figures.play_cpu)."""
+    stamps, samples = pair["stamps_us"], pair["samples"]
+    game, covered = shell.play_cpu(stamps, [(t, g) for t, g, _ in samples])
+    baseline, _ = shell.play_cpu(stamps, [(t, b) for t, _, b in samples])
+    return game, baseline, covered
+
+
 def main():
     site = sys.argv[1]
-    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10
+    seconds = float(sys.argv[2]) if len(sys.argv) > 2 and sys.argv[2][0] != "-" else 10
+    if "--side-pairs" in sys.argv:
+        pairs = int(sys.argv[sys.argv.index("--side-pairs") + 1])
+        cpu = max(os.sched_getaffinity(0))
+        ratios = []
+        for _ in range(pairs):
+            pair = side_by_side(site, seconds, cpu)
+            game, baseline, covered = side_shares(pair)
+            frames, _ = shell.frame_periods(pair["stamps_us"])
+            if game is not None and baseline:
+                ratios.append(game / baseline)
+                print(f"beside the minimal canvas page: game {game * 100:.2f} %, page "
+                      f"{baseline * 100:.2f} % of a core over {covered:.1f} s, ratio "
+                      f"{game / baseline:.3f}; frame periods median "
+                      f"{statistics.median(frames):.2f} ms (game), "
+                      f"{statistics.median(pair['baseline_periods']):.2f} ms (page)")
+        if ratios:
+            print(f"ratio median {statistics.median(ratios):.3f}, {len(ratios)} pairs ranged "
+                  f"{min(ratios):.3f}–{max(ratios):.3f}")
+        return
     total_raw = total_gz = 0
     for name, (raw, gz) in sizes(site).items():
         total_raw, total_gz = total_raw + raw, total_gz + gz
