@@ -391,8 +391,10 @@ void Shell::Repaint() {
   if (overlaid) {
     // The help and the sound sign lie over a copy: the composer's frame stays the form's.
     overlaid_ = composer_.Frame();
-    overlays_.Draw(overlaid_, now);
-    frame = &overlaid_;
+    overlays_.Draw(*overlaid_, now);
+    frame = &*overlaid_;
+  } else {
+    overlaid_.reset();
   }
   if (overlaysChanged) {
     changed = {{0, 0, kClientWidth, kClientHeight}};

@@ -155,7 +155,8 @@ class Shell final : public Platform, private PortEvents {
   int shownOverlayChanges_ = 0;
   bool shownOverlays_ = false;
   bool firstStartHelp_ = false;  // the first start's help is up, and the file not yet written
-  OutputFrame overlaid_;
+  // The frame with the overlays over it, held only while they show.
+  std::optional<OutputFrame> overlaid_;
   AudioIdlePolicy audioIdle_;
   bool focusLost_ = false;  // set only by a real focus loss: a window never focused still runs
   bool paused_ = false;

@@ -211,6 +211,8 @@ void SdlPort::SetIcon() {
 
 void SdlPort::OpenLabelText() {
   const FontLookup font = FindJapaneseFont(nullptr);
+  // The font is chosen once: fontconfig's configuration and caches go before the frames come.
+  ReleaseFontLookup();
   if (!font.error.empty()) {
     std::fprintf(stderr, "%s\n", font.error.c_str());
   }
@@ -256,8 +258,6 @@ SdlPort::~SdlPort() {
   }
   presenter_.reset();
   text_.reset();
-  // Fontconfig keeps its configuration until told; nothing else in the program uses it.
-  ReleaseFontLookup();
   window_.reset();
   if (videoReady_) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
