@@ -48,6 +48,7 @@ struct Window {
     platform.AttachForm(title.game.form);
     platform.ShowWindow();
     if (pad) {
+      platform.PumpEvents();  // the first wait after showing starts the controllers
       const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 1);
       if (index < 0) {
         throw std::runtime_error(std::string("no virtual controller: ") + SDL_GetError());

@@ -142,7 +142,8 @@ SdlPort::SdlPort(const ShellSettings& settings, std::optional<std::filesystem::p
   CreateWindow(settings);
   OpenLabelText();
   FindDirectories(std::move(dataDir));
-  StartPads();
+  // The controllers start at the first wait after the window shows (UpdatePads): their
+  // subsystem reads udev and SDL's table of known pads, which the first frame need not wait for.
 }
 
 void SdlPort::StartVideo(InvisibleDrivers drivers) {
@@ -245,6 +246,7 @@ void SdlPort::FindDirectories(std::optional<std::filesystem::path> dataDir) {
 void SdlPort::StartPads() {
   // Pads are a comfort, not a need: without the subsystem the game runs on the keyboard. SDL
   // announces pads already plugged in as additions, like those plugged in later.
+  padsStarted_ = true;
   padsReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   if (padsReady_) {
     SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");  // UpdatePads does it
@@ -283,6 +285,9 @@ void SdlPort::Pause(int64_t deadlineUs, PortEvents& /*to*/) {
 bool SdlPort::PadsPlugged() const { return padsReady_ && SDL_NumJoysticks() > 0; }
 
 void SdlPort::UpdatePads() {
+  if (!padsStarted_ && shown_) {
+    StartPads();
+  }
   if (!padsReady_) {
     return;
   }

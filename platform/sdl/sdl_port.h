@@ -96,7 +96,7 @@ class SdlPort final : public Port {
   };
 
   // The steps of starting: SDL's video on a display that shows something; the window; the
-  // labels' font; the folders; the game controllers.
+  // labels' font; the folders; the game controllers, once the window shows.
   void StartVideo(InvisibleDrivers drivers);
   void CreateWindow(const ShellSettings& settings);
   void SetIcon();
@@ -110,7 +110,8 @@ class SdlPort final : public Port {
   void OpenController(int deviceIndex);
   // A game controller is plugged in: SDL's own waits would then poll it every millisecond.
   bool PadsPlugged() const;
-  // Reads the plugged-in controllers, and looks for new ones a few times a second: SDL's own
+  // Starts the controllers at its first call once the window shows. Reads the plugged-in
+  // controllers, and looks for new ones a few times a second: SDL's own
   // pumps would look at each one, two polls of udev that cost more than the rest of a pump.
   void UpdatePads();
   // The next event within timeoutMs (forever when negative); false when none came. With a
@@ -124,6 +125,7 @@ class SdlPort final : public Port {
   Directories directories_;
   PosixScoreStore scores_;
   MemoryScoreStore sessionScores_;  // when there is no data folder
+  bool padsStarted_ = false;        // their subsystem was asked to start, whatever it answered
   bool padsReady_ = false;
   Uint64 nextPadLook_ = 0;
   std::map<SDL_JoystickID, std::unique_ptr<SDL_GameController, ControllerCloser>> controllers_;

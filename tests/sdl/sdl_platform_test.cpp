@@ -371,6 +371,7 @@ class WithAController : public DummyWindow {
 
   // Into the platform as it is now: a restart shuts SDL down, and the controller goes with it.
   void PlugIn() {
+    platform->PumpEvents();  // the platform's first wait after showing starts its controllers
     const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
     ASSERT_GE(index, 0) << SDL_GetError();
     pad = SDL_JoystickOpen(index);
