@@ -18,7 +18,10 @@ namespace sorvane {
 class TtfTextRenderer final : public TextRenderer {
  public:
   static constexpr int kPixelSize = 12;
-  static constexpr size_t kCachedLines = 128;
+  // A frame draws at most about forty lines (the help over the labels), and each line kept
+  // at the output's scale costs some ten kilobytes at 3x: the distance label makes a new one at
+  // every metre, so a larger bound only held old distances, over a megabyte of them in a game.
+  static constexpr size_t kCachedLines = 48;
 
   // With no font, or one that does not open, every line is blank; error() then says why.
   explicit TtfTextRenderer(const std::optional<FontChoice>& font, size_t cacheLines = kCachedLines,
