@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,8 @@ struct StateFault {
   std::function<void(GameState&)> corrupt;
   const char* reported;  // nullptr: the change is within the rules and nothing is reported
 };
+// The row by its words in the test listing, not its bytes.
+void PrintTo(const StateFault& row, std::ostream* os) { *os << row.what; }
 
 class StateInvariant : public ::testing::TestWithParam<StateFault> {};
 
@@ -276,6 +279,8 @@ struct FrameFault {
   std::function<void(LiveRun&, FrameCounters&, FrameFacts&)> corrupt;
   const char* reported;
 };
+// The row by its words in the test listing, not its bytes.
+void PrintTo(const FrameFault& row, std::ostream* os) { *os << row.what; }
 
 class BetweenFrames : public ::testing::TestWithParam<FrameFault> {};
 
@@ -373,6 +378,8 @@ struct SoundCase {
   std::vector<std::string> after;  // commands after the five opens
   const char* reported;            // nullptr: a sequence the game speaks
 };
+// The row by its words in the test listing, not its bytes.
+void PrintTo(const SoundCase& row, std::ostream* os) { *os << row.what; }
 
 class SoundVocabulary : public ::testing::TestWithParam<SoundCase> {};
 
@@ -473,9 +480,12 @@ TEST(ReplayFormat, ReadsBackWhatItWrites) {
 }
 
 struct BadFile {
+  const char* what;
   const char* text;
   const char* reported;
 };
+// The row by its words in the test listing, not its bytes.
+void PrintTo(const BadFile& row, std::ostream* os) { *os << row.what; }
 
 class ReplayFormatErrors : public ::testing::TestWithParam<BadFile> {};
 
@@ -486,19 +496,25 @@ TEST_P(ReplayFormatErrors, NameTheLineAndTheReason) {
 }
 
 const BadFile kBadFiles[] = {
-    {"game-seed 1\n", "line 1: not a replay file"},
-    {"sorvane-replay 2\n", "not a replay file"},
-    {"sorvane-replay 1\ninput frame 3 keydown\n", "line 2: bad input line"},
-    {"sorvane-replay 1\ninput later 3 keydown right\n", "line 2: bad input line"},
-    {"sorvane-replay 1\ninput idle 0 click 2\n", "line 2: bad input line"},
-    {"sorvane-replay 1\ngame-draws 2\nd 0x1p-1\n", "expected a line of draws"},
-    {"sorvane-replay 1\ngame-draws 1\nd 1.0\n", "from 0 up to 1"},
-    {"sorvane-replay 1\nresult checksums 2\nc 1 00000000 00000000\n", "out of order"},
-    {"sorvane-replay 1\nresult run 1 1 melted 10 10\n", "bad run line"},
-    {"sorvane-replay 1\nwhatever\n", "line 2: unknown line whatever"},
+    {"a file of another kind", "game-seed 1\n", "line 1: not a replay file"},
+    {"a later version", "sorvane-replay 2\n", "not a replay file"},
+    {"a key press without its key", "sorvane-replay 1\ninput frame 3 keydown\n",
+     "line 2: bad input line"},
+    {"input at a time of no kind", "sorvane-replay 1\ninput later 3 keydown right\n",
+     "line 2: bad input line"},
+    {"a click on no entry", "sorvane-replay 1\ninput idle 0 click 2\n", "line 2: bad input line"},
+    {"fewer draws than counted", "sorvane-replay 1\ngame-draws 2\nd 0x1p-1\n",
+     "expected a line of draws"},
+    {"a draw of one", "sorvane-replay 1\ngame-draws 1\nd 1.0\n", "from 0 up to 1"},
+    {"checksums out of order", "sorvane-replay 1\nresult checksums 2\nc 1 00000000 00000000\n",
+     "out of order"},
+    {"a run that ends in no known way", "sorvane-replay 1\nresult run 1 1 melted 10 10\n",
+     "bad run line"},
+    {"an unknown line", "sorvane-replay 1\nwhatever\n", "line 2: unknown line whatever"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, ReplayFormatErrors, ::testing::ValuesIn(kBadFiles));
+INSTANTIATE_TEST_SUITE_P(Table, ReplayFormatErrors, ::testing::ValuesIn(kBadFiles),
+                         RowName<BadFile>);
 
 // A script written by hand, with rough counts: one run per idle wait, then the close it asks for.
 TEST(ScriptPlayer, AWrittenScriptPlaysAWholeGameOfTwoTries) {
