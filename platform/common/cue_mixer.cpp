@@ -94,17 +94,27 @@ void CueMixer::AddVoice(Voice& voice, std::span<int32_t> sum) const {
   const int64_t rate = voice.sound.sampleRate;
   const int64_t end = Length(voice, outputRate_);
   const int64_t last = voice.frames - 1;
+  // The source frame at or before this output frame's time, and how far past it the time lies
+  // in 1/outputRate_: stepped on by the source rate per output frame, not divided out anew.
+  int64_t frame = voice.position * rate / outputRate_;
+  int64_t toward = voice.position * rate % outputRate_;
   size_t at = 0;
   for (; at < sum.size() && voice.position < end; at += kOutputChannels, ++voice.position) {
-    const int64_t time = voice.position * rate;
-    const int64_t frame = time / outputRate_;
-    const int64_t toward = time % outputRate_;  // how far to the next frame, in 1/outputRate_
     const int64_t next = std::min(frame + 1, last);
-    for (int channel = 0; channel < kOutputChannels; ++channel) {
+    const auto between = [&](int channel) {
       const int64_t from = SampleAt(voice.sound, frame, channel);
       const int64_t to = SampleAt(voice.sound, next, channel);
-      sum[at + static_cast<size_t>(channel)] +=
-          static_cast<int32_t>(from + (to - from) * toward / outputRate_);
+      return static_cast<int32_t>(from + (to - from) * toward / outputRate_);
+    };
+    // A mono frame feeds both channels alike: worked out once.
+    const int32_t mono = voice.sound.channels == 1 ? between(0) : 0;
+    for (int channel = 0; channel < kOutputChannels; ++channel) {
+      sum[at + static_cast<size_t>(channel)] += voice.sound.channels == 1 ? mono : between(channel);
+    }
+    toward += rate;
+    while (toward >= outputRate_) {
+      toward -= outputRate_;
+      ++frame;
     }
   }
   if (voice.position >= end) {

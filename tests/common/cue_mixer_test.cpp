@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -137,6 +138,56 @@ TEST(CueMixer, AnUpsampledWaveIsInterpolatedBetweenItsFrames) {
                                  Left(out, 3), Left(out, 4), Left(out, 5)};
   EXPECT_EQ(left, (std::vector<int>{0, 500, 1000, 1500, 2000, 2000}));
   EXPECT_EQ(Left(out, 6), 0);
+}
+
+struct RateCase {
+  const char* name;
+  int rate;
+  int channels;
+};
+
+// A rate that does not divide 44.1 kHz, above or below it: each output frame still lies on the
+// line between the two source frames around its exact time (frame f at f x rate / 44100 source
+// frames), however the device cuts the output into buffers.
+TEST(CueMixer, AnyRateIsReadAtEachOutputFramesExactTimeAcrossBuffers) {
+  const std::vector<RateCase> cases = {
+      {"48 kHz mono", 48000, 1},
+      {"32 kHz stereo", 32000, 2},
+      {"96 kHz stereo", 96000, 2},
+      {"8 kHz mono", 8000, 1},
+  };
+  constexpr int kFrames = 600;
+  const auto value = [](int frame, int channel) {
+    return (frame * 37 % 1000) * (channel == 0 ? 20 : -13);
+  };
+  for (const RateCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CueMixer mixer(kOutputRate);
+    mixer.Load(0, MakeWave(c.rate, c.channels, 16, kFrames, value));
+    mixer.PlayFromStart(0);
+    const auto length = static_cast<int>(mixer.LengthInFrames(0));
+    std::vector<int16_t> out;
+    for (int buffer = 1; out.size() / 2 < size_t(length) + 10; buffer = buffer % 97 + 13) {
+      const std::vector<int16_t> part = Mixed(mixer, buffer);
+      out.insert(out.end(), part.begin(), part.end());
+    }
+    for (int f = 0; f < length; ++f) {
+      const int64_t time = int64_t{f} * c.rate;
+      const auto frame = static_cast<int>(time / kOutputRate);
+      const int64_t toward = time % kOutputRate;
+      const int next = std::min(frame + 1, kFrames - 1);
+      for (int channel = 0; channel < 2; ++channel) {
+        const int source = c.channels == 1 ? 0 : channel;
+        const int64_t from = value(frame, source);
+        const int64_t to = value(next, source);
+        const int64_t expected = from + (to - from) * toward / kOutputRate;
+        ASSERT_EQ(out[2 * size_t(f) + size_t(channel)], expected)
+            << "output frame " << f << ", channel " << channel;
+      }
+    }
+    EXPECT_EQ(Left(out, length), 0);
+    EXPECT_FALSE(mixer.IsPlaying(0));
+  }
 }
 
 struct SumCase {
