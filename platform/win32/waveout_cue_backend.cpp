@@ -1,5 +1,6 @@
 // waveOut as the cue player: the wave read once at open, one prepared buffer per cue, replayed
 // from its start by a reset and a write; done-ness read from the buffer's flags, no callbacks.
+// A closed device keeps its wave and format, so opening it again needs no file.
 #include "platform/win32/waveout_cue_backend.h"
 
 #include <algorithm>
@@ -36,7 +37,32 @@ std::optional<std::vector<uint8_t>> ReadWaveFile(const std::string& utf8Path) {
   return bytes;
 }
 
+// The calls as winmm makes them: no callback, the buffer's flags say when it is done.
+class SystemDevices final : public WaveOutDevices {
+ public:
+  MMRESULT Open(HWAVEOUT& device, const WAVEFORMATEX& format) override {
+    return waveOutOpen(&device, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL);
+  }
+  MMRESULT Prepare(HWAVEOUT device, WAVEHDR& header) override {
+    return waveOutPrepareHeader(device, &header, sizeof(header));
+  }
+  void Unprepare(HWAVEOUT device, WAVEHDR& header) override {
+    waveOutUnprepareHeader(device, &header, sizeof(header));
+  }
+  MMRESULT Write(HWAVEOUT device, WAVEHDR& header) override {
+    return waveOutWrite(device, &header, sizeof(header));
+  }
+  void Reset(HWAVEOUT device) override { waveOutReset(device); }
+  void Close(HWAVEOUT device) override { waveOutClose(device); }
+  void SetVolume(HWAVEOUT device, DWORD level) override { waveOutSetVolume(device, level); }
+};
+
 }  // namespace
+
+WaveOutDevices& SystemWaveOut() {
+  static SystemDevices devices;
+  return devices;
+}
 
 WaveOutCueBackend::~WaveOutCueBackend() {
   for (auto& [slot, voice] : voices_) {
@@ -44,16 +70,33 @@ WaveOutCueBackend::~WaveOutCueBackend() {
   }
 }
 
+bool WaveOutCueBackend::Open(Voice& voice) {
+  // No device (or none that takes the format): the cue stays silent, without a message.
+  if (devices_.Open(voice.device, voice.format) != MMSYSERR_NOERROR) {
+    voice.device = nullptr;
+    return false;
+  }
+  voice.header = WAVEHDR{};
+  voice.header.lpData = reinterpret_cast<LPSTR>(voice.samples.data());
+  voice.header.dwBufferLength = static_cast<DWORD>(voice.samples.size());
+  if (devices_.Prepare(voice.device, voice.header) != MMSYSERR_NOERROR) {
+    devices_.Close(voice.device);
+    voice.device = nullptr;
+    return false;
+  }
+  ApplyGain(voice);
+  return true;
+}
+
 void WaveOutCueBackend::Close(Voice& voice) {
   if (voice.device == nullptr) {
     return;
   }
-  waveOutReset(voice.device);
-  if (voice.prepared) {
-    waveOutUnprepareHeader(voice.device, &voice.header, sizeof(voice.header));
-  }
-  waveOutClose(voice.device);
+  devices_.Reset(voice.device);
+  devices_.Unprepare(voice.device, voice.header);
+  devices_.Close(voice.device);
   voice.device = nullptr;
+  voice.written = false;
 }
 
 bool WaveOutCueBackend::Load(int slot, const std::string& path) {
@@ -69,28 +112,22 @@ bool WaveOutCueBackend::Load(int slot, const std::string& path) {
     return false;
   }
   auto voice = std::make_unique<Voice>();
-  WAVEFORMATEX format{};
+  WAVEFORMATEX& format = voice->format;
   format.wFormatTag = WAVE_FORMAT_PCM;
   format.nChannels = static_cast<WORD>(sound->channels);
   format.nSamplesPerSec = static_cast<DWORD>(sound->sampleRate);
   format.wBitsPerSample = static_cast<WORD>(sound->bitsPerSample);
   format.nBlockAlign = static_cast<WORD>(sound->channels * sound->bitsPerSample / 8);
   format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
-  // No device (or none that takes the format): the cue stays silent, without a message.
-  if (waveOutOpen(&voice->device, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) {
-    voice->device = nullptr;
-    return false;
-  }
   voice->samples = std::move(sound->samples);
-  voice->header.lpData = reinterpret_cast<LPSTR>(voice->samples.data());
-  voice->header.dwBufferLength = static_cast<DWORD>(voice->samples.size());
-  if (waveOutPrepareHeader(voice->device, &voice->header, sizeof(voice->header)) !=
-      MMSYSERR_NOERROR) {
-    Close(*voice);
+  // Opened even while the others sleep, so that a format the device refuses is known at the
+  // open command; then it sleeps with them.
+  if (!Open(*voice)) {
     return false;
   }
-  voice->prepared = true;
-  ApplyGain(*voice);
+  if (!awake_) {
+    Close(*voice);
+  }
   voices_.emplace(slot, std::move(voice));
   return true;
 }
@@ -101,16 +138,21 @@ void WaveOutCueBackend::PlayFromStart(int slot) {
     return;
   }
   Voice& voice = *found->second;
+  if (voice.device == nullptr && !Open(voice)) {
+    return;
+  }
   // The reset returns a buffer still playing (marking it done), so it can be written again.
-  waveOutReset(voice.device);
-  voice.written =
-      waveOutWrite(voice.device, &voice.header, sizeof(voice.header)) == MMSYSERR_NOERROR;
+  devices_.Reset(voice.device);
+  voice.written = devices_.Write(voice.device, voice.header) == MMSYSERR_NOERROR;
+  if (!awake_) {
+    OpenDevice();  // the other cues' devices, once this one plays
+  }
 }
 
 void WaveOutCueBackend::Halt(int slot) {
   const auto found = voices_.find(slot);
-  if (found != voices_.end()) {
-    waveOutReset(found->second->device);
+  if (found != voices_.end() && found->second->device != nullptr) {
+    devices_.Reset(found->second->device);
   }
 }
 
@@ -120,7 +162,7 @@ bool WaveOutCueBackend::IsPlaying(int slot) {
     return false;
   }
   const Voice& voice = *found->second;
-  return voice.written && (voice.header.dwFlags & WHDR_DONE) == 0;
+  return voice.device != nullptr && voice.written && (voice.header.dwFlags & WHDR_DONE) == 0;
 }
 
 void WaveOutCueBackend::Unload(int slot) {
@@ -139,14 +181,42 @@ void WaveOutCueBackend::SetGain(double gain) {
   }
 }
 
-void WaveOutCueBackend::ApplyGain(const Voice& voice) const {
+void WaveOutCueBackend::ApplyGain(const Voice& voice) {
+  if (voice.device == nullptr) {
+    return;  // set when it opens again
+  }
   // The low word is the left channel's volume, the high word the right's; 0xFFFF is full.
   const auto level = static_cast<DWORD>(std::lround(gain_ * 0xFFFF));
-  waveOutSetVolume(voice.device, level | (level << 16U));
+  devices_.SetVolume(voice.device, level | (level << 16U));
 }
 
-std::unique_ptr<MediaSoundCues> CreateWaveOutSoundCues() {
-  return std::make_unique<MediaSoundCues>(std::make_unique<WaveOutCueBackend>());
+bool WaveOutCueBackend::CuePlaying() {
+  return std::any_of(voices_.begin(), voices_.end(),
+                     [this](const auto& entry) { return IsPlaying(entry.first); });
+}
+
+void WaveOutCueBackend::CloseDevice() {
+  for (auto& [slot, voice] : voices_) {
+    Close(*voice);
+  }
+  awake_ = false;
+}
+
+void WaveOutCueBackend::OpenDevice() {
+  for (auto& [slot, voice] : voices_) {
+    if (voice->device == nullptr) {
+      Open(*voice);
+    }
+  }
+  awake_ = true;
+}
+
+std::unique_ptr<MediaSoundCues> CreateWaveOutSoundCues(WaveOutCueBackend** backend) {
+  auto made = std::make_unique<WaveOutCueBackend>();
+  if (backend != nullptr) {
+    *backend = made.get();
+  }
+  return std::make_unique<MediaSoundCues>(std::move(made));
 }
 
 }  // namespace sorvane

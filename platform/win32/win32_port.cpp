@@ -381,7 +381,12 @@ bool Win32Port::MessageBox(const std::string& text, const std::string& title) {
   return false;
 }
 
-std::unique_ptr<MediaSoundCues> Win32Port::OpenSound() { return CreateWaveOutSoundCues(); }
+std::unique_ptr<MediaSoundCues> Win32Port::OpenSound() {
+  WaveOutCueBackend* backend = nullptr;
+  std::unique_ptr<MediaSoundCues> cues = CreateWaveOutSoundCues(&backend);
+  audio_ = backend;
+  return cues;
+}
 
 std::optional<std::string> Win32Port::Environment(const char* name) {
   return EnvironmentValue(Widen(name).c_str());

@@ -83,6 +83,8 @@ class Win32Port final : public Port {
   std::filesystem::path DataDir() override { return directories_.data; }
   ScoreStore& Scores() override { return scores_; }
   std::unique_ptr<MediaSoundCues> OpenSound() override;
+  // The cues' wave devices, closed by the shell while the game is quiet.
+  SleepingAudioDevice* AudioDevice() override { return audio_; }
   std::optional<std::string> Environment(const char* name) override;
 
   int Scale() const { return scale_; }
@@ -126,6 +128,7 @@ class Win32Port final : public Port {
   bool shown_ = false;
   int scale_ = 1;
   LARGE_INTEGER frequency_{};
+  SleepingAudioDevice* audio_ = nullptr;
 };
 
 }  // namespace sorvane
