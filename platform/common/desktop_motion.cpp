@@ -2,7 +2,7 @@
 #include "platform/common/desktop_motion.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cstdio>
 #include <iterator>
 #include <string>
 
@@ -51,14 +51,17 @@ std::optional<std::string_view> IniValue(std::string_view text, std::string_view
   return value;
 }
 
+// Through C's streams: an ifstream would bring up the C++ locale and its facets, a quarter of a
+// megabyte of the library's pages, for two files that are most often not there. Only the Linux
+// program reads them, so the path's narrow form is its own.
 std::optional<std::string> ReadSmallFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::FILE* in = std::fopen(path.string().c_str(), "rb");
+  if (in == nullptr) {
     return std::nullopt;
   }
   std::string text(kReadLimit, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
+  text.resize(std::fread(text.data(), 1, text.size(), in));
+  std::fclose(in);
   return text;
 }
 
