@@ -38,8 +38,8 @@ struct OverlayRow {
   void (*change)(RowChange& change, int direction);
 };
 
-// The standard rows: volume, sound, language, reduced flashing, fullscreen, the four keys, the
-// key layout, close.
+// The standard rows: volume, sound, language, reduced flashing, fullscreen, the ghost, the four
+// keys, the key layout, close.
 std::vector<OverlayRow> StandardOverlayRows();
 
 // The moves every device makes in the overlay.
@@ -57,13 +57,13 @@ struct OverlayLayout {
   static constexpr Rect kPanel{4, 4, 414, 209};
   static constexpr int kTitleTop = 7;
   static constexpr int kControlsTop = 22;
-  static constexpr int kRowsTop = 50;
-  static constexpr int kRowHeight = 13;
+  static constexpr int kRowsTop = 49;
+  static constexpr int kRowHeight = 12;
   static constexpr int kLabelLeft = 12;
   static constexpr int kValueLeft = 250;
   static constexpr int kValueWidth = 160;
   static constexpr int kArrowWidth = 16;  // at each end of the value: step down, step up
-  static constexpr int kMessageTop = 194;
+  static constexpr int kMessageTop = 196;
 
   static Rect Row(int index) { return {8, kRowsTop + index * kRowHeight, 406, kRowHeight}; }
   static Rect Value(int index) {

@@ -7,7 +7,7 @@
 namespace sorvane {
 namespace {
 
-constexpr std::array<OverlayTextRow, 35> kTexts = {{
+constexpr std::array<OverlayTextRow, 36> kTexts = {{
     {OverlayText::kTitle, "ヘルプと設定", "Help and options"},
     {OverlayText::kCloseHint, "F1 / Esc : 閉じる", "F1 / Esc : close"},
     {OverlayText::kFirstStartTitle, "操作方法", "How to play"},
@@ -30,6 +30,7 @@ constexpr std::array<OverlayTextRow, 35> kTexts = {{
     {OverlayText::kLanguage, "言語", "Language"},
     {OverlayText::kReducedFlashing, "点滅を抑える", "Reduced flashing"},
     {OverlayText::kFullscreen, "全画面", "Fullscreen"},
+    {OverlayText::kGhost, "ベスト記録のゴースト", "Best run's ghost"},
     {OverlayText::kWalkLeft, "左へ歩くキー", "Walk left key"},
     {OverlayText::kWalkRight, "右へ歩くキー", "Walk right key"},
     {OverlayText::kJump, "ジャンプのキー", "Jump key"},

@@ -26,6 +26,7 @@ enum class OverlayText {
   kLanguage,
   kReducedFlashing,
   kFullscreen,
+  kGhost,
   kWalkLeft,
   kWalkRight,
   kJump,

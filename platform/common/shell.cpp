@@ -328,6 +328,7 @@ void Shell::Apply(const OverlayOutcome& outcome) {
       take(&ShellSettings::fullscreen);
       take(&ShellSettings::language);
       take(&ShellSettings::reducedFlashing);
+      take(&ShellSettings::ghost);
       take(&ShellSettings::keys);
     });
   }

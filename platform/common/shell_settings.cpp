@@ -124,6 +124,9 @@ bool Apply(std::string_view section, std::string_view key, std::string_view valu
         return false;
       }
     }
+    if (SameWord(key, "ghost")) {
+      return flag(settings.ghost, "ghost");
+    }
   }
   if (SameWord(section, "keys")) {
     for (const PlayAction action : kPlayActions) {
@@ -171,6 +174,7 @@ constexpr Field kFields[] = {
      [](const ShellSettings& s) {
        return std::string(s.reducedFlashing ? BoolText(*s.reducedFlashing) : "auto");
      }},
+    {"game", "ghost", [](const ShellSettings& s) { return std::string(BoolText(s.ghost)); }},
     {"keys", "walk-left", [](const ShellSettings& s) { return KeyText(s, PlayAction::kWalkLeft); }},
     {"keys", "walk-right",
      [](const ShellSettings& s) { return KeyText(s, PlayAction::kWalkRight); }},
@@ -368,6 +372,8 @@ std::string FormatSettings(const ShellSettings& settings) {
   text += "; true: the explosion fades slowly instead of flashing; auto: as the system asks\n";
   text += std::string("reduced-flashing = ") +
           (settings.reducedFlashing ? BoolText(*settings.reducedFlashing) : "auto") + "\n";
+  text += "; true: the best run's figure runs faintly beside the player's\n";
+  text += std::string("ghost = ") + BoolText(settings.ghost) + "\n";
   text += "\n[keys]\n";
   text +=
       "; a letter, a digit, left, right, up, down, space, shift, ctrl, tab, backspace, insert,\n";

@@ -31,6 +31,8 @@ struct ShellSettings {
   Language language = Language::kJapanese;
   // none: the player made no choice, and the system's wish for less motion decides
   std::optional<bool> reducedFlashing;
+  // the best run's figure drawn faintly over a run, where it was at the same point of its run
+  bool ghost = false;
   KeyBindings keys;
 
   bool operator==(const ShellSettings&) const = default;

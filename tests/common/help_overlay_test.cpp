@@ -39,6 +39,7 @@ TEST(HelpOverlay, EachOptionRowChangesItsSettingByKeysAndByThePointer) {
       {OverlayText::kLanguage,
        [](const ShellSettings& s) { return s.language == Language::kEnglish; }},
       {OverlayText::kFullscreen, [](const ShellSettings& s) { return s.fullscreen; }},
+      {OverlayText::kGhost, [](const ShellSettings& s) { return s.ghost; }},
       {OverlayText::kKeyPreset, [](const ShellSettings& s) { return s.keys == WasdKeys(); }},
   };
   for (const Case& c : cases) {

@@ -96,7 +96,7 @@ TEST(ShellOverlays, EachChangeIsReportedOnceAndTheHelpClosesByItsKeyOrEsc) {
 TEST(ShellOverlays, WhileAKeyIsAwaitedF1IsRefusedAndEscKeepsTheOldKey) {
   ShellOverlays overlays{ShellSettings{}};
   overlays.OpenHelp();
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < 6; ++i) {
     overlays.Input(Of(RawInput::Kind::kMenuDown));  // to the walk left key
   }
   overlays.Input(Of(RawInput::Kind::kMenuChoose));

@@ -38,6 +38,7 @@ TEST(Settings, FileValuesAndTheDefaultsForTheRest) {
   EXPECT_FALSE(reading.settings.muted);
   EXPECT_EQ(reading.settings.language, Language::kEnglish);
   EXPECT_EQ(reading.settings.reducedFlashing, std::nullopt);
+  EXPECT_FALSE(reading.settings.ghost) << "a file of a version without the ghost: off";
 }
 
 // Reduced flashing tells the player's "off" from no choice, which leaves it to the system.
@@ -82,6 +83,7 @@ TEST(Settings, AnyBadLineGivesTheDefaultsAndNamesTheLine) {
       {"[sound]\nmute = 2\n", "line 2: mute must be true or false"},
       {"[game]\nlanguage = fr\n", "line 2: language must be ja or en"},
       {"[game]\nreduced-flashing = \n", "line 2: reduced-flashing must be auto, true or false"},
+      {"[game]\nghost = faint\n", "line 2: ghost must be true or false"},
       {"[sound]\nvolume 40\n", "line 2: expected key = value"},
       {"= 40\n", "line 1: expected key = value"},
       {"[sound\n", "line 1: a section header is [name]"},
@@ -109,6 +111,7 @@ TEST(Settings, WrittenFileReadsBackEqual) {
   all[1].muted = true;
   all[1].language = Language::kEnglish;
   all[1].reducedFlashing = true;
+  all[1].ghost = true;
   all[2].scale = 1;
   all[2].reducedFlashing = false;
   all[2].volume = 70;
@@ -121,6 +124,8 @@ TEST(Settings, WrittenFileReadsBackEqual) {
     EXPECT_EQ(reading.settings, settings);
   }
   EXPECT_EQ(ParseSettings("").settings, ShellSettings{});
+  EXPECT_FALSE(ShellSettings{}.ghost) << "the ghost is off until the player turns it on";
+  EXPECT_TRUE(ParseSettings("[GAME]\nGhost = yes\n").settings.ghost);
 }
 
 TEST(Settings, WhatTheStoreFoundGivesOneLineOrNone) {

@@ -328,6 +328,13 @@ TEST_F(HelpThroughTheShell, EveryOptionTakesEffectAtOnceAndIsKept) {
   EXPECT_GT(port.sent.size(), sent);
   EXPECT_TRUE(OverlayShown()) << "the overlay stays over the frame in fullscreen";
 
+  port.Send(Raw(RawInput::Kind::kMenuDown));  // the ghost
+  port.Send(Raw(RawInput::Kind::kMenuChoose));
+  Pumped();
+  EXPECT_TRUE(kept.ghost);
+  EXPECT_TRUE(shell.Overlays().InForce().ghost);
+  EXPECT_EQ(told.size(), 2U) << "the ghost is the shell's, not the game's";
+
   OnRow(OverlayText::kKeyPreset, Raw(RawInput::Kind::kMenuChoose));
   Pumped();
   EXPECT_EQ(kept.keys, WasdKeys());
