@@ -153,6 +153,67 @@ void DrawBlock(const TextBlock& block, Rect area, int scale, Point offset, Pixel
   }
 }
 
+// Each target pixel of the outline's blocks is looked at once, so a pixel on two edges (a
+// corner) is blended once, and painting an area again gives the same pixels.
+void DrawOutline(const OutlineBlock& outline, Rect area, int scale, Point offset,
+                 PixelLayout layout, PixelTarget target) {
+  const Rect logical = Intersect(outline.Box(), area);
+  if (logical.Empty() || outline.alpha == 0) {
+    return;
+  }
+  const int thickness = std::max(1, scale / 3);
+  const auto inside = [&outline](int x, int y) {
+    return x >= 0 && y >= 0 && x < outline.width && y < outline.height &&
+           outline.mask[static_cast<size_t>(y) * static_cast<size_t>(outline.width) +
+                        static_cast<size_t>(x)] != 0;
+  };
+  std::vector<PixelBox> above;
+  for (const Rect& r : outline.above) {
+    above.push_back(Scaled(r, scale, offset));
+  }
+  const auto channel = [](uint32_t pixel, int shift) { return (pixel >> shift) & 0xFFU; };
+  for (int ly = logical.y; ly < logical.y + logical.height; ++ly) {
+    for (int lx = logical.x; lx < logical.x + logical.width; ++lx) {
+      const int mx = lx - outline.left;
+      const int my = ly - outline.top;
+      if (!inside(mx, my)) {
+        continue;
+      }
+      const bool openLeft = !inside(mx - 1, my);
+      const bool openRight = !inside(mx + 1, my);
+      const bool openUp = !inside(mx, my - 1);
+      const bool openDown = !inside(mx, my + 1);
+      if (!openLeft && !openRight && !openUp && !openDown) {
+        continue;
+      }
+      const PixelBox block = Scaled({lx, ly, 1, 1}, scale, offset);
+      for (int y = std::max(block.top, 0); y < std::min(block.bottom, target.size.height); ++y) {
+        uint32_t* row = target.pixels + static_cast<ptrdiff_t>(y) * target.pitchPixels;
+        const int sy = y - block.top;
+        const bool rowEdge = (openUp && sy < thickness) || (openDown && sy >= scale - thickness);
+        for (int x = std::max(block.left, 0); x < std::min(block.right, target.size.width); ++x) {
+          const int sx = x - block.left;
+          const bool edge =
+              rowEdge || (openLeft && sx < thickness) || (openRight && sx >= scale - thickness);
+          if (!edge || std::any_of(above.begin(), above.end(),
+                                   [x, y](const PixelBox& b) { return b.Contains(x, y); })) {
+            continue;
+          }
+          const uint32_t under = row[x];
+          const uint32_t a = outline.alpha;
+          row[x] = (BlendChannel(channel(under, layout.redShift), RedOf(outline.ink), a)
+                    << layout.redShift) |
+                   (BlendChannel(channel(under, layout.greenShift), GreenOf(outline.ink), a)
+                    << layout.greenShift) |
+                   (BlendChannel(channel(under, layout.blueShift), BlueOf(outline.ink), a)
+                    << layout.blueShift) |
+                   layout.alphaMask;
+        }
+      }
+    }
+  }
+}
+
 void GatherText(const Form1& form, bool paused, OutputFrame& out) {
   out.text.clear();
   const std::vector<PlacedLabel> labels = PlacedLabels(form);
@@ -263,6 +324,8 @@ std::vector<Rect> ChangedBetween(Form1& form, const FormSignature& before,
 
 }  // namespace
 
+Rect OutlineBlock::Box() const { return Intersect({left, top, width, height}, clip); }
+
 Rect Union(Rect a, Rect b) {
   if (a.Empty()) {
     return b.Empty() ? Rect{} : b;
@@ -335,9 +398,9 @@ bool SameSize(const Frame& a, const Frame& b) {
   return a.width == b.width && a.height == b.height && a.pixels.size() == b.pixels.size();
 }
 
-// Adds the clips of the text blocks that came, went or changed between shown and next, unless
-// areas is already the whole frame.
-void AddChangedText(const OutputFrame& shown, const OutputFrame& next, std::vector<Rect>& areas) {
+// Adds the clips of the text blocks and the boxes of the outlines that came, went or changed
+// between shown and next, unless areas is already the whole frame.
+void AddChangedBlocks(const OutputFrame& shown, const OutputFrame& next, std::vector<Rect>& areas) {
   const bool whole = areas.size() == 1 && areas.front().x == 0 && areas.front().y == 0 &&
                      areas.front().width == next.pixels.width &&
                      areas.front().height == next.pixels.height;
@@ -361,6 +424,17 @@ void AddChangedText(const OutputFrame& shown, const OutputFrame& next, std::vect
   };
   addMissing(shown.text, next.text);
   addMissing(next.text, shown.text);
+  const auto addMissingOutlines = [&](const std::vector<OutlineBlock>& from,
+                                      const std::vector<OutlineBlock>& in) {
+    for (const OutlineBlock& outline : from) {
+      if (std::find(in.begin(), in.end(), outline) == in.end() && !covered(outline.Box()) &&
+          !outline.Box().Empty()) {
+        areas.push_back(outline.Box());
+      }
+    }
+  };
+  addMissingOutlines(shown.outlines, next.outlines);
+  addMissingOutlines(next.outlines, shown.outlines);
 }
 
 }  // namespace
@@ -375,7 +449,7 @@ std::vector<Rect> ChangedOutputAreas(const OutputFrame& shown, const OutputFrame
     const std::vector<Rect> found = ChangedAreas(shown.pixels, next.pixels, part);
     areas.insert(areas.end(), found.begin(), found.end());
   }
-  AddChangedText(shown, next, areas);
+  AddChangedBlocks(shown, next, areas);
   return areas;
 }
 
@@ -401,12 +475,13 @@ std::vector<Rect> OutputAreasToPaint(const OutputFrame& shown, const OutputFrame
       areas.push_back(inside);
     }
   }
-  AddChangedText(shown, next, areas);
+  AddChangedBlocks(shown, next, areas);
   return areas;
 }
 
 void KeepShown(const OutputFrame& next, std::span<const Rect> areas, OutputFrame& shown) {
   shown.text = next.text;
+  shown.outlines = next.outlines;
   if (!SameSize(shown.pixels, next.pixels)) {
     shown.pixels = next.pixels;
     return;
@@ -441,6 +516,9 @@ void PaintOutputArea(const OutputFrame& frame, Rect area, int scale, Point offse
     return;
   }
   UpscaleNearest(frame.pixels, area, scale, offset, layout, target);
+  for (const OutlineBlock& outline : frame.outlines) {
+    DrawOutline(outline, area, scale, offset, layout, target);
+  }
   for (const TextBlock& block : frame.text) {
     DrawBlock(block, area, scale, offset, layout, target, scaledText);
   }

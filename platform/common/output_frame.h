@@ -30,9 +30,31 @@ struct TextBlock {
   bool operator==(const TextBlock&) const = default;
 };
 
+// A figure's outline laid faintly over the scaled pixels (the best run's ghost): a line along
+// the inside of the mask's edge, one output pixel wide (a little wider at large scales), so it
+// is as fine at every scale as the text. Rectangles in logical pixels.
+struct OutlineBlock {
+  int left = 0;  // where the mask's top left corner lies
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> mask;  // width x height, row by row: non-zero inside the figure
+  Rect clip;                  // no line leaves it
+  Color ink = kWhite;
+  uint32_t alpha = 0;  // 0..255: how much of ink shows over the pixels beneath
+  // What lies over the outline (a panel, the pause sign), limited to its box: it does not show
+  // there.
+  std::vector<Rect> above;
+
+  // Every pixel the outline may touch.
+  Rect Box() const;
+  bool operator==(const OutlineBlock&) const = default;
+};
+
 struct OutputFrame {
-  Frame pixels;                 // ComposeFrame's picture with every caption left out
-  std::vector<TextBlock> text;  // drawn in this order over the scaled pixels
+  Frame pixels;                             // ComposeFrame's picture with every caption left out
+  std::vector<TextBlock> text;              // drawn in this order over the scaled pixels
+  std::vector<OutlineBlock> outlines = {};  // drawn over the scaled pixels, beneath the text
 };
 
 // Composes form for a window: pixels as ComposeFrame draws them, minus the text, plus the pause
@@ -55,7 +77,8 @@ Rect Union(Rect a, Rect b);
 Rect Intersect(Rect a, Rect b);
 
 // Logical rectangles that cover every difference between what is shown and next: changed
-// pixels and the clips of text blocks that came, went or changed. They may overlap.
+// pixels, the clips of text blocks and the boxes of outlines that came, went or changed. They
+// may overlap.
 std::vector<Rect> ChangedOutputAreas(const OutputFrame& shown, const OutputFrame& next);
 // The same when the pixels can differ only inside the rectangles of within.
 std::vector<Rect> ChangedOutputAreas(const OutputFrame& shown, const OutputFrame& next,
@@ -94,9 +117,9 @@ class OutputComposer {
 };
 
 // Paints area of frame into target: each logical pixel a scale x scale block at
-// offset + position x scale, then the text blocks within area, blended at the target's
-// resolution. scaledText renders at the output's size (12 x scale pixels for the labels' 12).
-// Painting an area again, or areas that overlap, gives the same pixels.
+// offset + position x scale, then the outlines and the text blocks within area, blended at the
+// target's resolution. scaledText renders at the output's size (12 x scale pixels for the labels'
+// 12). Painting an area again, or areas that overlap, gives the same pixels.
 void PaintOutputArea(const OutputFrame& frame, Rect area, int scale, Point offset,
                      PixelLayout layout, PixelTarget target, TextRenderer& scaledText);
 

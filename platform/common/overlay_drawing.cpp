@@ -19,12 +19,19 @@ void Fill(Frame& frame, Rect r, Color c) {
   }
 }
 
-// A black panel with a white rim over box; the text already in the frame stays out of it.
+// A black panel with a white rim over box; the text and outlines already in the frame stay out
+// of it.
 void Panel(OutputFrame& frame, Rect box) {
   for (TextBlock& block : frame.text) {
     const Rect covered = Intersect(box, block.clip);
     if (!covered.Empty()) {
       block.above.push_back(covered);
+    }
+  }
+  for (OutlineBlock& outline : frame.outlines) {
+    const Rect covered = Intersect(box, outline.Box());
+    if (!covered.Empty()) {
+      outline.above.push_back(covered);
     }
   }
   Fill(frame.pixels, box, kWhite);

@@ -7,6 +7,7 @@
 
 #include "platform/common/printable.h"
 #include "platform/common/replay_viewer.h"
+#include "platform/common/run_ghost.h"
 
 namespace sorvane {
 namespace {
@@ -86,6 +87,7 @@ int PlayUntilClosed(Shell& shell, MediaSoundCues& sound, SettingsKeeper& setting
     }
   });
   g.runWatcher = &recorder;
+  RunGhost ghost(shell, g);
   g.options.language = settings.language;
   g.options.reducedFlashing = ReducedFlashingInForce(settings, systemAsksLessMotion);
   shell.AttachForm(g.form);

@@ -152,7 +152,7 @@ ReplayedRun PlayReplayHeadless(const RunReplay& replay, const ReplayWatch& watch
   return result;
 }
 
-ReplayVerdict CheckReplay(std::string_view bytes) {
+ReplayVerdict CheckReplay(std::string_view bytes, const ReplayWatch& watch) {
   ReplayVerdict verdict;
   const ParsedReplay parsed = ParseRunReplay(bytes);
   if (parsed.fault == ParsedReplay::Fault::kNotAReplay) {
@@ -173,7 +173,7 @@ ReplayVerdict CheckReplay(std::string_view bytes) {
                    replay.gameVersion + "; this is " + kVersion + ")";
     return verdict;
   }
-  const ReplayedRun run = PlayReplayHeadless(replay);
+  const ReplayedRun run = PlayReplayHeadless(replay, watch);
   verdict.reached = run.reached;
   const std::string reaches =
       run.reached ? "reaches " + Metres(*run.reached) : "scores no distance";
@@ -191,7 +191,7 @@ ReplayVerdict CheckReplay(std::string_view bytes) {
   return verdict;
 }
 
-ReplayVerdict CheckStoredReplay(const StoredFile& stored) {
+ReplayVerdict CheckStoredReplay(const StoredFile& stored, const ReplayWatch& watch) {
   ReplayVerdict verdict;
   switch (stored.kind) {
     case StoredFile::Kind::kMissing:
@@ -212,7 +212,7 @@ ReplayVerdict CheckStoredReplay(const StoredFile& stored) {
         "not a replay: larger than a replay can be (" + std::to_string(kReplayMaxBytes) + " bytes)";
     return verdict;
   }
-  return CheckReplay(stored.bytes);
+  return CheckReplay(stored.bytes, watch);
 }
 
 int VerifyReplayFile(ScoreStore& store, const std::filesystem::path& file,

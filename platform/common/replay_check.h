@@ -90,10 +90,11 @@ struct ReplayedRun {
 // watch.
 ReplayedRun PlayReplayHeadless(const RunReplay& replay, const ReplayWatch& watch = {});
 
-// Parses and plays again: genuine, not matching, or not a replay.
-ReplayVerdict CheckReplay(std::string_view bytes);
+// Parses and plays again: genuine, not matching, or not a replay. The run played again goes to
+// watch, as PlayReplayHeadless gives it.
+ReplayVerdict CheckReplay(std::string_view bytes, const ReplayWatch& watch = {});
 // The same for a file as the store read it (bounded, never blocking on a pipe or device).
-ReplayVerdict CheckStoredReplay(const StoredFile& stored);
+ReplayVerdict CheckStoredReplay(const StoredFile& stored, const ReplayWatch& watch = {});
 // The whole answer of --verify-replay: reads the file through store, prints the verdict (stdout,
 // or stderr for a file that is not a replay) under name, and returns the exit status.
 int VerifyReplayFile(ScoreStore& store, const std::filesystem::path& file, const std::string& name);

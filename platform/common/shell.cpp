@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/common/pause_overlay.h"
 #include "platform/common/printable.h"
 
 namespace sorvane {
@@ -131,6 +132,8 @@ void Shell::PumpEvents() {
 void Shell::HoldWhilePaused() {
   if (!RunActive()) {
     controls_.RunEnded();  // a pause key pressed as the run ended holds no later run
+    runRefreshes_ = 0;     // every run pumps before its first frame: the next counts from 1
+    figure_.reset();
     return;
   }
   if (!HoldAsked() || input_.CloseRequested()) {
@@ -189,6 +192,14 @@ void Shell::WaitForEvents() {
 }
 
 void Shell::Refresh() {
+  if (RunActive()) {
+    // Counted with the ghost off too, so that one turned on during a run keeps its pace.
+    ++runRefreshes_;
+    figure_.reset();
+    if (runFigure_ && overlays_.InForce().ghost) {
+      figure_ = runFigure_(runRefreshes_);
+    }
+  }
   Repaint();
   if (frameTrace_) {
     frameTrace_->Record(static_cast<uint64_t>(port_.NowUs()));
@@ -383,15 +394,28 @@ void Shell::Repaint() {
   const bool overlaid = overlays_.Shows(now);
   const bool overlaysChanged =
       overlaid != shownOverlays_ || (overlaid && overlayChanges_ != shownOverlayChanges_);
-  if (signature == shownSignature_ && paused_ == shownPaused_ && !overlaysChanged) {
+  // The ghost goes with the run, and at once when the player turns it off.
+  std::optional<OutlineBlock> figure;
+  if (figure_ && RunActive() && overlays_.InForce().ghost) {
+    figure = figure_;
+    if (paused_) {
+      figure->above.push_back(Intersect(PauseOverlayBox(), figure->Box()));
+    }
+  }
+  if (signature == shownSignature_ && paused_ == shownPaused_ && !overlaysChanged &&
+      figure == shownFigure_) {
     return;
   }
   // The form, with the signs over it (the pause sign while a run holds), as the output frame.
   std::vector<Rect> changed = composer_.Update(*form_, paused_, signature);
   const OutputFrame* frame = &composer_.Frame();
-  if (overlaid) {
-    // The help and the sound sign lie over a copy: the composer's frame stays the form's.
+  if (overlaid || figure) {
+    // The ghost, the help and the sound sign lie over a copy: the composer's frame stays the
+    // form's. Where the ghost was and is, the painter finds by its outlines.
     overlaid_ = composer_.Frame();
+    if (figure) {
+      overlaid_->outlines.push_back(*figure);
+    }
     overlays_.Draw(*overlaid_, now);
     frame = &*overlaid_;
   } else {
@@ -406,6 +430,7 @@ void Shell::Repaint() {
     shownPaused_ = paused_;
     shownOverlays_ = overlaid;
     shownOverlayChanges_ = overlayChanges_;
+    shownFigure_ = std::move(figure);
   } else {
     shownSignature_.reset();  // try again at the next repaint
   }

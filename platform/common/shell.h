@@ -76,6 +76,12 @@ class Shell final : public Platform, private PortEvents {
   void SetGameOptions(std::function<void(const ShellSettings&)> apply) {
     gameOptions_ = std::move(apply);
   }
+  // The figure laid over the frame during a run while the settings in force ask for the ghost:
+  // asked at each refresh of a run with its number from the run's first (1), and kept until the
+  // next. Without it, nothing is laid.
+  void SetRunFigure(std::function<std::optional<OutlineBlock>(int refresh)> figure) {
+    runFigure_ = std::move(figure);
+  }
   // The game was never started here: the help with the controls shows over the title until any
   // key, click or tap, and the settings file is written then, so it shows only once.
   void ShowFirstStartHelp();
@@ -155,8 +161,12 @@ class Shell final : public Platform, private PortEvents {
   int shownOverlayChanges_ = 0;
   bool shownOverlays_ = false;
   bool firstStartHelp_ = false;  // the first start's help is up, and the file not yet written
-  // The frame with the overlays over it, held only while they show.
+  // The frame with the overlays or the ghost over it, held only while they show.
   std::optional<OutputFrame> overlaid_;
+  std::function<std::optional<OutlineBlock>(int)> runFigure_;
+  int runRefreshes_ = 0;                     // of the run on, or of the last one
+  std::optional<OutlineBlock> figure_;       // as the last refresh of the run asked for it
+  std::optional<OutlineBlock> shownFigure_;  // on screen now
   AudioIdlePolicy audioIdle_;
   bool focusLost_ = false;  // set only by a real focus loss: a window never focused still runs
   bool paused_ = false;
