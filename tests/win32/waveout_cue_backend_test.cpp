@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -32,7 +33,8 @@ class StandInDevices final : public WaveOutDevices {
   explicit StandInDevices(const testing::HeadlessPort& clock) : clock_(clock) {}
 
   MMRESULT Open(HWAVEOUT& device, const WAVEFORMATEX& /*format*/) override {
-    device = reinterpret_cast<HWAVEOUT>(static_cast<intptr_t>(++made_));
+    // Each device's handle is the address of a place of its own.
+    device = reinterpret_cast<HWAVEOUT>(&handles_.emplace_back());
     open_[device] = Device{};
     events.push_back("open at " + std::to_string(clock_.NowMs()));
     return MMSYSERR_NOERROR;
@@ -92,7 +94,7 @@ class StandInDevices final : public WaveOutDevices {
 
   const testing::HeadlessPort& clock_;
   std::map<HWAVEOUT, Device> open_;
-  int made_ = 0;
+  std::deque<char> handles_;
 };
 
 std::string Status(SoundCues& cues, const std::string& alias) {
@@ -147,7 +149,8 @@ class SleepingWaveDevices : public ::testing::Test {
 };
 
 std::vector<std::string> Times(int n, const std::string& event, int64_t ms) {
-  return std::vector<std::string>(static_cast<size_t>(n), event + " at " + std::to_string(ms));
+  std::vector<std::string> times(static_cast<size_t>(n), event + " at " + std::to_string(ms));
+  return times;
 }
 
 TEST_F(SleepingWaveDevices, CloseAfterTheQuietStretchAndOpenAheadOfARunOrForACue) {
