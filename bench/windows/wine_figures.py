@@ -4,9 +4,11 @@ and its zip, start-up to the first presented frame, and CPU time during play, ea
 measured in turn in the same run on displays alike (Xvfb at 1920 x 1080 with a window manager,
 scale 3). Wine's figures are indicative only: Wine translates every Win32 call, and the CPU
 of every process of the Wine prefix (its server and its services) is counted with the
-program's.
+program's. The Windows baseline (bench/windows/baseline_present.cpp, a minimal Win32 presenter
+of the same changes at 50 Hz) is measured the same way, so that what Wine costs whatever the
+program is shows beside the game.
 
-usage: wine_figures.py <sorvane.exe> <linux sorvane> [runs] [play seconds]
+usage: wine_figures.py <sorvane.exe> <linux sorvane> [runs] [play seconds] [baseline.exe]
 
 bench/run gathers these figures with the others into one table.
 """
@@ -14,6 +16,7 @@ bench/run gathers these figures with the others into one table.
 import contextlib
 import os
 import statistics
+import subprocess
 import sys
 import time
 import zipfile
@@ -122,6 +125,41 @@ def play_cpu(kind, binary, seconds):
     return shares
 
 
+def baseline_cpu(exe, seconds):
+    """CPU shares of one core while the Windows baseline presents its frames, counted as
+    play_cpu counts the game's: {"all": share, and one share per process name}."""
+    settle = 2.0
+    with wine_session.Desktop() as server:
+        env = server.env(WINEPREFIX=wine_session.PREFIX, WINEDEBUG="-all")
+        if os.path.exists(wine_session.WINESERVER):
+            subprocess.run([wine_session.WINESERVER, "-w"], env=env, timeout=60, check=False)
+        process = subprocess.Popen([wine_session.WINE, exe, str(int(settle + seconds + 3))],
+                                   env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                   text=True)
+        try:
+            line = process.stderr.readline()
+            if not line.startswith("baseline: first frame"):
+                raise RuntimeError("the Windows baseline did not start: " + line.strip())
+            time.sleep(settle)
+            names = {process.pid: "program"}
+            names.update({pid: name for pid, name in wine_processes().items()
+                          if pid != process.pid})
+            before, t0 = {pid: cpu_of([pid]) for pid in names}, time.monotonic()
+            time.sleep(seconds)
+            after, t1 = {pid: cpu_of([pid]) for pid in names}, time.monotonic()
+            process.wait(timeout=30)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+    shares = {"all": 0.0}
+    for pid, name in names.items():
+        share = (after[pid] - before[pid]) / (t1 - t0)
+        shares[name] = shares.get(name, 0.0) + share
+        shares["all"] += share
+    return shares
+
+
 def main():
     args = sys.argv[1:]
     if len(args) < 2:
@@ -135,6 +173,8 @@ def main():
     s = startups(exe, linux, runs)
     print({k: statistics.median(v) for k, v in s.items()})
     print({k: play_cpu(k, b, seconds) for k, b in (("wine", exe), ("linux", linux))})
+    if len(args) > 4:
+        print({"baseline": baseline_cpu(args[4], seconds)})
     return 0
 
 
