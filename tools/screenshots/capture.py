@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Takes the software-centre screenshots of the real program under Xvfb: the menu as it opens,
-the help and options over it, and a run some way into the cave. The PNGs carry no time stamps, so only a change in what the
-window shows changes their bytes.
+the help and options over it, a run some way into the cave, and a run racing the ghost of a kept
+best run. The PNGs carry no time stamps, so only a change in what the window shows changes their
+bytes.
 
 usage: capture.py <program> <output folder>
 """
 
 import os
+import shutil
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
@@ -16,6 +19,28 @@ import sorvane_e2e as e2e  # noqa: E402
 
 # How long the figure walks before the second picture: far enough for icicles to hang.
 WALK_S = 4.0
+# The best run the ghost races: a genuine replay the Linux build wrote, which walks at once.
+BEST_RUN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests",
+                        "run_replays", "frozen_at_5974.replay")
+# How long the player stands while the ghost walks on ahead of the figure.
+GHOST_LEAD_S = 1.2
+
+
+def ghost_picture(program, folder):
+    """A run with the ghost on: the player waits, the best run's outline walks on ahead."""
+    data = tempfile.mkdtemp(prefix="sorvane-ghost-")
+    try:
+        shutil.copy(BEST_RUN, os.path.join(data, "best.replay"))
+        with e2e.XServer() as server, e2e.Game(server, program, args=("--data-dir", data),
+                                                settings="[game]\nghost = true\n") as game:
+            game.find_window()
+            game.start_run_with_enter()
+            time.sleep(GHOST_LEAD_S)
+            shot = game.screenshot()
+            e2e.check(not e2e.menu_shown(shot), "the run ended before the picture")
+            game.save_png(os.path.join(folder, "ghost.png"))
+    finally:
+        shutil.rmtree(data, ignore_errors=True)
 
 
 def main(program, folder):
@@ -43,7 +68,8 @@ def main(program, folder):
         e2e.check(not e2e.menu_shown(shot), "the run ended before the picture")
         game.save_png(os.path.join(folder, "run.png"))
         game.key("keyup", "Right")
-    print(f"wrote menu.png, help.png and run.png in {folder}")
+    ghost_picture(program, folder)
+    print(f"wrote menu.png, help.png, run.png and ghost.png in {folder}")
 
 
 if __name__ == "__main__":
