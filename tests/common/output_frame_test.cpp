@@ -243,6 +243,95 @@ TEST(OutputFrame, PaintingOnlyTheChangedAreasGivesTheWholePicture) {
   EXPECT_TRUE(ChangedOutputAreas(shown, same).empty());
 }
 
+// A two-pixel mask at scale 3: a line one output pixel wide along the inside of its edge, blended
+// over what lies beneath, nothing where something lies above it or outside its clip.
+TEST(OutputFrame, AnOutlineIsAThinLineAtTheOutputsResolution) {
+  OutputFrame frame;
+  std::fill(frame.pixels.pixels.begin(), frame.pixels.pixels.end(), kBlack);
+  OutlineBlock outline;
+  outline.left = 10;
+  outline.top = 20;
+  outline.width = 2;
+  outline.height = 1;
+  outline.mask = {1, 1};
+  outline.clip = Whole();
+  outline.ink = kWhite;
+  outline.alpha = 255;
+  struct Case {
+    const char* what;
+    Rect clip;
+    std::vector<Rect> above;
+    int inked;  // target pixels the line covers
+  };
+  // Each block 3 x 3: its top and bottom rows, and the open end's middle pixel.
+  const std::vector<Case> cases = {
+      {"whole", Whole(), {}, 14},
+      {"half clipped", {0, 0, 11, kClientHeight}, {}, 7},
+      {"half under a panel", Whole(), {{11, 20, 1, 1}}, 7},
+      {"out of its clip", {0, 0, 5, 5}, {}, 0},
+  };
+  constexpr int kScale = 3;
+  PatternText text(kScale);
+  for (const Case& c : cases) {
+    OutlineBlock laid = outline;
+    laid.clip = c.clip;
+    laid.above = c.above;
+    frame.outlines = {laid};
+    Canvas canvas(kClientWidth * kScale, kClientHeight * kScale);
+    PaintOutputArea(frame, Whole(), kScale, {0, 0}, kXrgb, canvas.Target(), text);
+    // Painting an area again, or one overlapping it, gives the same pixels: blended once.
+    const std::vector<uint32_t> once = canvas.pixels;
+    PaintOutputArea(frame, {9, 19, 3, 3}, kScale, {0, 0}, kXrgb, canvas.Target(), text);
+    EXPECT_EQ(canvas.pixels, once) << c.what;
+    const auto inked = std::count_if(once.begin(), once.end(),
+                                     [](uint32_t p) { return (p & 0xFFFFFFU) == 0xFFFFFFU; });
+    EXPECT_EQ(inked, c.inked) << c.what;
+  }
+}
+
+// Where an outline was and where it is are painted again, so the picture stays what a whole
+// paint shows as the outline comes, moves, goes under a panel and goes.
+TEST(OutputFrame, AnOutlineThatComesMovesOrGoesIsRepaintedWhereItWasAndIs) {
+  testing::HeadlessGame h;
+  h.Load();
+  OutputFrame base;
+  ComposeOutputFrame(h.game.form, false, base);
+  OutlineBlock outline;
+  outline.width = 3;
+  outline.height = 3;
+  outline.mask = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+  outline.clip = {8, 8, 300, 185};
+  outline.ink = 0xFFE0A0;
+  outline.alpha = 150;
+  const auto at = [outline](int left, int top, std::vector<Rect> above = {}) {
+    OutlineBlock moved = outline;
+    moved.left = left;
+    moved.top = top;
+    moved.above = std::move(above);
+    return std::vector<OutlineBlock>{moved};
+  };
+  const std::vector<std::vector<OutlineBlock>> steps = {
+      at(100, 100), at(101, 100), at(140, 60), at(306, 60), at(140, 60, {{140, 60, 2, 2}}), {},
+  };
+  constexpr int kScale = 3;
+  PatternText text(kScale);
+  Canvas incremental(kClientWidth * kScale, kClientHeight * kScale);
+  OutputFrame shown = base;
+  PaintOutputArea(shown, Whole(), kScale, {0, 0}, kXrgb, incremental.Target(), text);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    OutputFrame next = base;
+    next.outlines = steps[i];
+    const std::vector<Rect> none;
+    for (const Rect& area : OutputAreasToPaint(shown, next, none)) {
+      PaintOutputArea(next, area, kScale, {0, 0}, kXrgb, incremental.Target(), text);
+    }
+    Canvas whole(incremental.size.width, incremental.size.height);
+    PaintOutputArea(next, Whole(), kScale, {0, 0}, kXrgb, whole.Target(), text);
+    EXPECT_EQ(incremental.pixels, whole.pixels) << "step " << i;
+    KeepShown(next, {}, shown);
+  }
+}
+
 TEST(OutputFrame, SmallComposedBoxesArePaintedAsTheyAreLargeOnesOnlyWhereTheyChanged) {
   testing::HeadlessGame h;
   h.Load();
