@@ -85,6 +85,8 @@ std::vector<OverlayRow> StandardOverlayRows() {
          KeyBindings& keys = change.settings.keys;
          keys = keys == ArrowKeys() ? WasdKeys() : ArrowKeys();
        }},
+      {OverlayText::kWatchBest, nullptr,
+       [](RowChange& change, int direction) { change.watchBest = direction == 0; }},
       {OverlayText::kClose, nullptr,
        [](RowChange& change, int direction) { change.close = direction == 0; }},
   };
@@ -97,6 +99,7 @@ void HelpOverlay::Open(const ShellSettings& settings) {
   highlighted_ = 0;
   capturing_.reset();
   message_.reset();
+  watchAsked_ = false;
 }
 
 void HelpOverlay::OpenFirstStart(const ShellSettings& settings) {
@@ -106,6 +109,7 @@ void HelpOverlay::OpenFirstStart(const ShellSettings& settings) {
 
 void HelpOverlay::Close() {
   open_ = false;
+  watchAsked_ = false;
   firstStart_ = false;
   capturing_.reset();
   message_.reset();
@@ -113,10 +117,11 @@ void HelpOverlay::Close() {
 
 bool HelpOverlay::Apply(int row, int direction) {
   const OverlayRow& r = rows_[static_cast<size_t>(row)];
-  RowChange change{settings_, std::nullopt, false};
+  RowChange change{settings_, std::nullopt, false, false};
   r.change(change, direction);
   message_.reset();
   settings_ = change.settings;
+  watchAsked_ = change.watchBest;
   if (change.capture) {
     capturing_ = change.capture;
     message_ = OverlayText::kPressAKey;

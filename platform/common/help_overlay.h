@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/common/key_bindings.h"
@@ -27,6 +28,7 @@ struct RowChange {
   ShellSettings settings;
   std::optional<PlayAction> capture;  // wait for the next key and bind it to this
   bool close = false;
+  bool watchBest = false;  // the shell is asked to play the best run
 };
 
 // One row of the overlay. Rows are a table: a later feature adds its own.
@@ -39,7 +41,7 @@ struct OverlayRow {
 };
 
 // The standard rows: volume, sound, language, reduced flashing, fullscreen, the ghost, the four
-// keys, the key layout, close.
+// keys, the key layout, watching the best run, close.
 std::vector<OverlayRow> StandardOverlayRows();
 
 // The moves every device makes in the overlay.
@@ -63,7 +65,8 @@ struct OverlayLayout {
   static constexpr int kValueLeft = 250;
   static constexpr int kValueWidth = 160;
   static constexpr int kArrowWidth = 16;  // at each end of the value: step down, step up
-  static constexpr int kMessageTop = 196;
+  // A message takes the place of the controls' second line: the rows fill the panel below.
+  static constexpr int kMessageTop = kControlsTop + 13;
 
   static Rect Row(int index) { return {8, kRowsTop + index * kRowHeight, 406, kRowHeight}; }
   static Rect Value(int index) {
@@ -103,8 +106,12 @@ class HelpOverlay {
   const std::vector<OverlayRow>& Rows() const { return rows_; }
   int Highlighted() const { return highlighted_; }
   std::optional<PlayAction> Capturing() const { return capturing_; }
-  // The line under the rows: a prompt while a key is awaited, or why a key was refused.
+  // The line over the rows: a prompt while a key is awaited, why a key was refused, or what the
+  // shell said of a row's request.
   std::optional<OverlayText> Message() const { return message_; }
+  void Say(OverlayText message) { message_ = message; }
+  // True once after the best run's row was chosen.
+  bool TakeWatchAsked() { return std::exchange(watchAsked_, false); }
 
   // The lines of controls for the device in use, with the keys in force.
   std::vector<std::string> ControlLines() const;
@@ -119,6 +126,7 @@ class HelpOverlay {
   int highlighted_ = 0;
   std::optional<PlayAction> capturing_;
   std::optional<OverlayText> message_;
+  bool watchAsked_ = false;
   InputDevice device_ = InputDevice::kKeyboard;
 };
 

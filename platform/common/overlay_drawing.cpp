@@ -83,9 +83,14 @@ void DrawHelpOverlay(OutputFrame& frame, const HelpOverlay& overlay) {
   Say(frame, {L::kLabelLeft, L::kTitleTop, innerWidth, 13}, text(OverlayText::kTitle), kWhite);
   Say(frame, {L::kLabelLeft, L::kTitleTop, innerWidth, 13}, text(OverlayText::kCloseHint), kHint,
       Alignment::kCentre);
+  const std::optional<OverlayText> message = overlay.Message();
   int top = L::kControlsTop;
   for (const std::string& line : controls) {
-    Say(frame, {L::kLabelLeft, top, innerWidth, 13}, line, kHint);
+    if (message && top == L::kMessageTop) {
+      Say(frame, {L::kLabelLeft, top, innerWidth, 13}, text(*message), kValueInk);
+    } else {
+      Say(frame, {L::kLabelLeft, top, innerWidth, 13}, line, kHint);
+    }
     top += 13;
   }
   const std::vector<OverlayRow>& rows = overlay.Rows();
@@ -110,9 +115,6 @@ void DrawHelpOverlay(OutputFrame& frame, const HelpOverlay& overlay) {
       Say(frame, {value.x + value.width - L::kArrowWidth, value.y, L::kArrowWidth, value.height},
           ">", kWhite, Alignment::kCentre);
     }
-  }
-  if (const std::optional<OverlayText> message = overlay.Message()) {
-    Say(frame, {L::kLabelLeft, L::kMessageTop, innerWidth, 13}, text(*message), kValueInk);
   }
 }
 

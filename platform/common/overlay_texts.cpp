@@ -7,7 +7,7 @@
 namespace sorvane {
 namespace {
 
-constexpr std::array<OverlayTextRow, 36> kTexts = {{
+constexpr std::array<OverlayTextRow, 40> kTexts = {{
     {OverlayText::kTitle, "ヘルプと設定", "Help and options"},
     {OverlayText::kCloseHint, "F1 / Esc : 閉じる", "F1 / Esc : close"},
     {OverlayText::kFirstStartTitle, "操作方法", "How to play"},
@@ -16,8 +16,8 @@ constexpr std::array<OverlayTextRow, 36> kTexts = {{
     {OverlayText::kKeysWalk, "歩く", "walk"},
     {OverlayText::kKeysJump, "ジャンプ (長押しで高く)", "jump (hold: higher)"},
     {OverlayText::kKeysPause, "一時停止", "pause"},
-    {OverlayText::kKeysShell, "M 消音　- + 音量　F11 全画面　F1 ヘルプ",
-     "M mute   - + volume   F11 fullscreen   F1 help"},
+    {OverlayText::kKeysShell, "M 消音　- + 音量　F11 全画面　F1 ヘルプ　R ベスト記録",
+     "M mute   - + volume   F11 fullscreen   F1 help   R best run"},
     {OverlayText::kPadLine, "十字キー 歩く　A ジャンプ　Start 一時停止",
      "D-pad walk   A jump   Start pause"},
     {OverlayText::kPadShell, "Back ヘルプ　十字キーで選び、A で決定",
@@ -36,6 +36,7 @@ constexpr std::array<OverlayTextRow, 36> kTexts = {{
     {OverlayText::kJump, "ジャンプのキー", "Jump key"},
     {OverlayText::kPause, "一時停止のキー", "Pause key"},
     {OverlayText::kKeyPreset, "キー配置", "Key layout"},
+    {OverlayText::kWatchBest, "ベスト記録を見る", "Watch your best run"},
     {OverlayText::kClose, "閉じる", "Close"},
     {OverlayText::kOn, "オン", "on"},
     {OverlayText::kOff, "オフ", "off"},
@@ -52,6 +53,11 @@ constexpr std::array<OverlayTextRow, 36> kTexts = {{
     {OverlayText::kUnnamedKeyRefused, "このキーは割り当てられません", "That key cannot be bound"},
     {OverlayText::kVolumeSign, "音量 ", "Volume "},
     {OverlayText::kSoundOff, "消音", "sound off"},
+    {OverlayText::kNoBestRun, "ベスト記録はまだありません", "No best run is kept yet"},
+    {OverlayText::kBestRunUnplayable, "保存されたベスト記録は壊れているか、別の版のものです",
+     "The kept best run is damaged or from another version"},
+    {OverlayText::kWatchFromTitle, "ベスト記録はタイトル画面で見られます",
+     "The best run plays from the title screen"},
 }};
 
 }  // namespace

@@ -32,6 +32,7 @@ enum class OverlayText {
   kJump,
   kPause,
   kKeyPreset,
+  kWatchBest,
   kClose,
   kOn,
   kOff,
@@ -45,6 +46,11 @@ enum class OverlayText {
   kUnnamedKeyRefused,
   kVolumeSign,  // followed by the volume and "%"
   kSoundOff,
+  // What the best run's row answers: none is kept, the kept one does not play back, or a run
+  // is on.
+  kNoBestRun,
+  kBestRunUnplayable,
+  kWatchFromTitle,
 };
 
 struct OverlayTextRow {

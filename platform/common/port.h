@@ -48,6 +48,8 @@ class PortEvents {
   // A press of the fullscreen key (Alt+Enter, F11).
   virtual void FullscreenKeyPressed() = 0;
   virtual void Window(WindowEvent event) = 0;
+  // A file dropped on the window, named as the system names it: a replay for the shell to play.
+  virtual void FileDropped(const std::filesystem::path& file) = 0;
 };
 
 // The pixels of the window as the shell paints them: the frame at placement, text at its scale.

@@ -92,15 +92,23 @@ int PlayUntilClosed(Shell& shell, MediaSoundCues& sound, SettingsKeeper& setting
   g.options.reducedFlashing = ReducedFlashingInForce(settings, systemAsksLessMotion);
   shell.AttachForm(g.form);
   shell.SetRunActive([&g] { return g.runActive; });
-  shell.SetWatchBest([&shell, &sound, &g] {
-    const std::filesystem::path file = shell.DataDir() / kBestReplayFileName;
-    const ReplayToWatch best = ReadReplayToWatch(shell.Scores(), file, file.string());
-    if (!best.replay) {
-      std::fprintf(stderr, "%s\n", best.message.c_str());
-      shell.MessageBox(best.message, "Sorvane");
+  shell.SetWatch([&shell, &sound, &g](const WatchAsk& ask) {
+    const std::filesystem::path file = ask.file.value_or(shell.DataDir() / kBestReplayFileName);
+    const std::u8string name = file.u8string();
+    const ReplayToWatch read =
+        ReadReplayToWatch(shell.Scores(), file, std::string(name.begin(), name.end()));
+    if (!read.replay) {
+      // The line --replay gives, and the same box; asked from the help, its line says so.
+      std::fprintf(stderr, "%s\n", read.message.c_str());
+      if (ask.from == WatchAsk::From::kHelp) {
+        shell.SayInHelp(read.missing ? OverlayText::kNoBestRun : OverlayText::kBestRunUnplayable);
+      } else {
+        shell.MessageBox(read.message, "Sorvane");
+      }
       return;
     }
-    (void)WatchReplay(shell, sound, g, *best.replay);
+    shell.CloseHelp();
+    (void)WatchReplay(shell, sound, g, *read.replay);
   });
   // What the player changes in the overlay holds from the next text and explosion on.
   shell.SetGameOptions([&g, systemAsksLessMotion](const ShellSettings& inForce) {

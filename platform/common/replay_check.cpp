@@ -229,6 +229,7 @@ ReplayToWatch ReadReplayToWatch(ScoreStore& store, const std::filesystem::path& 
   const ReplayVerdict verdict = CheckStoredReplay(stored);
   ReplayToWatch watch;
   watch.status = verdict.status;
+  watch.missing = stored.kind == StoredFile::Kind::kMissing;
   if (verdict.status == kReplayGenuine) {
     watch.replay = ParseRunReplay(stored.bytes).replay;
   } else {

@@ -104,6 +104,7 @@ struct ReplayToWatch {
   std::optional<RunReplay> replay;  // the genuine replay; none for any other file
   int status = kReplayNotAReplay;   // --verify-replay's exit status for the file
   std::string message;              // for a file that is not a genuine replay, one line under name
+  bool missing = false;             // there is no such file
 };
 ReplayToWatch ReadReplayToWatch(ScoreStore& store, const std::filesystem::path& file,
                                 const std::string& name);

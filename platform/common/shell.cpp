@@ -168,9 +168,9 @@ void Shell::WaitForEvents() {
   Repaint();
   port_.PaceFrames(false);
   while (!input_.Deliverable()) {
-    if (watchBestAsked_) {
-      watchBestAsked_ = false;
-      watchBest_();
+    if (watchAsked_) {
+      const WatchAsk ask = *std::exchange(watchAsked_, std::nullopt);
+      watch_(ask);
       Repaint();  // the title again
       continue;
     }
@@ -299,7 +299,9 @@ void Shell::ShellKeyPressed(ShellKey key) {
   }
   if (key == ShellKey::kWatchBest) {
     // Played from the idle wait, where no handler of the game is running; not under the help.
-    watchBestAsked_ = watchBest_ && !RunActive() && !overlays_.HelpOpen();
+    if (watch_ && !RunActive() && !overlays_.HelpOpen()) {
+      watchAsked_ = WatchAsk{WatchAsk::From::kKey, std::nullopt};
+    }
     return;
   }
   if (key == ShellKey::kPause && overlays_.HelpOpen()) {
@@ -314,6 +316,13 @@ void Shell::ShellKeyPressed(ShellKey key) {
 }
 
 void Shell::Apply(const OverlayOutcome& outcome) {
+  if (outcome.watchBest) {
+    if (RunActive()) {
+      overlays_.Say(OverlayText::kWatchFromTitle);
+    } else if (watch_) {
+      watchAsked_ = WatchAsk{WatchAsk::From::kHelp, std::nullopt};
+    }
+  }
   if (outcome.changed) {
     const ShellSettings& now = *outcome.changed;
     const ShellSettings& was = outcome.before;
@@ -379,6 +388,25 @@ void Shell::Window(WindowEvent event) {
       Repaint();
       break;
   }
+}
+
+void Shell::FileDropped(const std::filesystem::path& file) {
+  // A run, or a replay being watched, goes on undisturbed; on the title the file plays, over
+  // the help too, which the drop closes. Of several files dropped at once, the first plays.
+  if (!watch_ || RunActive() || watchAsked_) {
+    return;
+  }
+  CloseHelp();
+  watchAsked_ = WatchAsk{WatchAsk::From::kDrop, file};
+}
+
+void Shell::SayInHelp(OverlayText message) {
+  if (!overlays_.HelpOpen()) {
+    return;
+  }
+  overlays_.Say(message);
+  ++overlayChanges_;
+  Repaint();
 }
 
 void Shell::Repaint() {

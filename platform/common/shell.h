@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,6 +45,14 @@ class ShownPicture {
   std::vector<Rect> unshown_;
 };
 
+// A replay the player asked to watch: the best run, by its key on the title or its row in the
+// help, or a file dropped on the window.
+struct WatchAsk {
+  enum class From { kKey, kHelp, kDrop };
+  From from = From::kKey;
+  std::optional<std::filesystem::path> file;  // the dropped file; none for the best run
+};
+
 class Shell final : public Platform, private PortEvents {
  public:
   // port must outlive the shell.
@@ -68,9 +77,15 @@ class Shell final : public Platform, private PortEvents {
     controls_.SetKeepSettings(std::move(keep));
   }
   const ShellControls& Controls() const { return controls_; }
-  // Plays the best run, asked for by its key on the title: called while the game idles on the
-  // menu, never inside a run or a handler. Without it, the key does nothing.
-  void SetWatchBest(std::function<void()> watch) { watchBest_ = std::move(watch); }
+  // Plays what the player asked to watch on the title (never during a run: a drop then is
+  // ignored): called while the game idles on the menu, never inside a run or a handler. An ask
+  // from the help's row finds the help still open, to close it or say why it cannot be met.
+  // Without it, the key, the row and a drop do nothing.
+  void SetWatch(std::function<void(const WatchAsk&)> watch) { watch_ = std::move(watch); }
+  // Closes the help and options overlay, if it is open.
+  void CloseHelp() { Apply(overlays_.CloseHelp()); }
+  // The help's line under its rows says message.
+  void SayInHelp(OverlayText message);
   // Told the settings in force when the player changes the game's options in the overlay (its
   // language, reduced flashing).
   void SetGameOptions(std::function<void(const ShellSettings&)> apply) {
@@ -125,6 +140,7 @@ class Shell final : public Platform, private PortEvents {
   void ShellKeyPressed(ShellKey key) override;
   void FullscreenKeyPressed() override;
   void Window(WindowEvent event) override;
+  void FileDropped(const std::filesystem::path& file) override;
 
   // Applies and keeps what the player changed in the overlay, and shows it.
   void Apply(const OverlayOutcome& outcome);
@@ -152,8 +168,8 @@ class Shell final : public Platform, private PortEvents {
   PadInput pad_;
   ShellControls controls_;
   std::function<bool()> runActive_;
-  std::function<void()> watchBest_;
-  bool watchBestAsked_ = false;
+  std::function<void(const WatchAsk&)> watch_;
+  std::optional<WatchAsk> watchAsked_;
   std::function<void(const ShellSettings&)> gameOptions_;
   ShellOverlays overlays_;
   // What was laid over the frame last shown: each change of the overlays counts one up.

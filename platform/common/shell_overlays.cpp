@@ -124,6 +124,7 @@ OverlayOutcome ShellOverlays::Input(const RawInput& input) {
 OverlayOutcome ShellOverlays::After(bool repaint) {
   OverlayOutcome outcome;
   outcome.repaint = repaint;
+  outcome.watchBest = help_.TakeWatchAsked();
   // The overlay works on a copy of the settings in force, kept up with every change the shell
   // makes meanwhile: any difference is the player's.
   if (help_.Settings() != inForce_) {

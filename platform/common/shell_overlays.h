@@ -32,6 +32,8 @@ struct OverlayOutcome {
   std::optional<ShellSettings> changed;
   ShellSettings before;  // the settings in force before the input, when one changed
   bool closed = false;   // the overlay closed with this input
+  // The best run's row was chosen: the overlay stays open for the shell's answer.
+  bool watchBest = false;
 };
 
 class ShellOverlays {
@@ -54,6 +56,8 @@ class ShellOverlays {
   OverlayOutcome CloseHelp();
   bool HelpOpen() const { return help_.IsOpen(); }
   const HelpOverlay& Help() const { return help_; }
+  // The line under the rows says message, until the next change.
+  void Say(OverlayText message) { help_.Say(message); }
 
   // An input from the keyboard, the mouse or touch while the help is open: all of it is the
   // overlay's. Pad inputs come as the pad's moves (kMenuUp, kPadSouthDown, ...).

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 
 #include "platform/common/printable.h"
 #include "platform/common/window_icon.h"
@@ -170,6 +172,9 @@ void SdlPort::StartVideo(InvisibleDrivers drivers) {
     throw ShellError(std::string("sorvane: could not start the display: ") + SDL_GetError());
   }
   videoReady_ = true;
+  // A file dropped on the window is a replay to watch; dropped text is nobody's.
+  SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+  SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
   const char* driver = SDL_GetCurrentVideoDriver();
   if (const std::string error = InvisibleDriverError(driver, GetEnv, drivers); !error.empty()) {
     throw ShellError(error);
@@ -416,6 +421,14 @@ void SdlPort::Handle(const SDL_Event& event, PortEvents& to) {
     case SDL_WINDOWEVENT:
       HandleWindowEvent(event.window, to);
       return;
+    case SDL_DROPFILE: {
+      // SDL hands the name over in UTF-8, which is what a path holds here.
+      const std::unique_ptr<char, decltype(&SDL_free)> file(event.drop.file, &SDL_free);
+      if (file) {
+        to.FileDropped(std::filesystem::path(file.get()));
+      }
+      return;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (TogglesFullscreen(event.key)) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <span>
+#include <string>
 
 #include "platform/win32/waveout_cue_backend.h"
 #include "platform/win32/wide_text.h"
@@ -199,6 +200,7 @@ Win32Port::Win32Port(HINSTANCE instance, const ShellSettings& settings,
   if (window_ == nullptr) {
     throw ShellError("sorvane: could not create the window");
   }
+  DragAcceptFiles(window_, TRUE);  // a replay dropped on the window plays
   if (settings.scale) {
     // The scale asked for, lowered to the largest whose window, borders and title bar at this
     // monitor's density included, fits the work area.
@@ -486,6 +488,10 @@ LRESULT Win32Port::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MBUTTONDOWN:
       HandleMouse(RawInput::Kind::kMouseDown, lParam);
       return 0;
+    case WM_DROPFILES:
+      // NOLINTNEXTLINE(performance-no-int-to-ptr): the message carries the drop as WPARAM
+      HandDropOver(reinterpret_cast<HDROP>(wParam));
+      return 0;
     case WM_DEVICECHANGE:
       pads_.Rescan();  // a pad may have come: ask the empty slots again
       directPads_.Rescan();
@@ -542,6 +548,20 @@ void Win32Port::HandOver(WindowEvent event) {
   if (to_ != nullptr) {
     to_->Window(event);
   }
+}
+
+void Win32Port::HandDropOver(HDROP drop) {
+  // Each file in the order Explorer gives them; the shell plays the first.
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFFU, nullptr, 0);
+  for (UINT i = 0; i < count && to_ != nullptr; ++i) {
+    const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+    std::wstring name(length + 1, L'\0');
+    if (DragQueryFileW(drop, i, name.data(), length + 1) == length) {
+      name.resize(length);
+      to_->FileDropped(std::filesystem::path(name));
+    }
+  }
+  DragFinish(drop);
 }
 
 void Win32Port::ReleaseHeldKeys() {

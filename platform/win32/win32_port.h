@@ -6,6 +6,7 @@
 #include <windows.h>
 // windows.h names MessageBoxW MessageBox as a macro, which would rename Port::MessageBox.
 #undef MessageBox
+#include <shellapi.h>
 
 #include <filesystem>
 #include <memory>
@@ -96,6 +97,8 @@ class Win32Port final : public Port {
   void HandleMouse(RawInput::Kind kind, LPARAM lParam);
   void HandOver(const RawInput& input);
   void HandOver(WindowEvent event);
+  // The files of a drop on the window, to the shell.
+  void HandDropOver(HDROP drop);
   // Lets go of the game keys the player held when focus went away: their key-ups go elsewhere.
   void ReleaseHeldKeys();
   void DrainMessages();

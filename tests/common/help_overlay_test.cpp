@@ -122,6 +122,29 @@ TEST(HelpOverlay, MovesWrapAndCloseLeavesByEveryWay) {
   EXPECT_FALSE(overlay.IsOpen()) << "a tap on the close row";
 }
 
+// The best run's row asks the shell once, by a choice or a tap, and leaves the help open for
+// the shell's answer, which shows under the rows until the next change.
+TEST(HelpOverlay, TheBestRunsRowAsksOnceAndLeavesTheHelpOpenForTheAnswer) {
+  HelpOverlay overlay;
+  overlay.Open(ShellSettings{});
+  GoTo(overlay, OverlayText::kWatchBest);
+  overlay.Move(OverlayMove::kRight);
+  EXPECT_FALSE(overlay.TakeWatchAsked()) << "only a choice asks";
+  EXPECT_TRUE(overlay.Move(OverlayMove::kChoose));
+  EXPECT_TRUE(overlay.TakeWatchAsked());
+  EXPECT_FALSE(overlay.TakeWatchAsked()) << "asked once";
+  EXPECT_TRUE(overlay.IsOpen());
+  overlay.Say(OverlayText::kNoBestRun);
+  EXPECT_EQ(overlay.Message(), OverlayText::kNoBestRun);
+  EXPECT_EQ(overlay.Settings(), ShellSettings{});
+  overlay.Pointer(Inside(OverlayLayout::Row(RowOf(overlay, OverlayText::kWatchBest)), 20), true);
+  EXPECT_TRUE(overlay.TakeWatchAsked()) << "a click or a tap on the row";
+  EXPECT_EQ(overlay.Message(), std::nullopt);
+  overlay.Move(OverlayMove::kChoose);
+  overlay.Close();
+  EXPECT_FALSE(overlay.TakeWatchAsked()) << "an ask does not outlive the help";
+}
+
 TEST(HelpOverlay, AKeyIsBoundThroughItsRowAndTheHelpKeyIsRefused) {
   HelpOverlay overlay;
   overlay.Open(ShellSettings{});

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/common/null_port.h"
@@ -388,6 +391,96 @@ TEST_F(HelpThroughTheShell, TheLastWayToTheHelpCannotBeBound) {
   Pumped();
   EXPECT_FALSE(shell.Overlays().HelpOpen());
   EXPECT_EQ(kept.keys, ArrowKeys());
+}
+
+// What the player asks to watch on the title reaches the program from the idle wait, once: the
+// key, a drop (over the help too, which it closes; the first of several files), and the help's
+// row, which leaves the help open for the answer; the key under the open help is the help's.
+TEST_F(HelpThroughTheShell, AsksToWatchOnTheTitleReachTheProgramFromTheIdleWait) {
+  const std::filesystem::path dropped = "/somewhere/a run.replay";
+  const auto drop = [](const std::filesystem::path& file) {
+    return [file](PortEvents& to) { to.FileDropped(file); };
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::function<void(PortEvents&)>> steps;  // after the help opened, if asked
+    bool overTheHelp = false;
+    std::optional<WatchAsk::From> asked;
+    bool dropsFile = false;
+    bool helpOpenAtTheAsk = false;
+  };
+  const std::vector<Case> cases = {
+      {"the key", {Key(ShellKey::kWatchBest)}, false, WatchAsk::From::kKey},
+      {"a drop",
+       {drop(dropped), drop("/elsewhere/second.replay")},
+       false,
+       WatchAsk::From::kDrop,
+       true},
+      {"a drop over the help", {drop(dropped)}, true, WatchAsk::From::kDrop, true},
+      {"the help's row", {}, true, WatchAsk::From::kHelp, false, true},
+      {"the key under the help", {Key(ShellKey::kWatchBest)}, true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<WatchAsk> asks;
+    std::vector<bool> helpOpen;
+    shell.SetWatch([&](const WatchAsk& ask) {
+      asks.push_back(ask);
+      helpOpen.push_back(shell.Overlays().HelpOpen());
+    });
+    bool sent = false;
+    port.onWait = [&] {
+      if (std::exchange(sent, true)) {
+        return;
+      }
+      if (c.overTheHelp) {
+        port.Send(Key(ShellKey::kHelp));
+      }
+      if (c.asked == WatchAsk::From::kHelp) {
+        OnRow(OverlayText::kWatchBest, Raw(RawInput::Kind::kMenuChoose));
+      }
+      for (const auto& step : c.steps) {
+        port.Send(step);
+      }
+    };
+    port.At(port.NowMs() + 1000, testing::HoverForm());  // ends the idle wait afterwards
+    shell.WaitForEvents();
+    ASSERT_EQ(asks.size(), c.asked ? 1U : 0U);
+    if (c.asked) {
+      EXPECT_EQ(asks[0].from, *c.asked);
+      EXPECT_EQ(asks[0].file, c.dropsFile ? std::optional(dropped) : std::nullopt);
+      EXPECT_EQ(helpOpen[0], c.helpOpenAtTheAsk);
+    }
+    shell.CloseHelp();
+    Pumped();
+  }
+}
+
+// During a run, and while a replay plays, a drop is nobody's and the help's row says where the
+// best run plays: nothing is asked once the run is over either.
+TEST_F(HelpThroughTheShell, DuringARunNothingIsAskedToWatch) {
+  int asks = 0;
+  shell.SetWatch([&asks](const WatchAsk& /*ask*/) { ++asks; });
+  runActive = true;
+  port.Send([](PortEvents& to) { to.FileDropped("/somewhere/a run.replay"); });
+  Pumped();
+  std::optional<OverlayText> said;
+  port.onWait = [&] {  // the run holds under the help: the row's answer is read there
+    if (!said && shell.Overlays().HelpOpen() && shell.Overlays().Help().Message()) {
+      said = shell.Overlays().Help().Message();
+      port.Send(Key(ShellKey::kHelp));
+    }
+  };
+  port.Send(Key(ShellKey::kHelp));
+  OnRow(OverlayText::kWatchBest, Raw(RawInput::Kind::kMenuChoose));
+  Pumped();
+  EXPECT_EQ(shell.Holds(), 1);
+  EXPECT_EQ(said, OverlayText::kWatchFromTitle);
+  EXPECT_FALSE(shell.Overlays().HelpOpen());
+  runActive = false;
+  port.At(port.NowMs() + 1000, testing::HoverForm());
+  shell.WaitForEvents();
+  EXPECT_EQ(asks, 0);
 }
 
 TEST(SoundSign, AStartWithTheSoundOffSaysSoOnceForASecond) {

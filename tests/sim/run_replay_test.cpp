@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/help_overlay.h"
 #include "platform/common/program.h"
 #include "platform/common/replay_check.h"
 #include "platform/common/replay_viewer.h"
@@ -263,18 +264,58 @@ TEST(RunReplays, OnlyARunThatStoresANewBestIsOneToKeep) {
   EXPECT_EQ(runs[1].replay.distance, 687);
 }
 
-// The program on the headless port: its best-run key on the title plays the kept best run, then
-// the title is shown as it was, with the score file and the replay untouched; without a kept best
-// the key says so in a box.
-TEST(RunReplays, TheBestRunsKeyOnTheTitleWatchesIt) {
+// The moves that open the help and choose its row for the best run.
+void ChooseTheBestRunsRow(PortEvents& to) {
+  to.ShellKeyPressed(ShellKey::kHelp);
+  const std::vector<OverlayRow> rows = StandardOverlayRows();
+  for (const OverlayRow& row : rows) {
+    if (row.label == OverlayText::kWatchBest) {
+      break;
+    }
+    to.Input(RawInput{RawInput::Kind::kMenuDown, 0, {}, 0});
+  }
+  to.Input(RawInput{RawInput::Kind::kMenuChoose, 0, {}, 0});
+}
+
+// The program on the headless port, asked on the title to watch a replay: the best run by its
+// key or its row in the help, or a file dropped on the window. A genuine one plays, then the title
+// is shown as it was, with the score file and the kept replay untouched; a missing or changed one
+// gives --replay's line on stderr and in a box, or, asked from the help, its line there.
+TEST(RunReplays, AReplayAskedForOnTheTitlePlaysThere) {
   const std::vector<RecordedRun> runs = RecordGolden("cold_deaths");
   ASSERT_FALSE(runs.empty());
-  for (const bool kept : {true, false}) {
-    SCOPED_TRACE(kept ? "a best run kept" : "none kept");
+  const std::string genuine = FormatRunReplay(runs.front().replay);
+  RunReplay claimingMore = runs.front().replay;
+  claimingMore.distance = static_cast<int16_t>(claimingMore.distance + 100);
+  enum class Ask { kKey, kHelp, kDrop };
+  struct Case {
+    Ask ask;
+    std::optional<std::string> file;  // the replay asked for: best.replay or the dropped file
+    std::string fault;                // the line's end for a file that does not play
+    std::optional<OverlayText> said;  // the help's line for it
+  };
+  const std::vector<Case> cases = {
+      {Ask::kKey, genuine, "", std::nullopt},
+      {Ask::kKey, std::nullopt, "best.replay: not a replay: no such file", std::nullopt},
+      {Ask::kKey, FormatRunReplay(claimingMore), "best.replay: does not match", std::nullopt},
+      {Ask::kHelp, genuine, "", std::nullopt},
+      {Ask::kHelp, std::nullopt, "best.replay: not a replay: no such file",
+       OverlayText::kNoBestRun},
+      {Ask::kHelp, FormatRunReplay(claimingMore), "best.replay: does not match",
+       OverlayText::kBestRunUnplayable},
+      {Ask::kDrop, genuine, "", std::nullopt},
+      {Ask::kDrop, std::nullopt, "a shared run.replay: not a replay: no such file", std::nullopt},
+      {Ask::kDrop, "sorvane-run-replay 9\n", "a shared run.replay: does not match", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.ask)) + ": " +
+                 (c.fault.empty() ? "genuine" : c.fault));
     testing::HeadlessPort port;
     const std::filesystem::path best = port.Folder() / kBestReplayFileName;
-    if (kept) {
-      testing::WriteBytes(best, FormatRunReplay(runs.front().replay));
+    const std::filesystem::path asked =
+        c.ask == Ask::kDrop ? port.Folder() / "a shared run.replay" : best;
+    if (c.file) {
+      testing::WriteBytes(asked, *c.file);
     }
     Shell shell(port, ShellSettings{});
     SettingsKeeper settingsFile(port.scores, std::nullopt);
@@ -287,26 +328,52 @@ TEST(RunReplays, TheBestRunsKeyOnTheTitleWatchesIt) {
         title = port.pixels;
         score = testing::ReadBytes(port.Folder() / "sorvane.ini");
         sentAtTitle = port.sent.size();
-        port.Send([](PortEvents& to) { to.ShellKeyPressed(ShellKey::kWatchBest); });
+        ::testing::internal::CaptureStderr();  // what the ask says, start-up's notices not
+        port.Send([&c, &asked](PortEvents& to) {
+          switch (c.ask) {
+            case Ask::kKey:
+              to.ShellKeyPressed(ShellKey::kWatchBest);
+              break;
+            case Ask::kHelp:
+              ChooseTheBestRunsRow(to);
+              break;
+            case Ask::kDrop:
+              to.FileDropped(asked);
+              break;
+          }
+        });
       }
     };
     // Long after the run: the window closes while the title shows again.
     port.At(3'600'000, testing::Close());
     EXPECT_EQ(PlayUntilClosed(shell, *sound, settingsFile, ShellSettings{}), 0);
     ASSERT_FALSE(title.empty());
-    EXPECT_TRUE(port.pixels == title) << "the title differs after the best run";
+    const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(testing::ReadBytes(port.Folder() / "sorvane.ini"), score);
-    if (kept) {
-      // Every frame of the run went to the screen.
+    EXPECT_EQ(std::filesystem::exists(best), c.ask != Ask::kDrop && c.file.has_value());
+    if (c.file) {
+      EXPECT_EQ(testing::ReadBytes(asked), *c.file) << "the replay asked for is untouched";
+    }
+    if (c.fault.empty()) {
+      // Every frame of the run went to the screen, then the title as it was, the help gone.
       EXPECT_GT(port.sent.size() - sentAtTitle, runs.front().shown.size() / 2);
-      EXPECT_EQ(testing::ReadBytes(best), FormatRunReplay(runs.front().replay));
+      EXPECT_TRUE(port.pixels == title) << "the title differs after the run";
       EXPECT_TRUE(port.MessageBoxes().empty());
+      EXPECT_FALSE(shell.Overlays().HelpOpen());
+      EXPECT_EQ(said, "");
+      continue;
+    }
+    EXPECT_LT(port.sent.size() - sentAtTitle, runs.front().shown.size() / 10) << "no run played";
+    EXPECT_NE(said.find(c.fault), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    if (c.said) {
+      EXPECT_TRUE(port.MessageBoxes().empty());
+      EXPECT_TRUE(shell.Overlays().HelpOpen()) << "the help stays, saying why";
+      EXPECT_EQ(shell.Overlays().Help().Message(), c.said);
     } else {
-      EXPECT_LT(port.sent.size() - sentAtTitle, 10U);
+      EXPECT_TRUE(port.pixels == title) << "the title differs after the box";
       ASSERT_EQ(port.MessageBoxes().size(), 1U);
-      EXPECT_NE(port.MessageBoxes()[0].first.find("best.replay: not a replay: no such file"),
-                std::string::npos)
-          << port.MessageBoxes()[0].first;
+      EXPECT_EQ(port.MessageBoxes()[0].first + "\n", said);
     }
   }
 }
