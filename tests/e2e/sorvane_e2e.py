@@ -153,6 +153,7 @@ def _xlib():
 # Places in the client area that the checks read.
 PLAYFIELD = (8, 8, 308, 193)        # Picture1: left, top, right, bottom
 PROGRESS_BAR = (8, 193, 308, 209)   # Picture2
+DISTANCE_LABEL = (320, 44, 97, 17)  # Label1(1): left, top, width, height
 BLUE = (0, 0, 255)
 WHITE = (255, 255, 255)
 
@@ -211,10 +212,34 @@ class Screenshot:
         return sum(1 for y in range(top, bottom) for x in range(left, right)
                    if len(set(self.block(x, y))) > 1)
 
+    def area(self, left, top, width, height):
+        """The screen's bytes of a logical area, row by row, text at the screen's resolution
+        included: equal for two shots exactly when they show the same there."""
+        scale = self.game.scale
+        x = self.game.origin[0] + left * scale
+        y = self.game.origin[1] + top * scale
+        row = self.game.server.size[0] * 3
+        return b"".join(self.raw[(y + dy) * row + x * 3:(y + dy) * row + (x + width * scale) * 3]
+                        for dy in range(height * scale))
+
     def count(self, colour, left, top, right, bottom):
         """How many logical pixels in [left, right) x [top, bottom) show exactly colour."""
         return sum(1 for y in range(top, bottom) for x in range(left, right)
                    if self.pixel(x, y) == colour)
+
+
+GOLDEN_SCORE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "golden",
+                            "sorvane.ini")
+
+
+def write_score(path, best):
+    """A score file holding best (metres), in the game's own format: the golden file's header
+    line, then the best's characters, each as its code plus 23, between two noise numbers."""
+    with open(GOLDEN_SCORE, "rb") as golden:
+        header = golden.read().split(b"\r\n")[0]
+    encoded = "".join(str(ord(c) + 23) for c in str(best))
+    with open(path, "wb") as out:
+        out.write(header + b"\r\n" + f"550{encoded}325".encode() + b"\r\n")
 
 
 def start_program(args, **popen):
