@@ -84,7 +84,7 @@ class Shell final : public Platform, private PortEvents {
   void SetWatch(std::function<void(const WatchAsk&)> watch) { watch_ = std::move(watch); }
   // Closes the help and options overlay, if it is open.
   void CloseHelp() { Apply(overlays_.CloseHelp()); }
-  // The help's line under its rows says message.
+  // The help's message line says message.
   void SayInHelp(OverlayText message);
   // Told the settings in force when the player changes the game's options in the overlay (its
   // language, reduced flashing).
