@@ -2,6 +2,7 @@
 // bitmap, the waits of the message queue and the pads.
 #include "platform/win32/win32_port.h"
 
+#include <dbt.h>
 #include <mmsystem.h>
 
 #include <algorithm>
@@ -21,6 +22,10 @@ constexpr DWORD kWindowedStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD kPadPollMs = 10;
 // The icon resource's id (sorvane.rc).
 constexpr WORD kIconResource = 1;
+// The device interface class of HID devices, game controllers among them (hidclass.h's
+// GUID_DEVINTERFACE_HID).
+constexpr GUID kHidInterfaceClass = {
+    0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
 
 // The 32-bit layout of a DIB section: 0x00RRGGBB, blue in the lowest byte.
 constexpr PixelLayout kDibLayout{16, 8, 0, 0};
@@ -218,6 +223,13 @@ Win32Port::Win32Port(HINSTANCE instance, const ShellSettings& settings,
   SetWindowPos(window_, nullptr, work.left + (work.right - work.left - size.cx) / 2,
                work.top + (work.bottom - work.top - size.cy) / 2, size.cx, size.cy,
                SWP_NOZORDER | SWP_NOACTIVATE);
+  // A controller plugged in or out announces itself to the window, which wakes even an endless
+  // idle wait; the pads are read only while one is plugged in.
+  DEV_BROADCAST_DEVICEINTERFACE_W filter{};
+  filter.dbcc_size = sizeof(filter);
+  filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+  filter.dbcc_classguid = kHidInterfaceClass;
+  deviceNotification_ = RegisterDeviceNotificationW(window_, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
   directories_ = ProgramDirectories();
   // A save waiting for the lock ends with the program: the peek hands a close sent to the
   // window to it, and one posted (taskkill) waits in the queue.
@@ -232,6 +244,9 @@ Win32Port::Win32Port(HINSTANCE instance, const ShellSettings& settings,
 
 Win32Port::~Win32Port() {
   PaceFrames(false);
+  if (deviceNotification_ != nullptr) {
+    UnregisterDeviceNotification(deviceNotification_);
+  }
   if (window_ != nullptr) {
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
@@ -493,8 +508,13 @@ LRESULT Win32Port::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       HandDropOver(reinterpret_cast<HDROP>(wParam));
       return 0;
     case WM_DEVICECHANGE:
-      pads_.Rescan();  // a pad may have come: ask the empty slots again
-      directPads_.Rescan();
+      // A pad may have come or gone (a HID interface arrived or left, or the system's devices
+      // changed): ask the empty slots again and look for DirectInput pads anew.
+      if (wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE ||
+          wParam == DBT_DEVNODES_CHANGED) {
+        pads_.Rescan();
+        directPads_.Rescan();
+      }
       break;
     default:
       break;

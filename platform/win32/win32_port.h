@@ -122,6 +122,7 @@ class Win32Port final : public Port {
   PortEvents* to_ = nullptr;
   bool closeSeen_ = false;  // the window was asked to close: a save waiting for the lock gives up
   std::set<int> heldKeys_;
+  HDEVNOTIFY deviceNotification_ = nullptr;  // HID devices coming and going
   XInputPads pads_;
   DirectInputPads directPads_;  // the pads XInput does not read
   bool startFullscreen_ = false;
