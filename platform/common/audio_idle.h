@@ -26,8 +26,8 @@ class AudioIdlePolicy {
 
   enum class Action { kKeep, kClose, kOpen };
 
-  // What to do with the device now: open while a run is under way, closed once no cue has
-  // played for kCloseAfterMs outside a run.
+  // What to do with the device now: open while a run goes on, closed once no cue has played
+  // for kCloseAfterMs outside a run or while it is held.
   Action Update(int64_t nowMs, bool runActive, bool cuePlaying, bool deviceOpen);
   // Milliseconds until Update would close the device, if it is counting towards that.
   std::optional<int64_t> MsUntilClose(int64_t nowMs) const;

@@ -89,7 +89,9 @@ std::optional<int64_t> Shell::ServiceAudio() {
     return std::nullopt;
   }
   const int64_t now = port_.NowUs() / 1000;
-  switch (audioIdle_.Update(now, RunActive(), audio->CuePlaying(), audio->DeviceOpen())) {
+  // A held run plays no cue until it goes on: it may let the device sleep as the menu does.
+  const bool runGoesOn = RunActive() && !paused_;
+  switch (audioIdle_.Update(now, runGoesOn, audio->CuePlaying(), audio->DeviceOpen())) {
     case AudioIdlePolicy::Action::kOpen:
       audio->OpenDevice();
       break;
@@ -148,11 +150,16 @@ void Shell::HoldWhilePaused() {
   if (onHold) {
     onHold();
   }
+  port_.PaceFrames(false);  // no frames to pace until the run goes on
   while (HoldAsked() && !input_.CloseRequested()) {
+    ServiceAudio();
     port_.WaitEvents(port_.NowUs() + kHoldPollUs, *this);
     Repaint();  // the sound sign goes while the run holds too
   }
   paused_ = false;
+  // Opened again before the run's next cue, and its frames paced again.
+  ServiceAudio();
+  port_.PaceFrames(RunActive());
 }
 
 std::optional<FormEvent> Shell::NextEvent() {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -600,6 +601,48 @@ TEST_F(HeadlessShell, TheAudioDeviceSleepsOnAQuietMenuAndWakesForARun) {
   runActive = true;
   shell.Sleep(20);
   EXPECT_EQ(device.calls, std::vector<std::string>{"open"});
+}
+
+TEST_F(HeadlessShell, AHeldRunLetsTheAudioDeviceAndTheFineTimerGoAndHasThemBackToGoOn) {
+  FakeDevice device;
+  port.audio = &device;
+  runActive = true;
+  shell.Sleep(20);
+  EXPECT_TRUE(port.pacing) << "a run's frames are paced";
+  // Held for ten seconds: the quiet device closes once the idle time has passed, the timer at
+  // once; lifted, both are back before the pump returns to the run.
+  std::vector<std::pair<int64_t, bool>> pacingSeen;
+  port.onWait = [&] {
+    pacingSeen.emplace_back(port.NowMs(), port.pacing);
+    if (port.NowMs() >= 10000) {
+      port.Send(Key(ShellKey::kPause));
+    }
+  };
+  port.Send(Key(ShellKey::kPause));
+  shell.PumpEvents();
+  port.onWait = nullptr;
+  EXPECT_EQ(shell.Holds(), 1);
+  EXPECT_GE(port.NowMs(), 10000);
+  EXPECT_EQ(device.calls, (std::vector<std::string>{"close", "open"}));
+  EXPECT_TRUE(device.open);
+  EXPECT_TRUE(port.pacing);
+  ASSERT_FALSE(pacingSeen.empty());
+  EXPECT_TRUE(std::none_of(pacingSeen.begin(), pacingSeen.end(), [](const auto& seen) {
+    return seen.second;
+  })) << "the fine timer held during the pause";
+
+  // A cue playing as the hold starts keeps the device open through it.
+  device.calls.clear();
+  device.playing = true;
+  port.onWait = [&] {
+    if (port.NowMs() >= 20000) {
+      port.Send(Key(ShellKey::kPause));
+    }
+  };
+  port.Send(Key(ShellKey::kPause));
+  shell.PumpEvents();
+  port.onWait = nullptr;
+  EXPECT_TRUE(device.calls.empty());
 }
 
 // The logical pixels whose block centre on the headless screen differs from frame.

@@ -83,6 +83,8 @@ class HeadlessPort final : public Port, private Screen {
   std::string title;
   bool fullscreen = false;
   SleepingAudioDevice* audio = nullptr;
+  // The fine timer the shell asks for while a run paces its frames.
+  bool pacing = false;
   // What the ports' environment holds.
   std::map<std::string, std::string> environment;
 
@@ -94,6 +96,7 @@ class HeadlessPort final : public Port, private Screen {
   int64_t NowUs() override { return nowMs_ * 1000; }
   void Pause(int64_t deadlineUs, PortEvents& to) override;
   bool WaitEvents(std::optional<int64_t> deadlineUs, PortEvents& to) override;
+  void PaceFrames(bool on) override { pacing = on; }
   void Show() override {}
   void SetTitle(const std::string& text) override { title = text; }
   bool Fullscreen() const override { return fullscreen; }
