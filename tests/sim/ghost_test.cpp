@@ -55,6 +55,7 @@ struct Scene {
   bool bestIsAFolder = false;
   // The window's picture is lost before every refresh, so each is painted whole.
   bool paintWhole = false;
+  int closeFrame = kCloseFrame;
   // Each refresh's box (logical pixels) whose pixels are kept apart; the whole picture is hashed
   // for a refresh without one.
   std::vector<Rect> apart;
@@ -134,7 +135,7 @@ Played Play(const Scene& setup) {
   h.platform.onPump = [&] { shown.OnPump(h.game.form); };
   h.platform.At(0, testing::Click(0));
   h.platform.AtFrame(kWalkFrame, testing::KeyDown(kVkRight));
-  h.platform.CloseAtFrame(kCloseFrame);
+  h.platform.CloseAtFrame(setup.closeFrame);
   EXPECT_TRUE(h.RunUntilExit([&h] { RunIdle(h.game); }));
   played.checksums = shown.Entries();
   played.track = ghost.Track();
@@ -274,10 +275,15 @@ TEST(Ghost, AMissingOrBadBestRunGivesNoGhost) {
       {"a distance it does not reach", claimsMore, false},
       {"a folder", std::nullopt, true},
   };
-  const Played off = Play(With(false, std::nullopt));
+  // Long enough for the best run's figure to be well inside the playfield, had it a ghost.
+  constexpr int kShortRun = 120;
+  Scene withNone = With(false, std::nullopt);
+  withNone.closeFrame = kShortRun;
+  const Played off = Play(withNone);
   for (const Case& c : cases) {
     Scene setup = With(true, c.bytes);
     setup.bestIsAFolder = c.folder;
+    setup.closeFrame = kShortRun;
     const Played on = Play(setup);
     EXPECT_TRUE(on.track.empty()) << c.what;
     EXPECT_TRUE(on.boxes.empty()) << c.what;
