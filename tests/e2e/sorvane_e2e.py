@@ -13,6 +13,7 @@ import subprocess
 import tempfile
 import threading
 import time
+import urllib.parse
 
 LOGICAL_WIDTH = 422
 LOGICAL_HEIGHT = 217
@@ -555,6 +556,106 @@ def send_close_request(display, window):
         event.xclient.data[1] = 0  # CurrentTime
         x11.XSendEvent(dpy, window, 0, 0, ctypes.byref(event))
         x11.XFlush(dpy)
+    finally:
+        x11.XCloseDisplay(dpy)
+
+
+class _SelectionRequest(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("owner", ctypes.c_ulong), ("requestor", ctypes.c_ulong),
+                ("selection", ctypes.c_ulong), ("target", ctypes.c_ulong),
+                ("property", ctypes.c_ulong), ("time", ctypes.c_ulong)]
+
+
+class _Selection(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("requestor", ctypes.c_ulong), ("selection", ctypes.c_ulong),
+                ("target", ctypes.c_ulong), ("property", ctypes.c_ulong),
+                ("time", ctypes.c_ulong)]
+
+
+class _DropEvent(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("xclient", _ClientMessage),
+                ("xselectionrequest", _SelectionRequest), ("xselection", _Selection),
+                ("pad", ctypes.c_long * 24)]
+
+
+def drop_file(display, window, path, at, timeout=5.0):
+    """Drops the file at path on window as a file manager does, by X11's drag-and-drop
+    protocol (XDND 5): enter, a position over the window, the drop, then the file's URI handed
+    over as text/uri-list when the window asks for it; at is the pointer's place on the screen.
+    (xdotool cannot drag between programs.) Returns whether the window accepted the drop and
+    said it was finished."""
+    x11 = _xlib()
+    x11.XSetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                                       ctypes.c_ulong]
+    x11.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                                    ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_char_p,
+                                    ctypes.c_int]
+    x11.XPending.argtypes = [ctypes.c_void_p]
+    x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_DropEvent)]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.c_void_p]
+    dpy = x11.XOpenDisplay(display.encode())
+    if not dpy:
+        raise RuntimeError(f"cannot open display {display}")
+    try:
+        atom = {name: x11.XInternAtom(dpy, name.encode(), 0)
+                for name in ("XdndEnter", "XdndPosition", "XdndStatus", "XdndDrop",
+                             "XdndFinished", "XdndSelection", "XdndActionCopy", "text/uri-list")}
+        source = x11.XCreateSimpleWindow(dpy, x11.XDefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0)
+        x11.XSetSelectionOwner(dpy, atom["XdndSelection"], source, 0)
+
+        def send(message, *data):
+            event = _DropEvent()
+            event.xclient.type = 33  # ClientMessage
+            event.xclient.window = window
+            event.xclient.message_type = atom[message]
+            event.xclient.format = 32
+            for i, value in enumerate((source,) + data):
+                event.xclient.data[i] = value
+            x11.XSendEvent(dpy, window, 0, 0, ctypes.byref(event))
+            x11.XFlush(dpy)
+
+        def answer(request):
+            """Hands the URI to the window that asked for the selection."""
+            uri = ("file://" + urllib.parse.quote(os.path.abspath(path)) + "\r\n").encode()
+            x11.XChangeProperty(dpy, request.requestor, request.property, request.target, 8,
+                                0, uri, len(uri))  # PropModeReplace
+            notify = _DropEvent()
+            notify.xselection.type = 31  # SelectionNotify
+            notify.xselection.requestor = request.requestor
+            notify.xselection.selection = request.selection
+            notify.xselection.target = request.target
+            notify.xselection.property = request.property
+            notify.xselection.time = request.time
+            x11.XSendEvent(dpy, request.requestor, 0, 0, ctypes.byref(notify))
+            x11.XFlush(dpy)
+
+        def until(message):
+            """Serves selection requests until the window sends message; its event or None."""
+            deadline = time.monotonic() + timeout
+            while time.monotonic() < deadline:
+                while x11.XPending(dpy):
+                    event = _DropEvent()
+                    x11.XNextEvent(dpy, ctypes.byref(event))
+                    if event.type == 30:  # SelectionRequest
+                        answer(event.xselectionrequest)
+                    elif event.type == 33 and event.xclient.message_type == atom[message]:
+                        return event.xclient
+                time.sleep(0.01)
+            return None
+
+        send("XdndEnter", 5 << 24, atom["text/uri-list"], 0, 0)
+        send("XdndPosition", 0, (at[0] << 16) | at[1], 0, atom["XdndActionCopy"])
+        status = until("XdndStatus")
+        if status is None or not status.data[1] & 1:
+            return False
+        send("XdndDrop", 0, 0)
+        finished = until("XdndFinished")
+        return finished is not None and bool(finished.data[1] & 1)
     finally:
         x11.XCloseDisplay(dpy)
 
