@@ -141,6 +141,13 @@ SdlPort::SdlPort(const ShellSettings& settings, std::optional<std::filesystem::p
                  InvisibleDrivers drivers) {
   scores_.endAsked = TerminationAsked;  // a save waiting for the lock ends with the program
   StartVideo(drivers);
+  // Started only now: SDL's video start sets the locale for a moment, and fontconfig reads it.
+  fontLookup_ = std::async(std::launch::async, [] {
+    FontLookup found = FindJapaneseFont(nullptr);
+    // The font is chosen once: fontconfig's configuration and caches go before the frames come.
+    ReleaseFontLookup();
+    return found;
+  });
   CreateWindow(settings);
   OpenLabelText();
   FindDirectories(std::move(dataDir));
@@ -216,23 +223,28 @@ void SdlPort::SetIcon() {
 }
 
 void SdlPort::OpenLabelText() {
-  const FontLookup font = FindJapaneseFont(nullptr);
-  // The font is chosen once: fontconfig's configuration and caches go before the frames come.
-  ReleaseFontLookup();
-  if (!font.error.empty()) {
-    std::fprintf(stderr, "%s\n", font.error.c_str());
-  }
-  text_ = std::make_unique<ScaledLabelText>(font.font);
-  // Opened now at the window's scale, so a font that fails says so at start.
-  if (const std::string& error = text_->AtScale(scale_).Error(); !error.empty()) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-  }
+  text_ = std::make_unique<ScaledLabelText>(std::nullopt);  // blank until the font is taken
   presenter_ = std::make_unique<WindowPresenter>(window_.get(), *text_,
                                                  PresentsThroughRenderer(driver_)
                                                      ? WindowPresenter::Path::kRenderer
                                                      : WindowPresenter::Path::kWindowSurface);
   if (driver_ == "x11") {
     presenter_->systemSize = [window = window_.get()] { return X11SizeOf(window); };
+  }
+}
+
+void SdlPort::TakeLabelFont() {
+  if (!fontLookup_.valid()) {
+    return;
+  }
+  const FontLookup font = fontLookup_.get();
+  if (!font.error.empty()) {
+    std::fprintf(stderr, "%s\n", font.error.c_str());
+  }
+  text_->SetFont(font.font);
+  // Opened now at the window's scale, so a font that fails says so at start.
+  if (const std::string& error = text_->AtScale(scale_).Error(); !error.empty()) {
+    std::fprintf(stderr, "%s\n", error.c_str());
   }
 }
 
@@ -336,6 +348,7 @@ bool SdlPort::WaitEvents(std::optional<int64_t> deadlineUs, PortEvents& to) {
 }
 
 void SdlPort::Show() {
+  TakeLabelFont();
   SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   SDL_ShowWindow(window_.get());
   shown_ = true;

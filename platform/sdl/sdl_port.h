@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -101,6 +102,8 @@ class SdlPort final : public Port {
   void CreateWindow(const ShellSettings& settings);
   void SetIcon();
   void OpenLabelText();
+  // The labels' font from the lookup started with the port, said at once when there is none.
+  void TakeLabelFont();
   void FindDirectories(std::optional<std::filesystem::path> dataDir);
   void StartPads();
 
@@ -122,6 +125,9 @@ class SdlPort final : public Port {
   std::unique_ptr<SDL_Window, WindowDestroyer> window_;
   std::unique_ptr<WindowPresenter> presenter_;
   std::unique_ptr<ScaledLabelText> text_;
+  // Fontconfig reads its whole configuration and every font folder's cache to answer: on a
+  // thread of its own while the window comes up, taken when it first shows.
+  std::future<FontLookup> fontLookup_;
   Directories directories_;
   PosixScoreStore scores_;
   MemoryScoreStore sessionScores_;  // when there is no data folder

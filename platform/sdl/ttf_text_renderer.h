@@ -60,6 +60,11 @@ class ScaledLabelText {
   explicit ScaledLabelText(std::optional<FontChoice> font) : font_(std::move(font)) {}
 
   TtfTextRenderer& AtScale(int scale);
+  // Draws with font from the next AtScale on.
+  void SetFont(std::optional<FontChoice> font) {
+    font_ = std::move(font);
+    text_.reset();
+  }
 
  private:
   std::optional<FontChoice> font_;
