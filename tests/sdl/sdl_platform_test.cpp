@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -172,6 +173,23 @@ TEST_F(DummyWindow, WaitForEventsReturnsAtOnceWhenInputIsPending) {
   const std::optional<FormEvent> e = platform->NextEvent();
   ASSERT_TRUE(e.has_value());
   EXPECT_EQ(e->key, kVkSpace);
+}
+
+// A file dropped on the window reaches the shell by its name as SDL gives it, as a replay to
+// watch from the idle wait.
+TEST_F(DummyWindow, AFileDroppedOnTheWindowIsAskedToBeWatched) {
+  std::vector<WatchAsk> asks;
+  platform->SetWatch([&asks](const WatchAsk& ask) { asks.push_back(ask); });
+  SDL_Event drop{};
+  drop.type = SDL_DROPFILE;
+  drop.drop.file = SDL_strdup("/somewhere/a shared run.replay");  // the port frees it
+  Push(drop);
+  platform->PumpEvents();
+  PushKey(SDL_KEYDOWN, SDLK_DOWN);  // the menu's input, which ends the idle wait after the watch
+  platform->WaitForEvents();
+  ASSERT_EQ(asks.size(), 1U);
+  EXPECT_EQ(asks[0].from, WatchAsk::From::kDrop);
+  EXPECT_EQ(asks[0].file, std::filesystem::path("/somewhere/a shared run.replay"));
 }
 
 TEST_F(DummyWindow, ACloseEndsASleepAtOnceAndComesBeforeQueuedInput) {
