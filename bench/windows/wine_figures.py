@@ -15,9 +15,11 @@ bench/run gathers these figures with the others into one table.
 
 import contextlib
 import os
+import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 import zipfile
 
@@ -47,9 +49,9 @@ def session(kind, binary, **env):
             yield game
 
 
-def wine_processes():
-    """The processes of the prefix the sessions use, pid to name: the program, the wine server
-    and Wine's own services (winedevice.exe, services.exe, explorer.exe, ...)."""
+def wine_processes(prefix=None):
+    """The processes of the prefix the sessions use (or of prefix), pid to name: the program,
+    the wine server and Wine's own services (winedevice.exe, services.exe, explorer.exe, ...)."""
     found = {}
     for pid in os.listdir("/proc"):
         if not pid.isdigit():
@@ -63,7 +65,7 @@ def wine_processes():
         except OSError:
             continue
         if "wine" in os.path.basename(exe) and \
-                ("WINEPREFIX=" + wine_session.PREFIX).encode() in env:
+                ("WINEPREFIX=" + (prefix or wine_session.PREFIX)).encode() in env:
             name = command.replace("\\", "/").rsplit("/", 1)[-1] or os.path.basename(exe)
             found[int(pid)] = "wineserver" if name.startswith("wineserver") else name
     return found
@@ -92,18 +94,19 @@ def startups(exe, linux, runs):
     return found
 
 
-def play_cpu(kind, binary, seconds):
+def play_cpu(kind, binary, seconds, prefix=None):
     """CPU share of one core while the right arrow is held in a run (a jump and Enter every
     two seconds, as bench/run's play does): {"all": share, and under Wine one share per
     process name ("program", "wineserver", "winedevice.exe", ...)}. Under Wine every process
     of the prefix counts, Wine's services too."""
-    with session(kind, binary) as game:
+    env = {"WINEPREFIX": prefix} if prefix and kind == "wine" else {}
+    with session(kind, binary, **env) as game:
         game.find_window()
         shell.start_run_with_click(game)
         game.key("keydown", "Right")
         names = {game.process.pid: "program"}
         if kind == "wine":
-            names.update({pid: name for pid, name in wine_processes().items()
+            names.update({pid: name for pid, name in wine_processes(prefix).items()
                           if pid != game.process.pid})
         before, t0 = {pid: cpu_of([pid]) for pid in names}, time.monotonic()
         poke = t0 + 2.0
@@ -123,6 +126,29 @@ def play_cpu(kind, binary, seconds):
         shares[name] = shares.get(name, 0.0) + share
         shares["all"] += share
     return shares
+
+
+@contextlib.contextmanager
+def quiet_hid_prefix():
+    """A scratch Wine prefix whose HID bus (winebus.sys in winedevice.exe) does not poll SDL's
+    joysticks, as its service key's "Enable SDL" = 0 asks: yields its folder, removed after."""
+    prefix = tempfile.mkdtemp(prefix="sorvane-bench-wine-")
+    try:
+        with wine_session.Desktop() as server:
+            env = server.env(WINEPREFIX=prefix, WINEDEBUG="-all")
+            subprocess.run([wine_session.WINE, "wineboot", "--init"], env=env, timeout=300,
+                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            subprocess.run([wine_session.WINE, "reg", "add",
+                            r"HKLM\System\CurrentControlSet\Services\winebus", "/v",
+                            "Enable SDL", "/t", "REG_DWORD", "/d", "0", "/f"],
+                           env=env, timeout=120, check=True, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+            subprocess.run([wine_session.WINESERVER, "-w"], env=env, timeout=120, check=False)
+        yield prefix
+    finally:
+        subprocess.run([wine_session.WINESERVER, "-k"], env=dict(os.environ, WINEPREFIX=prefix),
+                       timeout=60, check=False)
+        shutil.rmtree(prefix, ignore_errors=True)
 
 
 def baseline_cpu(exe, seconds):
