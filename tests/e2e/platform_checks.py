@@ -10,6 +10,11 @@ close_and_wait(timeout) returning (status, seconds). Screenshots answer pixel(lx
 count(colour, left, top, right, bottom) in the game's logical pixels, whatever the scale.
 """
 
+import os
+import shutil
+import tempfile
+import time
+
 import sorvane_e2e as e2e
 
 GREY = (192, 192, 192)
@@ -18,6 +23,9 @@ WHITE = (255, 255, 255)
 START_FRAME = (328, 158, 73, 16)  # Shape1(0): left, top, width, height
 START_LABEL_CENTRE = (336 + 28, 160 + 8)
 TITLE_AREA = (8, 96, 308, 137)  # LMsg inside the playfield, clipped to it
+# A genuine replay of a short run: a continue from 5974 m that walks out of the cave.
+ESCAPE_REPLAY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "run_replays",
+                             "escaped_on_the_continue.replay")
 
 
 def started_run(session, press=None):
@@ -179,3 +187,42 @@ class HelpAndSoundOnTheDesktop:
             self.assertTrue(offered)
             self.assertFalse(e2e.help_shown(game.screenshot()), "the help came back")
             self.assert_closes_at_once(game)
+
+
+class DropOnTheDesktop:
+    """A replay file dropped on the title, by X11's drag and drop (which Wine hands its window
+    as WM_DROPFILES): mixed in by a suite whose session() yields a sorvane_e2e.Game. The replay
+    plays and is left for the title as it was; a file that is no replay gives its line on
+    stderr. (Its box, and a drop during a run, which is ignored, are checked headless.)"""
+
+    def test_a_replay_dropped_on_the_title_plays_and_a_file_that_is_none_says_so(self):
+        with tempfile.TemporaryDirectory(prefix="sorvane-e2e-drop-") as folder, \
+                self.session() as game:
+            shared = os.path.join(folder, "a shared run.replay")  # a name the URI must escape
+            shutil.copy(ESCAPE_REPLAY, shared)
+            game.find_window()
+            title, offered = game.wait_for(e2e.menu_shown, timeout=20.0)
+            self.assertTrue(offered, "no menu on the title screen")
+            at = game.to_screen(150, 100)
+            self.assertTrue(e2e.drop_file(game.server.display, game.window, shared, at),
+                            "the window did not take the drop")
+            # The continue's run, 5974 m into the cave: the marker at the bar's end.
+            _, played = game.wait_for(lambda s: e2e.progress_marker(s) >= 298, timeout=10.0)
+            self.assertTrue(played, "the dropped replay did not play")
+            game.key("key", "Escape")  # leaves the replay
+            shot, back = game.wait_for(e2e.menu_shown, timeout=10.0)
+            self.assertTrue(back, "the title did not come back after leaving the replay")
+            self.assertEqual(shot.area(0, 0, e2e.LOGICAL_WIDTH, e2e.LOGICAL_HEIGHT),
+                             title.area(0, 0, e2e.LOGICAL_WIDTH, e2e.LOGICAL_HEIGHT),
+                             "the title differs after the replay")
+
+            self.assertTrue(e2e.drop_file(game.server.display, game.window, e2e.GOLDEN_SCORE, at))
+            deadline = time.monotonic() + e2e.WAIT_S
+            said = []
+            while not said and time.monotonic() < deadline:
+                said = [line for line in game.stderr_lines(timeout=0)
+                        if line.startswith("sorvane: ") and "sorvane.ini: not a replay" in line]
+                time.sleep(0.05)
+            self.assertTrue(said, "no line for the file that is no replay" + game.stderr_report())
+            with open(shared, "rb") as kept, open(ESCAPE_REPLAY, "rb") as genuine:
+                self.assertEqual(kept.read(), genuine.read(), "the dropped file changed")

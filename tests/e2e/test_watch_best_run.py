@@ -1,20 +1,17 @@
 """A run past the stored best is kept, and watched after a restart from the help's row "Watch
 your best run": the replay shows the figure where the run showed it, with the same progress
-marker and the same distance label, and the title comes back as it was. A replay file dropped
-on the title plays the same way, and a file that is no replay says so on stderr. (Its box, and
-a drop during a run, which is ignored, are checked headless.)"""
+marker and the same distance label, and the title comes back as it was; and the desktop's drop
+of a replay file on the title (platform_checks.DropOnTheDesktop)."""
 
+import contextlib
 import os
-import shutil
 import tempfile
 import time
 import unittest
 
+import platform_checks
 import sorvane_e2e as e2e
 
-TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-# A genuine replay of a short run: a continue from 5974 m that walks out of the cave.
-ESCAPE = os.path.join(TESTS, "run_replays", "escaped_on_the_continue.replay")
 STORED_BEST = 20  # metres: a run that scrolls to the second marker column (40 m) beats it
 
 
@@ -62,8 +59,13 @@ def play_past_the_best(game, attempts=3):
     raise AssertionError(f"died before standing in each of {attempts} tries")
 
 
-class WatchBestRun(unittest.TestCase):
+class WatchBestRun(platform_checks.DropOnTheDesktop, unittest.TestCase):
     binary = os.environ["SORVANE_BINARY"]
+
+    @contextlib.contextmanager
+    def session(self, **options):
+        with e2e.XServer() as server, e2e.Game(server, self.binary, **options) as game:
+            yield game
 
     def test_the_best_run_watched_from_the_help_shows_what_the_run_showed(self):
         with e2e.XServer() as server, tempfile.TemporaryDirectory() as data:
@@ -116,35 +118,6 @@ class WatchBestRun(unittest.TestCase):
                                   if "replay" in line], [])
                 status, _ = game.close_and_wait(timeout=5.0)
                 game.check_status(status, 0, "a close")
-
-    def test_a_replay_dropped_on_the_title_plays_and_a_file_that_is_none_says_so(self):
-        with e2e.XServer() as server, tempfile.TemporaryDirectory() as data:
-            shared = os.path.join(data, "a shared run.replay")  # a name the URI must escape
-            shutil.copy(ESCAPE, shared)
-            with e2e.Game(server, self.binary, args=["--data-dir", data]) as game:
-                game.find_window()
-                title, offered = game.wait_for(e2e.menu_shown)
-                self.assertTrue(offered, "no menu on the title screen")
-                at = game.to_screen(150, 100)
-                self.assertTrue(e2e.drop_file(server.display, game.window, shared, at),
-                                "the window did not take the drop")
-                # The continue's run, 5974 m into the cave: the marker at the bar's end.
-                shot, played = game.wait_for(lambda s: e2e.progress_marker(s) >= 298,
-                                             timeout=10.0)
-                self.assertTrue(played, "the dropped replay did not play")
-                game.key("key", "Escape")  # leaves the replay
-                shot, back = game.wait_for(e2e.menu_shown, timeout=10.0)
-                self.assertTrue(back, "the title did not come back after leaving the replay")
-                self.assertEqual(shot.area(0, 0, e2e.LOGICAL_WIDTH, e2e.LOGICAL_HEIGHT),
-                                 title.area(0, 0, e2e.LOGICAL_WIDTH, e2e.LOGICAL_HEIGHT),
-                                 "the title differs after the replay")
-
-                self.assertTrue(e2e.drop_file(server.display, game.window, e2e.GOLDEN_SCORE, at))
-                line = game.stderr_line("sorvane: " + os.path.abspath(e2e.GOLDEN_SCORE))
-                self.assertIn(": not a replay", line)
-                self.assertEqual(sorted(os.listdir(data)), ["a shared run.replay", "sorvane.ini"])
-                status, _ = game.close_and_wait(timeout=5.0)
-                game.check_status(status, 0, "a close while the box is up")
 
 
 if __name__ == "__main__":

@@ -24,7 +24,7 @@ HEADER = b"[HighScore] /*"
 
 @unittest.skipIf(wine_session.available(), wine_session.available())
 class UnderWine(platform_checks.SameOnEveryPlatform, platform_checks.HelpAndSoundOnTheDesktop,
-                unittest.TestCase):
+                platform_checks.DropOnTheDesktop, unittest.TestCase):
 
     @contextlib.contextmanager
     def session(self, **env):
