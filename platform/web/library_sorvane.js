@@ -5,7 +5,7 @@ mergeInto(LibraryManager.library, {
   },
   sorvane_page_set_canvas: function(width, height) { sorvanePage.setCanvas(width, height); },
   sorvane_page_put: function(rgba, width, height, x, y, w, h) {
-    sorvanePage.put(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, x, y, w, h);
+    sorvanePage.put(HEAPU8, rgba, width, height, x, y, w, h);
   },
   sorvane_page_presented: function() { sorvanePage.presented(); },
   sorvane_page_set_title: function(text) { sorvanePage.setTitle(UTF8ToString(text)); },

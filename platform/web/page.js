@@ -56,6 +56,7 @@
   const soundNote = document.getElementById('sound-note');
   const overlay = document.getElementById('message');
 
+  let picture = null;  // the program's RGBA picture as an ImageData over its memory
   const queue = [];
   const heldKeys = new Set();
   let resized = false;
@@ -566,13 +567,16 @@
       canvas.style.width = (width / ratio()) + 'px';
       canvas.style.height = (height / ratio()) + 'px';
     },
-    put(rgba, width, height, x, y, w, h) {
-      const image = context.createImageData(w, h);
-      for (let row = 0; row < h; ++row) {
-        const from = ((y + row) * width + x) * 4;
-        image.data.set(rgba.subarray(from, from + w * 4), row * w * 4);
+    // The program's picture is seen in place, through one image over its bytes kept while they
+    // stay where they are: a frame's rectangles go to the canvas with no copy or allocation of
+    // ours.
+    put(heap, address, width, height, x, y, w, h) {
+      const bytes = width * height * 4;
+      if (!picture || picture.data.buffer !== heap.buffer || picture.data.byteOffset !== address ||
+          picture.width !== width || picture.height !== height) {
+        picture = new ImageData(new Uint8ClampedArray(heap.buffer, address, bytes), width, height);
       }
-      context.putImageData(image, x, y);
+      context.putImageData(picture, 0, 0, x, y, w, h);
     },
     presented() {
       const now = performance.now();
