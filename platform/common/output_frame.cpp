@@ -398,6 +398,12 @@ bool SameSize(const Frame& a, const Frame& b) {
   return a.width == b.width && a.height == b.height && a.pixels.size() == b.pixels.size();
 }
 
+bool Contains(const Rect& outer, const Rect& inner) {
+  return outer.x <= inner.x && outer.y <= inner.y &&
+         inner.x + inner.width <= outer.x + outer.width &&
+         inner.y + inner.height <= outer.y + outer.height;
+}
+
 // Adds the clips of the text blocks and the boxes of the outlines that came, went or changed
 // between shown and next, unless areas is already the whole frame.
 void AddChangedBlocks(const OutputFrame& shown, const OutputFrame& next, std::vector<Rect>& areas) {
@@ -409,10 +415,8 @@ void AddChangedBlocks(const OutputFrame& shown, const OutputFrame& next, std::ve
   }
   // A caption's clip usually lies in its label's box, composed again already: painted once.
   const auto covered = [&areas](const Rect& clip) {
-    return std::any_of(areas.begin(), areas.end(), [&clip](const Rect& r) {
-      return r.x <= clip.x && r.y <= clip.y && clip.x + clip.width <= r.x + r.width &&
-             clip.y + clip.height <= r.y + r.height;
-    });
+    return std::any_of(areas.begin(), areas.end(),
+                       [&clip](const Rect& r) { return Contains(r, clip); });
   };
   const auto addMissing = [&](const std::vector<TextBlock>& from,
                               const std::vector<TextBlock>& in) {
@@ -475,8 +479,21 @@ std::vector<Rect> OutputAreasToPaint(const OutputFrame& shown, const OutputFrame
       areas.push_back(inside);
     }
   }
-  AddChangedBlocks(shown, next, areas);
-  return areas;
+  // The boxes often lie inside one another (a falling icicle's rows inside its box): each
+  // pixel is painted and sent once. Of two equal boxes the first stays.
+  std::vector<Rect> outer;
+  for (size_t i = 0; i < areas.size(); ++i) {
+    bool insideAnother = false;
+    for (size_t j = 0; j < areas.size() && !insideAnother; ++j) {
+      insideAnother =
+          j != i && Contains(areas[j], areas[i]) && (j < i || !Contains(areas[i], areas[j]));
+    }
+    if (!insideAnother) {
+      outer.push_back(areas[i]);
+    }
+  }
+  AddChangedBlocks(shown, next, outer);
+  return outer;
 }
 
 void KeepShown(const OutputFrame& next, std::span<const Rect> areas, OutputFrame& shown) {

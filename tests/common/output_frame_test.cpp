@@ -360,5 +360,32 @@ TEST(OutputFrame, SmallComposedBoxesArePaintedAsTheyAreLargeOnesOnlyWhereTheyCha
             (std::vector<Rect>{{0, 0, kClientWidth, kClientHeight}}));
 }
 
+TEST(OutputFrame, BoxesInsideAnotherArePaintedOnceWithTheirOuterBox) {
+  testing::HeadlessGame h;
+  h.Load();
+  OutputFrame shown;
+  ComposeOutputFrame(h.game.form, false, shown);
+  const Rect body{90, 112, 6, 65};
+  const Rect topRow{91, 112, 5, 1};
+  const Rect newRow{90, 114, 5, 1};
+  const Rect beside{95, 100, 10, 20};  // overlaps the body, not inside it
+  const Rect pastTheEdge{410, 200, 30, 30};
+  const Rect edgeInside{410, 200, kClientWidth - 410, kClientHeight - 200};
+  const Rect inTheEdge{415, 210, 5, 5};
+  struct Case {
+    std::vector<Rect> boxes;
+    std::vector<Rect> painted;
+  };
+  const Case cases[] = {
+      {{topRow, body, newRow}, {body}},         {{body, topRow, beside}, {body, beside}},
+      {{body, body, topRow, body}, {body}},     {{beside, body}, {beside, body}},
+      {{inTheEdge, pastTheEdge}, {edgeInside}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(OutputAreasToPaint(shown, shown, c.boxes), c.painted)
+        << c.boxes.size() << " boxes, first " << c.boxes.front().x << "," << c.boxes.front().y;
+  }
+}
+
 }  // namespace
 }  // namespace sorvane
