@@ -433,7 +433,10 @@
   // ---- sound --------------------------------------------------------------------------------
 
   const AudioContextType = window.AudioContext || window.webkitAudioContext;
-  const audio = AudioContextType ? new AudioContextType() : null;
+  // The browser's longer buffer, as long as the desktop's device's (Chromium: 1024 frames, 23 ms
+  // at 44.1 kHz), rather than its shortest (10 ms): the audio threads wake less than half as
+  // often, and a cue still starts within one buffer.
+  const audio = AudioContextType ? new AudioContextType({ latencyHint: 'playback' }) : null;
   const mix = audio ? audio.createGain() : null;
   if (mix) mix.connect(audio.destination);
   const cues = new Map();  // slot -> {buffer, source}
