@@ -92,6 +92,15 @@ PixelBox Scaled(Rect r, int scale, Point offset) {
           offset.y + (r.y + r.height) * scale};
 }
 
+// A target pixel with ink laid over it, alpha/255 of it showing.
+uint32_t Blended(uint32_t under, Color ink, uint32_t alpha, PixelLayout layout) {
+  const auto channel = [under](int shift) { return (under >> shift) & 0xFFU; };
+  return (BlendChannel(channel(layout.redShift), RedOf(ink), alpha) << layout.redShift) |
+         (BlendChannel(channel(layout.greenShift), GreenOf(ink), alpha) << layout.greenShift) |
+         (BlendChannel(channel(layout.blueShift), BlueOf(ink), alpha) << layout.blueShift) |
+         layout.alphaMask;
+}
+
 void DrawBlock(const TextBlock& block, Rect area, int scale, Point offset, PixelLayout layout,
                PixelTarget target, TextRenderer& text) {
   const Rect logicalClip = Intersect(block.clip, area);
@@ -112,7 +121,6 @@ void DrawBlock(const TextBlock& block, Rect area, int scale, Point offset, Pixel
     return std::any_of(above.begin(), above.end(),
                        [&](const PixelBox& b) { return b.Contains(x, y); });
   };
-  const auto channel = [](uint32_t pixel, int shift) { return (pixel >> shift) & 0xFFU; };
   int lineTop = box.top;
   bool first = true;
   for (const std::string& line : CaptionLines(block.caption)) {
@@ -139,14 +147,7 @@ void DrawBlock(const TextBlock& block, Rect area, int scale, Point offset, Pixel
         if (a == 0 || x < clip.left || x >= clip.right || covered(x, y)) {
           continue;
         }
-        const uint32_t under = row[x];
-        row[x] = (BlendChannel(channel(under, layout.redShift), RedOf(block.ink), a)
-                  << layout.redShift) |
-                 (BlendChannel(channel(under, layout.greenShift), GreenOf(block.ink), a)
-                  << layout.greenShift) |
-                 (BlendChannel(channel(under, layout.blueShift), BlueOf(block.ink), a)
-                  << layout.blueShift) |
-                 layout.alphaMask;
+        row[x] = Blended(row[x], block.ink, a, layout);
       }
     }
     lineTop += text.LineHeight();
@@ -171,7 +172,6 @@ void DrawOutline(const OutlineBlock& outline, Rect area, int scale, Point offset
   for (const Rect& r : outline.above) {
     above.push_back(Scaled(r, scale, offset));
   }
-  const auto channel = [](uint32_t pixel, int shift) { return (pixel >> shift) & 0xFFU; };
   for (int ly = logical.y; ly < logical.y + logical.height; ++ly) {
     for (int lx = logical.x; lx < logical.x + logical.width; ++lx) {
       const int mx = lx - outline.left;
@@ -199,15 +199,7 @@ void DrawOutline(const OutlineBlock& outline, Rect area, int scale, Point offset
                                    [x, y](const PixelBox& b) { return b.Contains(x, y); })) {
             continue;
           }
-          const uint32_t under = row[x];
-          const uint32_t a = outline.alpha;
-          row[x] = (BlendChannel(channel(under, layout.redShift), RedOf(outline.ink), a)
-                    << layout.redShift) |
-                   (BlendChannel(channel(under, layout.greenShift), GreenOf(outline.ink), a)
-                    << layout.greenShift) |
-                   (BlendChannel(channel(under, layout.blueShift), BlueOf(outline.ink), a)
-                    << layout.blueShift) |
-                   layout.alphaMask;
+          row[x] = Blended(row[x], outline.ink, outline.alpha, layout);
         }
       }
     }
