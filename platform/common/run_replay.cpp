@@ -1,12 +1,12 @@
 // Writing and reading a run's replay: one keyword per line, every field checked and bounded.
 #include "platform/common/run_replay.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <sstream>
 
 #include "toolkit/form_event_text.h"
 
@@ -185,10 +185,12 @@ class Lines {
       line.remove_suffix(1);
     }
     words.clear();
-    std::istringstream in{std::string(line)};
-    std::string w;
-    while (in >> w) {
-      words.push_back(w);
+    // Split at the blanks a stream's >> skips, without bringing up a stream for every line.
+    constexpr std::string_view kBlanks = " \t\v\f\r";
+    for (size_t start = line.find_first_not_of(kBlanks); start != std::string_view::npos;) {
+      const size_t stop = std::min(line.find_first_of(kBlanks, start), line.size());
+      words.emplace_back(line.substr(start, stop - start));
+      start = line.find_first_not_of(kBlanks, stop);
     }
     return true;
   }
