@@ -6,7 +6,7 @@ way the desktop's are; and play beside the minimal canvas page (minimal_canvas.h
 in a Chromium of its own at the same time.
 
 bench/run drives it (groups "web" and "webside"); run alone:
-web_figures.py SITE_FOLDER [seconds] [--side-pairs N]
+web_figures.py SITE_FOLDER [seconds] [--side-pairs N [--sound-and-pads]]
 """
 
 import contextlib
@@ -169,23 +169,32 @@ def pinned_browser(cpu):
         browser.__exit__(None, None, None)
 
 
-def side_by_side(site, seconds, cpu=None, sample_every=0.5, warm_up=3.0):
+def side_by_side(site, seconds, cpu=None, sample_every=0.5, warm_up=3.0,
+                 sound_and_pads=False):
     """The game in real play (as play()) and the minimal canvas page at the same scale, each in a
     headless Chromium of its own at the same time, both browsers held on the CPU cpu: the
     machine's load weighs on both alike, and their wake-ups meet the same core. Returns the
     game's presented frames as monotonic µs stamps, the minimal page's frame periods (ms) and
     (monotonic time, game CPU seconds, page CPU seconds) samples, each all of its browser. The
     first warm_up seconds of play are left out: the engine compiles the program's hot functions
-    again, optimised, in the background then, once per visit."""
+    again, optimised, in the background then, once per visit. With sound_and_pads the page
+    also plays silence through an audio context, started by a click as the game's is, and
+    listens for pads."""
     with web.SiteServer(site) as server, web.SiteServer(HERE) as baseline_server, \
             pinned_browser(cpu) as game_browser, pinned_browser(cpu) as baseline_browser:
         game = web.Page(game_browser, server.url)
         game.find_window()
         scale = game.scale()
         e2e.check(scale == 3, f"the page shows scale {scale}, not 3")
-        baseline = web.Page(baseline_browser,
-                            f"{baseline_server.url}{BASELINE_PAGE}?scale={scale}")
+        query = f"?scale={scale}" + ("&sound-and-pads" if sound_and_pads else "")
+        baseline = web.Page(baseline_browser, f"{baseline_server.url}{BASELINE_PAGE}{query}")
         baseline.find_window(caption="baseline")
+        if sound_and_pads:
+            baseline.click_element("screen")
+            deadline = time.monotonic() + 10
+            while not baseline.evaluate("sorvanePage.soundRunning"):
+                e2e.check(time.monotonic() < deadline, "the minimal page's sound did not start")
+                time.sleep(0.05)
         shell.start_run_with_click(game)
         game.key("keydown", "Right")
         time.sleep(warm_up)
@@ -233,13 +242,15 @@ def main():
         pairs = int(sys.argv[sys.argv.index("--side-pairs") + 1])
         cpu = max(os.sched_getaffinity(0))
         ratios = []
+        full = "--sound-and-pads" in sys.argv
         for _ in range(pairs):
-            pair = side_by_side(site, seconds, cpu)
+            pair = side_by_side(site, seconds, cpu, sound_and_pads=full)
             game, baseline, covered = side_shares(pair)
             frames, _ = shell.frame_periods(pair["stamps_us"])
             if game is not None and baseline:
                 ratios.append(game / baseline)
-                print(f"beside the minimal canvas page: game {game * 100:.2f} %, page "
+                print(f"beside the minimal canvas page{' with sound and pads' if full else ''}: "
+                      f"game {game * 100:.2f} %, page "
                       f"{baseline * 100:.2f} % of a core over {covered:.1f} s, ratio "
                       f"{game / baseline:.3f}; frame periods median "
                       f"{statistics.median(frames):.2f} ms (game), "
