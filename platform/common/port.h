@@ -37,9 +37,14 @@ class PortEvents {
  public:
   virtual ~PortEvents() = default;
   // A key, the mouse in logical pixels, a menu move: the game's, hit-tested when it takes it.
+  // The help then shows the keyboard's controls.
   virtual void Input(const RawInput& input) = 0;
   // One change on a game controller; the shell turns it into input.
   virtual void Pad(const PadEvent& event) = 0;
+  // A touch on a touch screen, whose controls the help then shows: a tap as the mouse, or a
+  // control on screen as the playfield's own key (walk, jump), which no key binding moves; none
+  // for a touch that is no game input (a button that presses a shell key next).
+  virtual void Touch(const std::optional<RawInput>& input) = 0;
   // An event that is the game's already (a script, a recording), delivered as it is, in order;
   // an unload among them is a close request in its place.
   virtual void Form(const FormEvent& event) = 0;

@@ -280,6 +280,22 @@ void Shell::Pad(const PadEvent& event) {
   }
 }
 
+void Shell::Touch(const std::optional<RawInput>& input) {
+  if (overlays_.SetDevice(InputDevice::kTouch)) {
+    ++overlayChanges_;
+    Repaint();
+  }
+  if (!input) {
+    return;
+  }
+  // The controls on screen name the playfield's keys themselves: the bindings are the keyboard's.
+  if (overlays_.HelpOpen()) {
+    Overlaid(*input);
+  } else {
+    input_.Push(*input);
+  }
+}
+
 void Shell::Overlaid(const RawInput& input) {
   // A key let go while the help is open was held as it opened: the game is told after it, as
   // after a pause, so no key stays down.

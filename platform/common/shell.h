@@ -136,6 +136,7 @@ class Shell final : public Platform, private PortEvents {
   // PortEvents: what the port hands over.
   void Input(const RawInput& input) override;
   void Pad(const PadEvent& event) override;
+  void Touch(const std::optional<RawInput>& input) override;
   void Form(const FormEvent& event) override { input_.Push(event); }
   void ShellKeyPressed(ShellKey key) override;
   void FullscreenKeyPressed() override;

@@ -7,7 +7,8 @@
   const KEY_LEFT = 0x25, KEY_RIGHT = 0x27, KEY_SPACE = 0x20, KEY_F1 = 0x70;
   // The record kinds of PageInput in page_input.h.
   const IN = { keyDown: 1, keyUp: 2, mouseMove: 3, mouseDown: 4, menuUp: 5, menuDown: 6,
-               menuChoose: 7, padButton: 8, padAxis: 9, padRemoved: 10, shellKey: 11 };
+               menuChoose: 7, padButton: 8, padAxis: 9, padRemoved: 10, shellKey: 11,
+               touchScreen: 12 };
   // The shell's keys (ShellKey): sound off/on, volume down, volume up, pause.
   const SHELL = { mute: 0, volumeDown: 1, volumeUp: 2, pause: 3 };
   const FONT_STACK = '"IPAPGothic", "IPA Pゴシック", "Hiragino Kaku Gothic ProN", ' +
@@ -137,8 +138,10 @@
     Promise.resolve().then(wakeUp);  // after the wait has returned to the browser
   }
 
-  function push(kind, key, x, y) {
-    queue.push(Int32Array.of(kind, key || 0, x || 0, y || 0));
+  // A record of page_input.h; byTouch when a touch sent it, so the program shows the touch
+  // screen's controls and takes the controls on screen as the playfield's own keys.
+  function push(kind, key, x, y, byTouch) {
+    queue.push(Int32Array.of(kind, key || 0, x || 0, y || 0, byTouch ? 1 : 0));
     wake();
   }
 
@@ -164,9 +167,9 @@
   }
 
   // The help key goes to the program as the key it is; the page's button presses it too.
-  function pressHelp() {
-    push(IN.keyDown, KEY_F1);
-    push(IN.keyUp, KEY_F1);
+  function pressHelp(byTouch) {
+    push(IN.keyDown, KEY_F1, 0, 0, byTouch);
+    push(IN.keyUp, KEY_F1, 0, 0, byTouch);
   }
 
   function isFullscreenKey(event) {
@@ -252,13 +255,13 @@
     if (messageShown) return;
     const touch = event.changedTouches[0];
     const [x, y] = canvasPoint(touch.clientX, touch.clientY);
-    push(IN.mouseMove, 0, x, y);
-    push(IN.mouseDown, 0, x, y);
+    push(IN.mouseMove, 0, x, y, true);
+    push(IN.mouseDown, 0, x, y, true);
     event.preventDefault();
   }, { passive: false });
   canvas.addEventListener('touchmove', (event) => {
     const touch = event.changedTouches[0];
-    push(IN.mouseMove, 0, ...canvasPoint(touch.clientX, touch.clientY));
+    push(IN.mouseMove, 0, ...canvasPoint(touch.clientX, touch.clientY), true);
     event.preventDefault();
   }, { passive: false });
 
@@ -266,7 +269,7 @@
 
   // Each finger holds the control it is on, and may slide from one walking control to the
   // other; a key is let go when the last finger on its control lifts. The pause control is
-  // pressed once per touch.
+  // pressed once per touch. The keys are the playfield's own, whatever keys the player bound.
   const CONTROL_KEYS = new Map([['left-button', KEY_LEFT], ['right-button', KEY_RIGHT],
                                 ['jump-button', KEY_SPACE]]);
   const touchControls = {
@@ -280,10 +283,9 @@
       this.fingers.set(id, control);
       const key = CONTROL_KEYS.get(control.id);
       if (key === undefined) {
-        push(IN.shellKey, SHELL.pause);
+        push(IN.shellKey, SHELL.pause, 0, 0, true);
       } else if (this.holders(control) === 1) {
-        heldKeys.add(key);
-        push(IN.keyDown, key);
+        push(IN.keyDown, key, 0, 0, true);
       }
       control.classList.add('held');
     },
@@ -294,7 +296,7 @@
       if (this.holders(control) > 0) return;
       control.classList.remove('held');
       const key = CONTROL_KEYS.get(control.id);
-      if (key !== undefined && heldKeys.delete(key)) push(IN.keyUp, key);
+      if (key !== undefined) push(IN.keyUp, key, 0, 0, true);
     },
     releaseAll() {
       for (const id of [...this.fingers.keys()]) this.lift(id);
@@ -304,7 +306,7 @@
     control.addEventListener('pointerdown', (event) => {
       event.preventDefault();
       startSound();
-      if (event.pointerType !== 'mouse') useDevice('touch');
+      useDevice('touch');  // the touch screen's controls, whatever pointer pressed them
       if (messageShown) return;
       if (control.hasPointerCapture(event.pointerId)) {
         control.releasePointerCapture(event.pointerId);  // so a slide reaches the other control
@@ -339,7 +341,10 @@
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
   document.getElementById('help').addEventListener('click', (event) => {
     startSound();
-    pressHelp();
+    // A click from Enter on the focused button has no pointer: the device in use stays.
+    const byTouch = event.pointerType ? event.pointerType !== 'mouse' : device === 'touch';
+    if (byTouch) useDevice('touch');
+    pressHelp(byTouch);
     event.currentTarget.blur();  // keys go on to the game, not to the button
   });
 
@@ -724,6 +729,8 @@
 
   layOut();
   showWords();
+  // The program's help shows the touch screen's controls from the start, as the line does.
+  if (device === 'touch') push(IN.touchScreen, 0, 0, 0, true);
   window.Module = {
     arguments: addressOptions(),
     print: (text) => console.log(text),

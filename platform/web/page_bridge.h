@@ -21,8 +21,9 @@ int sorvane_page_wants_less_motion();
 // the explosion flashes less.
 void sorvane_page_game_options(const char* language, int reducedFlashing);
 
-// The next input the page queued, as kind, key, x, y (x and y in canvas pixels); 0 when none.
-int sorvane_page_next_input(int32_t* fourInts);
+// The next input the page queued, as kind, key, x, y (x and y in canvas pixels) and whether a
+// touch sent it (page_input.h); 0 when none.
+int sorvane_page_next_input(int32_t* fiveInts);
 // Yields to the browser until input is queued, the page's state changes, or timeoutMs pass.
 void sorvane_page_wait_input(int timeoutMs);
 // 1 when the tab is hidden or the page has lost focus.

@@ -46,7 +46,8 @@ std::optional<RawInput> ReadPageInput(const Placement& placement, int32_t kind, 
     case PageInput::kPadAxis:
     case PageInput::kPadRemoved:
     case PageInput::kShellKey:
-      break;  // the pads' events and the shell's keys, read apart
+    case PageInput::kTouchScreen:
+      break;  // the pads' events, the shell's keys and the device, read apart
   }
   return std::nullopt;
 }

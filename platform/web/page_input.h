@@ -11,7 +11,11 @@
 
 namespace sorvane {
 
-// The codes by which page.js queues input: kind, then the key or the canvas position.
+// A record page.js queues: kind, key, x, y, then 1 when a touch sent it (a tap, the controls on
+// screen, a button of the page's tapped), else 0.
+constexpr int kPageRecordInts = 5;
+
+// The record's kind, then what its key and canvas position hold.
 enum class PageInput : int32_t {
   kKeyDown = 1,  // key: the shared key code (key_bindings.h); x: 1 for an auto-repeat
   kKeyUp = 2,
@@ -20,11 +24,12 @@ enum class PageInput : int32_t {
   kMenuUp = 5,
   kMenuDown = 6,
   kMenuChoose = 7,
-  kPadButton = 8,    // key: the pad's index; x: 0 left, 1 right, 2 up, 3 down, 4 south, 5 back;
-                     // y: down
-  kPadAxis = 9,      // key: the pad's index; x: 0 left stick across, 1 down; y: -32768..32767
-  kPadRemoved = 10,  // key: the pad's index
-  kShellKey = 11,    // key: 0 sound off/on, 1 volume down, 2 volume up, 3 pause
+  kPadButton = 8,     // key: the pad's index; x: 0 left, 1 right, 2 up, 3 down, 4 south, 5 back;
+                      // y: down
+  kPadAxis = 9,       // key: the pad's index; x: 0 left stick across, 1 down; y: -32768..32767
+  kPadRemoved = 10,   // key: the pad's index
+  kShellKey = 11,     // key: 0 sound off/on, 1 volume down, 2 volume up, 3 pause
+  kTouchScreen = 12,  // from a touch: a page on a touch screen says so as it starts
 };
 
 // The input a queued page record carries, with canvas pixels mapped to logical ones; none for

@@ -74,17 +74,27 @@ bool WebPort::TakePageInput(PortEvents& to) {
     to.Window(away ? WindowEvent::kFocusLost : WindowEvent::kFocusGained);
     any = true;
   }
-  std::array<int32_t, 4> record{};
+  std::array<int32_t, kPageRecordInts> record{};
   while (sorvane_page_next_input(record.data()) != 0) {
     any = true;
+    const bool touch = record[4] != 0;
     if (const std::optional<ShellKey> key = ReadPageShellKey(record[0], record[1])) {
+      if (touch) {
+        to.Touch(std::nullopt);  // the help or pause button, tapped
+      }
       to.ShellKeyPressed(*key);
     } else if (const std::optional<PadEvent> pad =
                    ReadPagePadEvent(record[0], record[1], record[2], record[3])) {
       to.Pad(*pad);
     } else if (const std::optional<RawInput> input =
                    ReadPageInput(placement_, record[0], record[1], record[2], record[3])) {
-      to.Input(*input);
+      if (touch) {
+        to.Touch(*input);
+      } else {
+        to.Input(*input);
+      }
+    } else if (touch) {
+      to.Touch(std::nullopt);  // no game input: the touch screen is the device in use
     }
   }
   return any;

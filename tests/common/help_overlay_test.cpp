@@ -189,7 +189,7 @@ TEST(HelpOverlay, TheControlsShownAreTheKeysInForceForTheDeviceInUse) {
   overlay.SetDevice(InputDevice::kPad);
   EXPECT_NE(overlay.ControlLines()[0].find("D-pad"), std::string::npos);
   overlay.SetDevice(InputDevice::kTouch);
-  EXPECT_NE(overlay.ControlLines()[0].find("On-screen"), std::string::npos);
+  EXPECT_NE(overlay.ControlLines()[0].find("walk left, walk right, jump"), std::string::npos);
 }
 
 TEST(HelpOverlay, TheFirstStartFormGoesAtAnyKeyClickOrTapAndChangesNothing) {

@@ -484,6 +484,104 @@ TEST_F(HelpThroughTheShell, DuringARunNothingIsAskedToWatch) {
   EXPECT_EQ(asks, 0);
 }
 
+// The help's lines of controls as the screen shows them: how far each line's ink reaches (the
+// block renderer draws 6 pixels a byte).
+class ControlsOnTheScreen : public HelpThroughTheShell {
+ protected:
+  static std::function<void(PortEvents&)> Touched(std::optional<RawInput> input) {
+    return [input](PortEvents& to) { to.Touch(input); };
+  }
+  static RawInput TouchKey(RawInput::Kind kind, int key) {
+    RawInput input;
+    input.kind = kind;
+    input.key = key;
+    return input;
+  }
+  std::vector<int> LineWidths() const {
+    std::vector<int> widths;
+    for (int line = 0; line < 2; ++line) {
+      const int top = OverlayLayout::kControlsTop + line * OverlayLayout::kRowHeight;
+      int right = OverlayLayout::kLabelLeft;
+      for (int y = top; y < top + OverlayLayout::kRowHeight; ++y) {
+        for (int x = OverlayLayout::kLabelLeft; x < kClientWidth; ++x) {
+          if (ScreenAt(x, y) == 0xC0C0C0) {
+            right = std::max(right, x + 1);
+          }
+        }
+      }
+      widths.push_back(right - OverlayLayout::kLabelLeft);
+    }
+    return widths;
+  }
+  static std::vector<int> WidthsOf(OverlayText first, OverlayText second) {
+    return {6 * static_cast<int>(Text(Language::kEnglish, first).size()),
+            6 * static_cast<int>(Text(Language::kEnglish, second).size())};
+  }
+  void OpenInEnglish() {
+    port.Send(Key(ShellKey::kHelp));
+    OnRow(OverlayText::kLanguage, Raw(RawInput::Kind::kMenuChoose));
+    Pumped();
+    ASSERT_EQ(shell.Overlays().InForce().language, Language::kEnglish);
+  }
+};
+
+TEST_F(ControlsOnTheScreen, ATouchShowsTheTouchScreensControlsAndAKeyAfterItTheKeyboards) {
+  OpenInEnglish();
+  const std::vector<int> keyboard = LineWidths();
+  ASSERT_EQ(keyboard[1],
+            6 * static_cast<int>(Text(Language::kEnglish, OverlayText::kKeysShell).size()));
+
+  // A tap on a button of the page's that is no game input: the help stays, its lines change.
+  port.Send(Touched(std::nullopt));
+  Pumped();
+  EXPECT_TRUE(shell.Overlays().HelpOpen());
+  EXPECT_EQ(LineWidths(), WidthsOf(OverlayText::kTouchLine, OverlayText::kTouchShell));
+
+  port.Send(Down('X'));  // a key that moves nothing in the help
+  Pumped();
+  EXPECT_EQ(LineWidths(), keyboard);
+
+  // A tap on the help's panel outside the rows, then a tap with the pad's lines up.
+  port.Send(Touched(RawInput{RawInput::Kind::kMouseDown, 0, {20, 10}, 0}));
+  Pumped();
+  EXPECT_TRUE(shell.Overlays().HelpOpen());
+  EXPECT_EQ(LineWidths(), WidthsOf(OverlayText::kTouchLine, OverlayText::kTouchShell));
+  port.Send([](PortEvents& to) {
+    PadEvent press;
+    press.kind = PadEvent::Kind::kButton;
+    press.button = PadEvent::Button::kDpadLeft;
+    press.down = false;
+    to.Pad(press);
+  });
+  Pumped();
+  EXPECT_EQ(LineWidths(), WidthsOf(OverlayText::kPadLine, OverlayText::kPadShell));
+  port.Send(Touched(TouchKey(RawInput::Kind::kKeyUp, kVkRight)));
+  Pumped();
+  EXPECT_EQ(LineWidths(), WidthsOf(OverlayText::kTouchLine, OverlayText::kTouchShell));
+}
+
+TEST_F(ControlsOnTheScreen, TheControlsOnScreenWalkAndJumpWhateverKeysAreBound) {
+  OpenInEnglish();
+  OnRow(OverlayText::kKeyPreset, Raw(RawInput::Kind::kMenuChoose));
+  port.Send(Key(ShellKey::kHelp));
+  Pumped();
+  ASSERT_EQ(shell.Overlays().InForce().keys, WasdKeys());
+  ASSERT_FALSE(shell.Overlays().HelpOpen());
+
+  port.Send(Touched(TouchKey(RawInput::Kind::kKeyDown, kVkLeft)));
+  port.Send(Down(kVkLeft));  // the keyboard's arrow: not bound now
+  port.Send(Touched(TouchKey(RawInput::Kind::kKeyDown, kVkSpace)));
+  port.Send(Touched(TouchKey(RawInput::Kind::kKeyUp, kVkLeft)));
+  const std::vector<FormEvent> got = Pumped();
+  ASSERT_EQ(got.size(), 3U);
+  EXPECT_EQ(got[0].kind, FormEvent::Kind::kKeyDown);
+  EXPECT_EQ(got[0].key, kVkLeft);
+  EXPECT_EQ(got[1].kind, FormEvent::Kind::kKeyDown);
+  EXPECT_EQ(got[1].key, kVkSpace);
+  EXPECT_EQ(got[2].kind, FormEvent::Kind::kKeyUp);
+  EXPECT_EQ(got[2].key, kVkLeft);
+}
+
 TEST(SoundSign, AStartWithTheSoundOffSaysSoOnceForASecond) {
   for (const bool muted : {true, false}) {
     HeadlessPort port;

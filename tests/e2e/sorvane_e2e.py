@@ -682,8 +682,10 @@ def report_status(game, status, expected=0, what="the exit"):
 PAUSE_SIGN = (128, 89, 60, 22)
 # The sound sign's box, near the playfield's top (platform/common/overlay_drawing.cpp).
 SOUND_SIGN = (103, 20, 110, 22)
-# The help and options overlay's panel (platform/common/help_overlay.h).
+# The help and options overlay's panel, and the two lines of controls for the device in use
+# (platform/common/help_overlay.h).
 HELP_PANEL = (4, 4, 414, 209)
+HELP_CONTROLS = (12, 22, 398, 26)
 
 
 def help_shown(shot):
@@ -692,6 +694,12 @@ def help_shown(shot):
     rim = [(x, y) for x in range(left, left + width) for y in (top, top + height - 1)]
     return (all(shot.pixel(x, y) == WHITE for x, y in rim)
             and shot.pixel(left + 200, top + 2) == (0, 0, 0))
+
+
+def help_controls(shot):
+    """The help's lines of controls as sampled, to tell one device's lines from another's."""
+    left, top, width, height = HELP_CONTROLS
+    return [shot.pixel(x, y) for y in range(top, top + height) for x in range(left, left + width)]
 
 
 def sign_shown(shot, box=PAUSE_SIGN):

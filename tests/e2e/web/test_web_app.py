@@ -212,6 +212,27 @@ class WebApp(unittest.TestCase):
             page.key("key", "Down")
             wait_until(page, f"{line}.startsWith('← → walk')", "no keyboard controls")
 
+    def test_the_help_opened_by_a_tap_shows_the_touch_screens_controls(self):
+        def lines_after(act, unlike=None):
+            act()
+            shot, shown = page.wait_for(lambda s: e2e.help_shown(s) and (
+                unlike is None or e2e.help_controls(s) != unlike), timeout=5.0)
+            self.assertTrue(shown, "the help's lines did not change")
+            return e2e.help_controls(shot)
+
+        def tap(centre):
+            page.touch("touchStart", {1: centre})
+            page.touch("touchEnd", {})
+
+        with self.phone(844, 390) as page:
+            touch = lines_after(lambda: tap(page.element_centre("help")))
+            keyboard = lines_after(lambda: page.key("key", "Down"), unlike=touch)
+            # A tap on the panel above the rows changes nothing but the device.
+            again = lines_after(lambda: tap(page.to_page(20, 10)), unlike=keyboard)
+            self.assertEqual(again, touch, "a tap shows other lines than the help's button")
+            ink = {colour for colour in touch if colour != (0, 0, 0)}
+            self.assertTrue(ink, "no lines of controls")
+
     def test_a_slow_line_shows_the_loading_sign_until_the_first_frame(self):
         sign = "(() => { const s = document.getElementById('loading');"\
                " return [s.hidden, s.textContent]; })()"
