@@ -98,13 +98,21 @@ void AddChangedBoxes(std::vector<Rect>& list, std::span<const Rect> boxes, size_
 // after the window's picture was lost).
 void KeepShown(const OutputFrame& next, std::span<const Rect> areas, OutputFrame& shown);
 
-// An output frame kept in step with a form: composed again only when the form's signature or
-// the pause changed, and then only where it can differ (RecomposeOutputFrame). One per form.
+// An output frame kept in step with a form, with the outline laid over it: composed again only
+// when the form's signature or the pause changed, and then only where it can differ
+// (RecomposeOutputFrame). One per form.
 class OutputComposer {
  public:
   // Brings the frame up to form, as now (its signature) describes it. Returns boxes holding
   // every pixel that may differ from the frame before; none when nothing was composed.
   std::vector<Rect> Update(Form1& form, bool paused, const FormSignature& now);
+  // Lays outline, or none, over the composed pixels until it is laid again.
+  void LayOutline(const std::optional<OutlineBlock>& outline) {
+    frame_.outlines.clear();
+    if (outline) {
+      frame_.outlines.push_back(*outline);
+    }
+  }
   const OutputFrame& Frame() const { return frame_; }
   // How many times the frame was composed.
   int Compositions() const { return compositions_; }

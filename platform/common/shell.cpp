@@ -459,14 +459,13 @@ void Shell::Repaint() {
   }
   // The form, with the signs over it (the pause sign while a run holds), as the output frame.
   std::vector<Rect> changed = composer_.Update(*form_, paused_, signature);
+  // The ghost draws no pixel of the frame: it goes with the composer's, and the painter finds
+  // where it was and is by its outlines.
+  composer_.LayOutline(figure);
   const OutputFrame* frame = &composer_.Frame();
-  if (overlaid || figure) {
-    // The ghost, the help and the sound sign lie over a copy: the composer's frame stays the
-    // form's. Where the ghost was and is, the painter finds by its outlines.
+  if (overlaid) {
+    // The help and the sound sign lie over a copy: the composer's frame stays the form's.
     overlaid_ = composer_.Frame();
-    if (figure) {
-      overlaid_->outlines.push_back(*figure);
-    }
     overlays_.Draw(*overlaid_, now);
     frame = &*overlaid_;
   } else {

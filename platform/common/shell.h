@@ -178,7 +178,7 @@ class Shell final : public Platform, private PortEvents {
   int shownOverlayChanges_ = 0;
   bool shownOverlays_ = false;
   bool firstStartHelp_ = false;  // the first start's help is up, and the file not yet written
-  // The frame with the overlays or the ghost over it, held only while they show.
+  // The frame with the help or the sound sign over it, held only while they show.
   std::optional<OutputFrame> overlaid_;
   std::function<std::optional<OutlineBlock>(int)> runFigure_;
   int runRefreshes_ = 0;                     // of the run on, or of the last one
