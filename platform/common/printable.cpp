@@ -2,6 +2,7 @@
 // byte by byte, so no escape sequence, line break or stray 8-bit control reaches a terminal.
 #include "platform/common/printable.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -74,6 +75,12 @@ std::string Printable(std::string_view text) {
     text.remove_prefix(length);
   }
   return shown;
+}
+
+std::string OneLine(std::string text) {
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  return text;
 }
 
 }  // namespace sorvane

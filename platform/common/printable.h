@@ -12,4 +12,8 @@ namespace sorvane {
 // shows outside text shows it through this.
 std::string Printable(std::string_view text);
 
+// text with its line breaks as spaces, so that a message box's text written to stderr instead
+// stays on one line.
+std::string OneLine(std::string text);
+
 }  // namespace sorvane

@@ -122,13 +122,6 @@ std::optional<Size> X11SizeOf(SDL_Window* window) {
   return X11WindowSize(info.info.x11.display, info.info.x11.window);
 }
 
-// Line breaks would split the one stderr line a failed message box leaves behind.
-std::string OneLine(std::string text) {
-  std::replace_if(
-      text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-  return text;
-}
-
 // A termination signal reaches SDL's queue as SDL_QUIT; the rest stays queued for later.
 bool TerminationAsked() {
   SDL_PumpEvents();

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "platform/common/printable.h"
 #include "platform/win32/waveout_cue_backend.h"
 #include "platform/win32/wide_text.h"
 
@@ -29,13 +30,6 @@ constexpr GUID kHidInterfaceClass = {
 
 // The 32-bit layout of a DIB section: 0x00RRGGBB, blue in the lowest byte.
 constexpr PixelLayout kDibLayout{16, 8, 0, 0};
-
-// Line breaks would split the one stderr line a failed message box leaves behind.
-std::string OneLine(std::string text) {
-  std::replace_if(
-      text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-  return text;
-}
 
 std::optional<std::string> EnvironmentValue(const wchar_t* name) {
   std::wstring value(256, L'\0');
