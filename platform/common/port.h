@@ -32,6 +32,14 @@ enum class WindowEvent {
   kPictureLost,  // size, density or surface changed, or an uncovered part cannot be sent again
 };
 
+// A replay the player handed the window read already (a file the page opened, a shared link's
+// bytes), as the store reads a file: at most the replay's bound of bytes, whole when that was all
+// of it. name is what the player knows it by, for the message about it.
+struct OfferedReplay {
+  StoredFile file;
+  std::string name;
+};
+
 // What a port hands over while it waits; the shell implements it. Calls come in arrival order.
 class PortEvents {
  public:
@@ -55,6 +63,8 @@ class PortEvents {
   virtual void Window(WindowEvent event) = 0;
   // A file dropped on the window, named as the system names it: a replay for the shell to play.
   virtual void FileDropped(const std::filesystem::path& file) = 0;
+  // A replay handed to the window read already: played as a dropped file is.
+  virtual void ReplayOffered(OfferedReplay offered) = 0;
 };
 
 // The pixels of the window as the shell paints them: the frame at placement, text at its scale.

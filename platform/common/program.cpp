@@ -96,7 +96,9 @@ int PlayUntilClosed(Shell& shell, MediaSoundCues& sound, SettingsKeeper& setting
     const std::filesystem::path file = ask.file.value_or(shell.DataDir() / kBestReplayFileName);
     const std::u8string name = file.u8string();
     const ReplayToWatch read =
-        ReadReplayToWatch(shell.Scores(), file, std::string(name.begin(), name.end()));
+        ask.offered
+            ? ReplayToWatchOf(ask.offered->file, ask.offered->name)
+            : ReadReplayToWatch(shell.Scores(), file, std::string(name.begin(), name.end()));
     if (!read.replay) {
       // The line --replay gives, and the same box; asked from the help, its line says so.
       std::fprintf(stderr, "%s\n", read.message.c_str());

@@ -225,7 +225,10 @@ int VerifyReplayFile(ScoreStore& store, const std::filesystem::path& file,
 
 ReplayToWatch ReadReplayToWatch(ScoreStore& store, const std::filesystem::path& file,
                                 const std::string& name) {
-  const StoredFile stored = store.Read(file, kReplayMaxBytes);
+  return ReplayToWatchOf(store.Read(file, kReplayMaxBytes), name);
+}
+
+ReplayToWatch ReplayToWatchOf(const StoredFile& stored, const std::string& name) {
   const ReplayVerdict verdict = CheckStoredReplay(stored);
   ReplayToWatch watch;
   watch.status = verdict.status;

@@ -108,5 +108,7 @@ struct ReplayToWatch {
 };
 ReplayToWatch ReadReplayToWatch(ScoreStore& store, const std::filesystem::path& file,
                                 const std::string& name);
+// The same for a file read already (one the player handed the window, a shared link's bytes).
+ReplayToWatch ReplayToWatchOf(const StoredFile& stored, const std::string& name);
 
 }  // namespace sorvane

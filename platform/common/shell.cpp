@@ -323,7 +323,7 @@ void Shell::ShellKeyPressed(ShellKey key) {
   if (key == ShellKey::kWatchBest) {
     // Played from the idle wait, where no handler of the game is running; not under the help.
     if (watch_ && !RunActive() && !overlays_.HelpOpen()) {
-      watchAsked_ = WatchAsk{WatchAsk::From::kKey, std::nullopt};
+      watchAsked_ = WatchAsk{WatchAsk::From::kKey, std::nullopt, std::nullopt};
     }
     return;
   }
@@ -343,7 +343,7 @@ void Shell::Apply(const OverlayOutcome& outcome) {
     if (RunActive()) {
       overlays_.Say(OverlayText::kWatchFromTitle);
     } else if (watch_) {
-      watchAsked_ = WatchAsk{WatchAsk::From::kHelp, std::nullopt};
+      watchAsked_ = WatchAsk{WatchAsk::From::kHelp, std::nullopt, std::nullopt};
     }
   }
   if (outcome.changed) {
@@ -420,7 +420,15 @@ void Shell::FileDropped(const std::filesystem::path& file) {
     return;
   }
   CloseHelp();
-  watchAsked_ = WatchAsk{WatchAsk::From::kDrop, file};
+  watchAsked_ = WatchAsk{WatchAsk::From::kDrop, file, std::nullopt};
+}
+
+void Shell::ReplayOffered(OfferedReplay offered) {
+  if (!watch_ || RunActive() || watchAsked_) {
+    return;  // as a drop then
+  }
+  CloseHelp();
+  watchAsked_ = WatchAsk{WatchAsk::From::kDrop, std::nullopt, std::move(offered)};
 }
 
 void Shell::SayInHelp(OverlayText message) {

@@ -46,11 +46,13 @@ class ShownPicture {
 };
 
 // A replay the player asked to watch: the best run, by its key on the title or its row in the
-// help, or a file dropped on the window.
+// help, or a file dropped on the window (or handed to it read already: a file the page opened,
+// a shared link).
 struct WatchAsk {
   enum class From { kKey, kHelp, kDrop };
   From from = From::kKey;
   std::optional<std::filesystem::path> file;  // the dropped file; none for the best run
+  std::optional<OfferedReplay> offered;       // the replay handed over read, in a file's place
 };
 
 class Shell final : public Platform, private PortEvents {
@@ -142,6 +144,7 @@ class Shell final : public Platform, private PortEvents {
   void FullscreenKeyPressed() override;
   void Window(WindowEvent event) override;
   void FileDropped(const std::filesystem::path& file) override;
+  void ReplayOffered(OfferedReplay offered) override;
 
   // Applies and keeps what the player changed in the overlay, and shows it.
   void Apply(const OverlayOutcome& outcome);

@@ -378,5 +378,74 @@ TEST(RunReplays, AReplayAskedForOnTheTitlePlaysThere) {
   }
 }
 
+// A replay handed to the window from outside (a file opened, a shared link) plays on the title as
+// the kept best does, and the title comes back; one that is no genuine replay gets its one line
+// in a box naming it. Neither changes the score file or the kept best.
+TEST(RunReplays, AReplayHandedToTheWindowPlaysOrSaysWhyNot) {
+  const std::vector<RecordedRun> runs = RecordGolden("cold_deaths");
+  ASSERT_EQ(runs.size(), 2U);
+  const std::string genuine = FormatRunReplay(runs.back().replay);
+  const auto file = [](std::string bytes, bool whole = true, bool readable = true) {
+    StoredFile stored;
+    stored.kind = StoredFile::Kind::kRegular;
+    stored.bytes = std::move(bytes);
+    stored.whole = whole;
+    stored.readable = readable;
+    return stored;
+  };
+  std::string changed = genuine;
+  changed.replace(changed.find("distance 687"), 12, "distance 688");
+  struct Case {
+    const char* what = nullptr;
+    StoredFile offered;
+    const char* message = nullptr;  // none: it plays
+  };
+  const Case cases[] = {
+      {"genuine", file(genuine), nullptr},
+      {"truncated", file(genuine.substr(0, genuine.size() / 2)), "a truncated file"},
+      {"empty", file(""), "link: not a replay"},
+      {"a claim it does not reach", file(changed), "link: does not match: the run reaches 687 m"},
+      {"over the bound", file(genuine, false), "larger than a replay can be"},
+      {"unreadable", file(genuine, true, false), "the file cannot be read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::HeadlessPort port;
+    const std::filesystem::path best = port.Folder() / kBestReplayFileName;
+    const std::string kept = FormatRunReplay(runs.front().replay);
+    testing::WriteBytes(best, kept);
+    Shell shell(port, ShellSettings{});
+    SettingsKeeper settingsFile(port.scores, std::nullopt);
+    const std::unique_ptr<MediaSoundCues> sound = port.OpenSound();
+    std::vector<uint32_t> title;
+    std::string score;
+    size_t sentAtTitle = 0;
+    port.onWait = [&] {
+      if (title.empty()) {
+        title = port.pixels;
+        score = testing::ReadBytes(port.Folder() / "sorvane.ini");
+        sentAtTitle = port.sent.size();
+        port.Send([&c](PortEvents& to) { to.ReplayOffered({c.offered, "shared link"}); });
+      }
+    };
+    port.At(3'600'000, testing::Close());
+    EXPECT_EQ(PlayUntilClosed(shell, *sound, settingsFile, ShellSettings{}), 0);
+    ASSERT_FALSE(title.empty());
+    EXPECT_TRUE(port.pixels == title) << "the title differs afterwards";
+    EXPECT_EQ(testing::ReadBytes(port.Folder() / "sorvane.ini"), score);
+    EXPECT_EQ(testing::ReadBytes(best), kept);
+    if (c.message == nullptr) {
+      EXPECT_GT(port.sent.size() - sentAtTitle, runs.back().shown.size() / 2);
+      EXPECT_TRUE(port.MessageBoxes().empty());
+    } else {
+      EXPECT_LT(port.sent.size() - sentAtTitle, 10U);
+      ASSERT_EQ(port.MessageBoxes().size(), 1U);
+      const std::string& text = port.MessageBoxes()[0].first;
+      EXPECT_EQ(text.rfind("sorvane: shared link: ", 0), 0U) << text;
+      EXPECT_NE(text.find(c.message), std::string::npos) << text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sorvane::sim
