@@ -27,6 +27,15 @@ mergeInto(LibraryManager.library, {
   },
   sorvane_page_away: function() { return sorvanePage.away() ? 1 : 0; },
   sorvane_page_resized: function() { return sorvanePage.takeResized() ? 1 : 0; },
+  sorvane_page_offer_size: function() { return sorvanePage.offerSize(); },
+  sorvane_page_offer_take: function(bytes, length, name, nameLength) {
+    var offered = sorvanePage.takeOffer();
+    if (!offered) return -1;
+    HEAPU8.set(offered.bytes.subarray(0, length), bytes);
+    stringToUTF8(offered.name, name, nameLength);
+    if (!offered.readable) return -1;
+    return offered.whole ? 1 : 0;
+  },
   sorvane_page_message: function(text, caption) {
     sorvanePage.message(UTF8ToString(text), UTF8ToString(caption));
   },

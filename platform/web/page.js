@@ -1,6 +1,7 @@
 // The page around the program: canvas and scale, the input queue (keys, mouse, touch controls,
 // pads), holding while away, the message box, canvas text, Web Audio cues, the best distance
-// kept across visits, and the page's own words in the game's language.
+// kept across visits, the best run's replay shared as a link, saved and opened, and the page's
+// own words in the game's language.
 'use strict';
 
 (function () {
@@ -9,8 +10,8 @@
   const IN = { keyDown: 1, keyUp: 2, mouseMove: 3, mouseDown: 4, menuUp: 5, menuDown: 6,
                menuChoose: 7, padButton: 8, padAxis: 9, padRemoved: 10, shellKey: 11,
                touchScreen: 12 };
-  // The shell's keys (ShellKey): sound off/on, volume down, volume up, pause.
-  const SHELL = { mute: 0, volumeDown: 1, volumeUp: 2, pause: 3 };
+  // The shell's keys (ShellKey): sound off/on, volume down, volume up, pause, the best run.
+  const SHELL = { mute: 0, volumeDown: 1, volumeUp: 2, pause: 3, watchBest: 4 };
   const FONT_STACK = '"IPAPGothic", "IPA Pゴシック", "Hiragino Kaku Gothic ProN", ' +
       '"Hiragino Sans", "Yu Gothic", "Meiryo", "MS PGothic", "Noto Sans CJK JP", ' +
       '"Noto Sans JP", sans-serif';
@@ -28,6 +29,10 @@
       walkLeft: '左へ歩く', walkRight: '右へ歩く', jump: 'ジャンプ', pause: '一時停止',
       credits: 'Sorvane — Sorvane の開発者による自由なソフトウェア。', licence: 'ライセンス (MIT)',
       noWasm: 'このブラウザは WebAssembly を動かせません。', stopped: 'ゲームが止まりました: ',
+      share: 'この走りを共有', save: 'リプレイを保存', open: 'リプレイを開く',
+      shareLink: '共有リンク', linkName: '共有リンク',
+      linkCopied: 'リンクをコピーしました。', copyLink: 'このリンクをコピーしてください:',
+      noBest: '最高記録の走りはまだありません。',
     },
     en: {
       loading: 'Loading…', help: 'Help (F1)', fullscreen: 'Fullscreen (F)',
@@ -40,6 +45,10 @@
       walkLeft: 'Walk left', walkRight: 'Walk right', jump: 'Jump', pause: 'Pause',
       credits: 'Sorvane — free software by the Sorvane developers.', licence: 'Licence (MIT)',
       noWasm: 'This browser cannot run WebAssembly.', stopped: 'The game stopped: ',
+      share: 'Share this run', save: 'Save replay', open: 'Open replay',
+      shareLink: 'Link to share', linkName: 'shared link',
+      linkCopied: 'Link copied.', copyLink: 'Copy this link:',
+      noBest: 'No best run is kept yet.',
     },
   };
   const addressLanguage = new URLSearchParams(window.location.search).get('lang');
@@ -56,6 +65,7 @@
   const context = canvas.getContext('2d');
   const soundNote = document.getElementById('sound-note');
   const overlay = document.getElementById('message');
+  const shareLink = document.getElementById('share-link');
 
   let picture = null;  // the program's RGBA picture as an ImageData over its memory
   const queue = [];
@@ -162,6 +172,9 @@
       case '-': return SHELL.volumeDown;
       case '+': case '=': return SHELL.volumeUp;
       case 'Escape': return SHELL.pause;
+      // Plain R only: with Ctrl or the command key it is the browser's reload.
+      case 'r': case 'R':
+        return event.ctrlKey || event.metaKey || event.altKey ? null : SHELL.watchBest;
       default: return null;
     }
   }
@@ -193,6 +206,7 @@
   }
 
   window.addEventListener('keydown', (event) => {
+    if (event.target === shareLink) return;  // the link's own field selects and copies
     startSound();
     useDevice('keyboard');
     if (messageShown) {
@@ -557,6 +571,186 @@
     }
   }
 
+  // ---- the best run's replay: shared as a link, saved, opened --------------------------------
+
+  // The replay format's bound (kReplayMaxBytes in run_replay.h): beyond it nothing is a replay.
+  const REPLAY_MOST_BYTES = 1 << 20;
+  const BEST_REPLAY = 'best.replay';
+  // A link holds the replay's bytes after this in its fragment, which no browser sends to a
+  // server: gzip where the browser compresses, the bytes as they are elsewhere, in base64url.
+  const LINK_FIELD = '#replay=';
+  // What a link may hold at most: the bound's bytes in base64, and a character more.
+  const LINK_MOST_CHARACTERS = Math.ceil(REPLAY_MOST_BYTES * 4 / 3) + 1;
+  const replayNote = document.getElementById('replay-note');
+  const openFile = document.getElementById('open-file');
+  let offered = null;  // {bytes, whole, readable, name}: a replay waiting for the program
+
+  function say(text) {
+    replayNote.textContent = text;
+    replayNote.hidden = !text;
+  }
+
+  function bytesOf(text) {
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 0xFF;
+    return bytes;
+  }
+
+  function joined(parts, size) {
+    const bytes = new Uint8Array(size);
+    let at = 0;
+    for (const part of parts) {
+      bytes.set(part.subarray(0, size - at), at);
+      at += Math.min(part.length, size - at);
+    }
+    return bytes;
+  }
+
+  function base64url(bytes) {
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 8192) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+    }
+    return btoa(text).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+
+  // The bytes of base64url text, up to its first character outside the alphabet: a link cut or
+  // spoilt there reads as a shorter one, whose fault the game names.
+  const BASE64URL = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_';
+  function fromBase64url(text) {
+    const bytes = new Uint8Array(Math.floor(text.length * 3 / 4));
+    let size = 0, bits = 0, held = 0;
+    for (let i = 0; i < text.length; ++i) {
+      const value = BASE64URL.indexOf(text[i]);
+      if (value < 0) break;
+      bits = ((bits << 6) | value) & 0xFFFF;
+      held += 6;
+      if (held >= 8) {
+        held -= 8;
+        bytes[size++] = (bits >> held) & 0xFF;
+      }
+    }
+    return bytes.subarray(0, size);
+  }
+
+  async function packed(bytes) {
+    if (typeof CompressionStream !== 'function') return bytes;
+    try {
+      const stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream('gzip'));
+      return new Uint8Array(await new Response(stream).arrayBuffer());
+    } catch (error) {
+      return bytes;
+    }
+  }
+
+  // A link's bytes unpacked, read no further than the bound and a byte (so a link that unpacks
+  // to more is known as too large, however much more), and whether the stream was damaged: then
+  // they are what it gave before the damage. Bytes that are not gzip's (a replay's own first
+  // line) are as they are.
+  async function unpacked(bytes) {
+    if (bytes.length < 2 || bytes[0] !== 0x1F || bytes[1] !== 0x8B ||
+        typeof DecompressionStream !== 'function') {
+      return { bytes, damaged: false };
+    }
+    const parts = [];
+    let size = 0;
+    let reader = null;
+    let damaged = false;
+    try {
+      reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip')).getReader();
+      while (size <= REPLAY_MOST_BYTES) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        parts.push(value);
+        size += value.length;
+      }
+    } catch (error) {
+      damaged = true;
+    }
+    if (reader) reader.cancel().catch(() => {});
+    return { bytes: joined(parts, Math.min(size, REPLAY_MOST_BYTES + 1)), damaged };
+  }
+
+  // The program takes it when it is next on the title (library_sorvane.js).
+  function offer(bytes, whole, readable, name) {
+    offered = { bytes: bytes.subarray(0, REPLAY_MOST_BYTES),
+                whole: whole && bytes.length <= REPLAY_MOST_BYTES, readable, name };
+    wake();
+  }
+
+  // A link's replay is taken once and its fragment dropped from the address, so that a reload
+  // or the language chooser does not play it again.
+  async function takeLink() {
+    const fragment = window.location.hash;
+    if (!fragment.startsWith(LINK_FIELD)) return;
+    history.replaceState(null, '', window.location.pathname + window.location.search);
+    const text = fragment.slice(LINK_FIELD.length, LINK_FIELD.length + LINK_MOST_CHARACTERS);
+    const { bytes, damaged } = await unpacked(fromBase64url(text));
+    // A stream damaged before it gave anything is a link the game cannot read; one damaged
+    // later gives its first part, whose fault the game names (a cut link is a truncated file).
+    offer(bytes, fragment.length - LINK_FIELD.length < LINK_MOST_CHARACTERS,
+          !(damaged && bytes.length === 0), words().linkName);
+  }
+  window.addEventListener('hashchange', () => { takeLink(); });
+
+  function keptBest() {
+    const text = readItem(BEST_REPLAY);
+    if (text === null) say(words().noBest);
+    return text === null ? null : bytesOf(text);
+  }
+
+  // The link goes to the clipboard where the browser lets the page write it, and shows in its
+  // field either way, to be copied from there.
+  async function shareBest() {
+    const best = keptBest();
+    if (!best) return;
+    const link = window.location.origin + window.location.pathname + window.location.search +
+        LINK_FIELD + base64url(await packed(best));
+    shareLink.value = link;
+    shareLink.hidden = false;
+    try {
+      await navigator.clipboard.writeText(link);
+      say(words().linkCopied);
+    } catch (error) {
+      say(words().copyLink);
+      shareLink.focus();
+      shareLink.select();
+    }
+  }
+
+  function saveBest() {
+    const best = keptBest();
+    if (!best) return;
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([best], { type: 'application/octet-stream' }));
+    link.download = 'sorvane-best.replay';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  }
+
+  openFile.addEventListener('change', () => {
+    const file = openFile.files && openFile.files[0];
+    if (!file) return;
+    const part = file.slice(0, REPLAY_MOST_BYTES);
+    openFile.value = '';  // the same file may be chosen again
+    say('');
+    part.arrayBuffer().then(
+        (buffer) => offer(new Uint8Array(buffer), file.size <= REPLAY_MOST_BYTES, true, file.name),
+        () => offer(new Uint8Array(0), true, false, file.name));
+  });
+  // The buttons let go of the focus, so that keys go on to the game.
+  for (const [id, act] of [['share', shareBest], ['save', saveBest],
+                           ['open', () => openFile.click()]]) {
+    document.getElementById(id).addEventListener('click', (event) => {
+      startSound();
+      event.currentTarget.blur();
+      say('');
+      act();
+    });
+  }
+
   // ---- what the program calls (library_sorvane.js) -------------------------------------------
 
   const page = {
@@ -615,7 +809,7 @@
       waiter = { wakeUp, timer: setTimeout(() => { waiter = null; wakeUp(); }, timeoutMs) };
       // Under a message box the program waits for the box alone: input and a new size wait
       // until it closes, or each wait would return at once and starve the page.
-      if (!messageShown && (queue.length > 0 || resized)) wake();
+      if (!messageShown && (queue.length > 0 || resized || offered)) wake();
     },
     away() { return hidden || blurred; },
     takeResized() { const was = resized; resized = false; return was; },
@@ -627,6 +821,8 @@
       document.getElementById('message-ok').focus();
     },
     messageOpen() { return messageShown; },
+    offerSize() { return offered ? offered.bytes.length : -1; },
+    takeOffer() { const taken = offered; offered = null; return taken; },
     // The line's box is the font's, made deeper where a glyph reaches below it (the font's
     // reported descent can be shallower than its own "g"), so descenders are drawn whole; the
     // next line still starts one line height down.
@@ -744,6 +940,7 @@
     },
   };
   if (typeof WebAssembly !== 'object') fail(words().noWasm);
+  takeLink();
 
   // Every file of the site kept for offline play; a new build's worker replaces the old cache.
   // Registered once the game shows, so that its downloads never slow the first frame.

@@ -31,6 +31,14 @@ int sorvane_page_away();
 // 1 once the canvas's size or the device pixel ratio changed since the last call.
 int sorvane_page_resized();
 
+// A replay the player handed the page (a file opened, a shared link): its byte count (at most
+// the replay's bound), -1 when there is none. sorvane_page_offer_take copies up to length of its
+// bytes and its name (UTF-8, NUL-ended, cut to fit nameLength bytes) and lets it go; it returns
+// 1 when those are all of its bytes, 0 when it was larger than the bound, -1 when it could not
+// be read.
+int sorvane_page_offer_size();
+int sorvane_page_offer_take(uint8_t* bytes, int length, char* name, int nameLength);
+
 // Shows a modal box over the page; sorvane_page_message_open() is 1 until it is dismissed.
 void sorvane_page_message(const char* utf8Text, const char* utf8Caption);
 int sorvane_page_message_open();

@@ -102,6 +102,8 @@ std::optional<ShellKey> ReadPageShellKey(int32_t kind, int32_t key) {
       return ShellKey::kVolumeUp;
     case 3:
       return ShellKey::kPause;
+    case 4:
+      return ShellKey::kWatchBest;
     default:
       return std::nullopt;
   }

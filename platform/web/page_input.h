@@ -28,7 +28,8 @@ enum class PageInput : int32_t {
                       // y: down
   kPadAxis = 9,       // key: the pad's index; x: 0 left stick across, 1 down; y: -32768..32767
   kPadRemoved = 10,   // key: the pad's index
-  kShellKey = 11,     // key: 0 sound off/on, 1 volume down, 2 volume up, 3 pause
+  kShellKey = 11,     // key: 0 sound off/on, 1 volume down, 2 volume up, 3 pause, 4 the best
+                      // run (R)
   kTouchScreen = 12,  // from a touch: a page on a touch screen says so as it starts
 };
 

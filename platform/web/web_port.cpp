@@ -1,11 +1,13 @@
-// The web port's waits, input, canvas and message boxes.
+// The web port's waits, input (a replay the page was handed among it), canvas and message boxes.
 #include "platform/web/web_port.h"
 
 #include <emscripten.h>
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
+#include "platform/common/run_replay.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/page_input.h"
 #include "platform/web/web_audio_cues.h"
@@ -19,6 +21,8 @@ constexpr int kPollMs = 50;
 constexpr int kIdleRecheckMs = 1000;
 // The labels' font size in logical pixels.
 constexpr int kTextPixels = 12;
+// The longest name of an offered replay kept for its message, in UTF-8 bytes.
+constexpr size_t kOfferNameBytes = 256;
 // The canvas holds bytes R, G, B, A: as a little-endian uint32, red is the low byte.
 constexpr PixelLayout kCanvasLayout{0, 8, 16, 0xFF000000U};
 
@@ -74,6 +78,10 @@ bool WebPort::TakePageInput(PortEvents& to) {
     to.Window(away ? WindowEvent::kFocusLost : WindowEvent::kFocusGained);
     any = true;
   }
+  if (const int size = sorvane_page_offer_size(); size >= 0) {
+    TakeOfferedReplay(size, to);
+    any = true;
+  }
   std::array<int32_t, kPageRecordInts> record{};
   while (sorvane_page_next_input(record.data()) != 0) {
     any = true;
@@ -98,6 +106,21 @@ bool WebPort::TakePageInput(PortEvents& to) {
     }
   }
   return any;
+}
+
+void WebPort::TakeOfferedReplay(int size, PortEvents& to) {
+  OfferedReplay offered;
+  StoredFile& file = offered.file;
+  file.kind = StoredFile::Kind::kRegular;
+  file.bytes.assign(std::min(static_cast<size_t>(size), kReplayMaxBytes), '\0');
+  std::array<char, kOfferNameBytes> name{};
+  const int taken = sorvane_page_offer_take(reinterpret_cast<uint8_t*>(file.bytes.data()),
+                                            static_cast<int>(file.bytes.size()), name.data(),
+                                            static_cast<int>(name.size()));
+  file.readable = taken >= 0;
+  file.whole = taken == 1;
+  offered.name = name.data();
+  to.ReplayOffered(std::move(offered));
 }
 
 void WebPort::SetTitle(const std::string& title) { sorvane_page_set_title(title.c_str()); }

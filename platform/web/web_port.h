@@ -43,6 +43,8 @@ class WebPort final : public Port, private Screen {
   // Hands over the page's queued input, its going away and coming back, and a resize; true
   // when there was anything.
   bool TakePageInput(PortEvents& to);
+  // Hands over the replay the page was handed, of size bytes.
+  void TakeOfferedReplay(int size, PortEvents& to);
   void Rescale();
 
   Placement placement_;

@@ -38,6 +38,7 @@ KEYS = {
     "Up": ("ArrowUp", "ArrowUp", 38), "Down": ("ArrowDown", "ArrowDown", 40),
     "Return": ("Enter", "Enter", 13), "space": (" ", "Space", 32), "f": ("f", "KeyF", 70),
     "p": ("p", "KeyP", 80), "m": ("m", "KeyM", 77), "minus": ("-", "Minus", 189),
+    "r": ("r", "KeyR", 82), "Escape": ("Escape", "Escape", 27),
 }
 
 

@@ -139,16 +139,14 @@ TEST(PageInput, PadRecordsBecomeControllerEvents) {
 
 TEST(PageInput, ShellKeysAreTheShellsAndNeverTheGames) {
   const std::vector<std::pair<int32_t, ShellKey>> keys = {
-      {0, ShellKey::kMuteToggle},
-      {1, ShellKey::kVolumeDown},
-      {2, ShellKey::kVolumeUp},
-      {3, ShellKey::kPause},
+      {0, ShellKey::kMuteToggle}, {1, ShellKey::kVolumeDown}, {2, ShellKey::kVolumeUp},
+      {3, ShellKey::kPause},      {4, ShellKey::kWatchBest},
   };
   for (const auto& [code, key] : keys) {
     EXPECT_EQ(ReadPageShellKey(Code(PageInput::kShellKey), code), key) << code;
     EXPECT_FALSE(ReadPageInput(CanvasAtScale(1), Code(PageInput::kShellKey), code, 0, 0)) << code;
   }
-  EXPECT_FALSE(ReadPageShellKey(Code(PageInput::kShellKey), 4));
+  EXPECT_FALSE(ReadPageShellKey(Code(PageInput::kShellKey), 5));
   // F1 from the keyboard or the page's button is the help's; its release goes nowhere.
   EXPECT_EQ(ReadPageShellKey(Code(PageInput::kKeyDown), 0x70), ShellKey::kHelp);
   EXPECT_FALSE(ReadPageShellKey(Code(PageInput::kKeyUp), 0x70));
