@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 #include "game/run.h"
 #include "game/startup.h"
@@ -152,9 +153,10 @@ ReplayedRun PlayReplayHeadless(const RunReplay& replay, const ReplayWatch& watch
   return result;
 }
 
-ReplayVerdict CheckReplay(std::string_view bytes, const ReplayWatch& watch) {
+namespace {
+
+ReplayVerdict CheckParsed(const ParsedReplay& parsed, const ReplayWatch& watch) {
   ReplayVerdict verdict;
-  const ParsedReplay parsed = ParseRunReplay(bytes);
   if (parsed.fault == ParsedReplay::Fault::kNotAReplay) {
     verdict.status = kReplayNotAReplay;
     verdict.text = "not a replay: " + parsed.error;
@@ -191,25 +193,37 @@ ReplayVerdict CheckReplay(std::string_view bytes, const ReplayWatch& watch) {
   return verdict;
 }
 
-ReplayVerdict CheckStoredReplay(const StoredFile& stored, const ReplayWatch& watch) {
-  ReplayVerdict verdict;
+// Why a file as the store read it is no replay before its bytes are read; none for a regular
+// file read whole.
+std::optional<std::string> StoredFault(const StoredFile& stored) {
   switch (stored.kind) {
     case StoredFile::Kind::kMissing:
-      verdict.text = "not a replay: no such file";
-      return verdict;
+      return "not a replay: no such file";
     case StoredFile::Kind::kOther:
-      verdict.text = "not a replay: not a regular file (a folder, pipe or device)";
-      return verdict;
+      return "not a replay: not a regular file (a folder, pipe or device)";
     case StoredFile::Kind::kRegular:
       break;
   }
   if (!stored.readable) {
-    verdict.text = "not a replay: the file cannot be read";
-    return verdict;
+    return "not a replay: the file cannot be read";
   }
   if (!stored.whole) {
-    verdict.text =
-        "not a replay: larger than a replay can be (" + std::to_string(kReplayMaxBytes) + " bytes)";
+    return "not a replay: larger than a replay can be (" + std::to_string(kReplayMaxBytes) +
+           " bytes)";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+ReplayVerdict CheckReplay(std::string_view bytes, const ReplayWatch& watch) {
+  return CheckParsed(ParseRunReplay(bytes), watch);
+}
+
+ReplayVerdict CheckStoredReplay(const StoredFile& stored, const ReplayWatch& watch) {
+  if (std::optional<std::string> fault = StoredFault(stored)) {
+    ReplayVerdict verdict;
+    verdict.text = std::move(*fault);
     return verdict;
   }
   return CheckReplay(stored.bytes, watch);
@@ -229,12 +243,19 @@ ReplayToWatch ReadReplayToWatch(ScoreStore& store, const std::filesystem::path& 
 }
 
 ReplayToWatch ReplayToWatchOf(const StoredFile& stored, const std::string& name) {
-  const ReplayVerdict verdict = CheckStoredReplay(stored);
+  ReplayVerdict verdict;
+  ParsedReplay parsed;
+  if (std::optional<std::string> fault = StoredFault(stored)) {
+    verdict.text = std::move(*fault);
+  } else {
+    parsed = ParseRunReplay(stored.bytes);  // parsed once, for the check and the watching
+    verdict = CheckParsed(parsed, {});
+  }
   ReplayToWatch watch;
   watch.status = verdict.status;
   watch.missing = stored.kind == StoredFile::Kind::kMissing;
   if (verdict.status == kReplayGenuine) {
-    watch.replay = ParseRunReplay(stored.bytes).replay;
+    watch.replay = std::move(parsed.replay);
   } else {
     watch.message = "sorvane: " + Printable(name) + ": " + verdict.text;
   }
