@@ -1,6 +1,7 @@
 // Fontconfig queries: an exact family first, because a plain match always answers something.
 #include "platform/linux/font_lookup.h"
 
+#include <clocale>
 #include <memory>
 
 namespace sorvane {
@@ -116,5 +117,19 @@ FontLookup FindJapaneseFont(FcConfig* config) {
 }
 
 void ReleaseFontLookup() { FcFini(); }
+
+FontLookup FindJapaneseFontOnce() {
+  // Fontconfig reads the numbers in its files through the locale, which another thread may set
+  // for a moment meanwhile (SDL's video start does): this thread keeps the C locale throughout.
+  const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+  const locale_t before = c != nullptr ? uselocale(c) : nullptr;
+  FontLookup found = FindJapaneseFont(nullptr);
+  ReleaseFontLookup();
+  if (c != nullptr) {
+    uselocale(before);
+    freelocale(c);
+  }
+  return found;
+}
 
 }  // namespace sorvane

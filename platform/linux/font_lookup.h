@@ -27,4 +27,8 @@ FontLookup FindJapaneseFont(FcConfig* config);
 // Lets fontconfig go of its default configuration, once nothing looks for fonts any more.
 void ReleaseFontLookup();
 
+// FindJapaneseFont in the default configuration, then ReleaseFontLookup: the program's one
+// lookup, made on a thread of its own while other threads may set the locale.
+FontLookup FindJapaneseFontOnce();
+
 }  // namespace sorvane

@@ -134,13 +134,6 @@ SdlPort::SdlPort(const ShellSettings& settings, std::optional<std::filesystem::p
                  InvisibleDrivers drivers) {
   scores_.endAsked = TerminationAsked;  // a save waiting for the lock ends with the program
   StartVideo(drivers);
-  // Started only now: SDL's video start sets the locale for a moment, and fontconfig reads it.
-  fontLookup_ = std::async(std::launch::async, [] {
-    FontLookup found = FindJapaneseFont(nullptr);
-    // The font is chosen once: fontconfig's configuration and caches go before the frames come.
-    ReleaseFontLookup();
-    return found;
-  });
   CreateWindow(settings);
   OpenLabelText();
   FindDirectories(std::move(dataDir));
@@ -162,6 +155,9 @@ void SdlPort::StartVideo(InvisibleDrivers drivers) {
   for (const char* name : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"}) {
     setenv(name, kDesktopAppId, 0);  // NOLINT(concurrency-mt-unsafe)
   }
+  // Looked for while SDL's video starts, after the last change of the environment, which the
+  // lookup reads; fontconfig's configuration and caches go again before the frames come.
+  fontLookup_ = std::async(std::launch::async, FindJapaneseFontOnce);
   // SDL would otherwise back the window surface with a GL texture: under Mesa that costs about
   // 90 MB and a millisecond per present, for a frame we scale ourselves anyway.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
