@@ -1,4 +1,5 @@
-// The command line's answer before the program opens anything.
+// The command line's answer before the program opens anything, the best run kept, and the game
+// played with its recorder, ghost and watched replays until the window closes.
 #include "platform/common/program.h"
 
 #include <cerrno>
