@@ -123,10 +123,12 @@ bool Apply(std::string_view section, std::string_view key, std::string_view valu
         why = "reduced-flashing must be auto, true or false";
         return false;
       }
+      return true;
     }
     if (SameWord(key, "ghost")) {
       return flag(settings.ghost, "ghost");
     }
+    return true;
   }
   if (SameWord(section, "keys")) {
     for (const PlayAction action : kPlayActions) {
