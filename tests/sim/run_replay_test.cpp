@@ -349,6 +349,13 @@ TEST(RunReplays, AReplayAskedForOnTheTitlePlaysThere) {
     EXPECT_EQ(PlayUntilClosed(shell, *sound, settingsFile, ShellSettings{}), 0);
     ASSERT_FALSE(title.empty());
     const std::string said = ::testing::internal::GetCapturedStderr();
+#ifdef __EMSCRIPTEN__
+    // Node's stderr under the browser build is not a descriptor gtest can redirect: the box
+    // shows what the line says.
+    constexpr bool kStderrCaptured = false;
+#else
+    constexpr bool kStderrCaptured = true;
+#endif
     EXPECT_EQ(testing::ReadBytes(port.Folder() / "sorvane.ini"), score);
     EXPECT_EQ(std::filesystem::exists(best), c.ask != Ask::kDrop && c.file.has_value());
     if (c.file) {
@@ -364,8 +371,10 @@ TEST(RunReplays, AReplayAskedForOnTheTitlePlaysThere) {
       continue;
     }
     EXPECT_LT(port.sent.size() - sentAtTitle, runs.front().shown.size() / 10) << "no run played";
-    EXPECT_NE(said.find(c.fault), std::string::npos) << said;
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    if (kStderrCaptured) {
+      EXPECT_NE(said.find(c.fault), std::string::npos) << said;
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
     if (c.said) {
       EXPECT_TRUE(port.MessageBoxes().empty());
       EXPECT_TRUE(shell.Overlays().HelpOpen()) << "the help stays, saying why";
@@ -373,7 +382,10 @@ TEST(RunReplays, AReplayAskedForOnTheTitlePlaysThere) {
     } else {
       EXPECT_TRUE(port.pixels == title) << "the title differs after the box";
       ASSERT_EQ(port.MessageBoxes().size(), 1U);
-      EXPECT_EQ(port.MessageBoxes()[0].first + "\n", said);
+      EXPECT_NE(port.MessageBoxes()[0].first.find(c.fault), std::string::npos);
+      if (kStderrCaptured) {
+        EXPECT_EQ(port.MessageBoxes()[0].first + "\n", said);
+      }
     }
   }
 }
