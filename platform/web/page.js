@@ -452,10 +452,11 @@
   // ---- sound --------------------------------------------------------------------------------
 
   const AudioContextType = window.AudioContext || window.webkitAudioContext;
-  // The browser's longer buffer, as long as the desktop's device's (Chromium: 1024 frames, 23 ms
-  // at 44.1 kHz), rather than its shortest (10 ms): the audio threads wake less than half as
-  // often, and a cue still starts within one buffer.
-  const audio = AudioContextType ? new AudioContextType({ latencyHint: 'playback' }) : null;
+  // A buffer as long as the desktop's device's (1024 frames, 23 ms at 44.1 kHz) rather than the
+  // browser's shortest (10 ms): the audio threads wake less than half as often. Asked for in
+  // seconds, not as 'playback', which other browsers may take for a far longer buffer: a cue
+  // still starts within 23 ms.
+  const audio = AudioContextType ? new AudioContextType({ latencyHint: 0.023 }) : null;
   const mix = audio ? audio.createGain() : null;
   if (mix) mix.connect(audio.destination);
   const cues = new Map();  // slot -> {buffer, source}
