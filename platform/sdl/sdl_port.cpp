@@ -2,6 +2,7 @@
 #include "platform/sdl/sdl_port.h"
 
 #include <SDL2/SDL_syswm.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -157,6 +158,8 @@ void SdlPort::StartVideo(InvisibleDrivers drivers) {
   }
   // Looked for while SDL's video starts, after the last change of the environment, which the
   // lookup reads; fontconfig's configuration and caches go again before the frames come.
+  // One heap for every thread: what fontconfig frees on its thread serves the frames after.
+  mallopt(M_ARENA_MAX, 1);
   fontLookup_ = std::async(std::launch::async, FindJapaneseFontOnce);
   // SDL would otherwise back the window surface with a GL texture: under Mesa that costs about
   // 90 MB and a millisecond per present, for a frame we scale ourselves anyway.
