@@ -115,7 +115,7 @@ void HelpOverlay::Close() {
   message_.reset();
 }
 
-bool HelpOverlay::Apply(int row, int direction) {
+void HelpOverlay::Apply(int row, int direction) {
   const OverlayRow& r = rows_[static_cast<size_t>(row)];
   RowChange change{settings_, std::nullopt, false, false};
   r.change(change, direction);
@@ -129,7 +129,6 @@ bool HelpOverlay::Apply(int row, int direction) {
   if (change.close) {
     Close();
   }
-  return true;
 }
 
 bool HelpOverlay::Move(OverlayMove move) {
@@ -159,11 +158,14 @@ bool HelpOverlay::Move(OverlayMove move) {
       highlighted_ = (highlighted_ + 1) % count;
       return true;
     case OverlayMove::kLeft:
-      return Apply(highlighted_, -1);
+      Apply(highlighted_, -1);
+      return true;
     case OverlayMove::kRight:
-      return Apply(highlighted_, 1);
+      Apply(highlighted_, 1);
+      return true;
     case OverlayMove::kChoose:
-      return Apply(highlighted_, 0);
+      Apply(highlighted_, 0);
+      return true;
     case OverlayMove::kClose:
       Close();
       return true;
@@ -230,7 +232,8 @@ bool HelpOverlay::Pointer(Point at, bool pressed) {
         direction = 1;
       }
     }
-    return Apply(i, direction);
+    Apply(i, direction);
+    return true;
   }
   return false;
 }

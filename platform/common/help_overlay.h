@@ -117,7 +117,8 @@ class HelpOverlay {
   std::vector<std::string> ControlLines() const;
 
  private:
-  bool Apply(int row, int direction);
+  // Steps or chooses the row; the overlay is painted again after it.
+  void Apply(int row, int direction);
 
   std::vector<OverlayRow> rows_;
   ShellSettings settings_;
