@@ -1,17 +1,24 @@
-// The desktops' animation switches: two small INI readers and the order the files are asked in.
+// The desktops' animation switches: two small INI readers, dconf's key, and the order the files
+// are asked in.
 #include "platform/common/desktop_motion.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <iterator>
 #include <string>
+
+#include "platform/common/dconf_database.h"
 
 namespace sorvane {
 namespace {
 
 constexpr std::string_view kBlanks = " \t\r";
-// Both files are a few kilobytes; reading stops well past that.
-constexpr size_t kReadLimit = 65536;
+// The INI files are a few kilobytes; reading stops well past that.
+constexpr size_t kIniReadLimit = 65536;
+// A dconf user database holds every setting of every program that keeps them there: tens of
+// kilobytes, a few hundred after years. One cut short by the limit finds nothing.
+constexpr size_t kDconfReadLimit = 4U << 20U;
 
 std::string_view Trimmed(std::string_view text) {
   const size_t first = text.find_first_not_of(kBlanks);
@@ -51,16 +58,48 @@ std::optional<std::string_view> IniValue(std::string_view text, std::string_view
   return value;
 }
 
+// Whether $XDG_CURRENT_DESKTOP, a colon-separated list, names desktop or a variant of it
+// ("GNOME-Flashback").
+bool OnDesktop(std::string_view currentDesktop, std::string_view desktop) {
+  while (!currentDesktop.empty()) {
+    const size_t colon = currentDesktop.find(':');
+    const std::string_view name = currentDesktop.substr(0, colon);
+    if (name == desktop || (name.starts_with(desktop) && name[desktop.size()] == '-')) {
+      return true;
+    }
+    currentDesktop.remove_prefix(colon == std::string_view::npos ? currentDesktop.size()
+                                                                 : colon + 1);
+  }
+  return false;
+}
+
 // Through C's streams: an ifstream would bring up the C++ locale and its facets, a quarter of a
-// megabyte of the library's pages, for two files that are most often not there. Only the Linux
-// program reads them, so the path's narrow form is its own.
-std::optional<std::string> ReadSmallFile(const std::filesystem::path& path) {
+// megabyte of the library's pages, for files that are most often not there. Only the Linux
+// program reads them, so the path's narrow form is its own. The buffer is the file's size when
+// the file tells it, else filled by blocks, never past the limit.
+std::optional<std::string> ReadSmallFile(const std::filesystem::path& path,
+                                         size_t limit = kIniReadLimit) {
   std::FILE* in = std::fopen(path.string().c_str(), "rb");
   if (in == nullptr) {
     return std::nullopt;
   }
-  std::string text(kReadLimit, '\0');
-  text.resize(std::fread(text.data(), 1, text.size(), in));
+  std::string text;
+  if (std::fseek(in, 0, SEEK_END) == 0) {
+    const long size = std::ftell(in);
+    std::rewind(in);
+    if (size > 0) {
+      text.resize(std::min(static_cast<size_t>(size), limit));
+      text.resize(std::fread(text.data(), 1, text.size(), in));
+    }
+  }
+  std::array<char, 4096> block{};
+  while (text.size() < limit) {
+    const size_t got = std::fread(block.data(), 1, std::min(block.size(), limit - text.size()), in);
+    if (got == 0) {
+      break;
+    }
+    text.append(block.data(), got);  // a file that grew, or one that tells no size
+  }
   std::fclose(in);
   return text;
 }
@@ -101,6 +140,15 @@ std::optional<bool> GtkAsksLessMotion(std::string_view settingsIni) {
   return std::nullopt;
 }
 
+std::optional<bool> GnomeAsksLessMotion(std::string_view dconfUser) {
+  const std::optional<bool> enabled =
+      DconfBoolean(dconfUser, "/org/gnome/desktop/interface/enable-animations");
+  if (!enabled) {
+    return std::nullopt;
+  }
+  return !*enabled;
+}
+
 bool DesktopAsksLessMotion(const std::filesystem::path& configHome,
                            std::string_view currentDesktop) {
   if (configHome.empty()) {
@@ -109,6 +157,14 @@ bool DesktopAsksLessMotion(const std::filesystem::path& configHome,
   if (currentDesktop.find("KDE") != std::string_view::npos) {
     if (const std::optional<std::string> text = ReadSmallFile(configHome / "kdeglobals")) {
       if (const std::optional<bool> less = KdeAsksLessMotion(*text)) {
+        return *less;
+      }
+    }
+  }
+  if (OnDesktop(currentDesktop, "GNOME")) {
+    if (const std::optional<std::string> bytes =
+            ReadSmallFile(configHome / "dconf" / "user", kDconfReadLimit)) {
+      if (const std::optional<bool> less = GnomeAsksLessMotion(*bytes)) {
         return *less;
       }
     }

@@ -58,5 +58,34 @@ TEST(DesktopMotion, KdeFirstOnKdeThenGtkFourThenThree) {
   std::filesystem::remove_all(home);
 }
 
+TEST(DesktopMotion, GnomesDatabaseFirstOnGnomeAndTheDesktopsBuiltOnItThenGtk) {
+  const std::filesystem::path home =
+      std::filesystem::temp_directory_path() /
+      ("sorvane-gnome-motion-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::remove_all(home);
+  std::filesystem::create_directories(home / "dconf");
+  std::filesystem::create_directories(home / "gtk-3.0");
+  const auto database = [&home](const char* fixture) {
+    testing::WriteBytes(home / "dconf" / "user",
+                        testing::ReadBytes(std::filesystem::path(SORVANE_DCONF_DIR) / fixture));
+  };
+  testing::WriteBytes(home / "gtk-3.0" / "settings.ini", "[Settings]\ngtk-enable-animations=1\n");
+  database("animations_off");
+  for (const char* gnome : {"GNOME", "ubuntu:GNOME", "GNOME-Flashback:GNOME", "GNOME-Classic"}) {
+    EXPECT_TRUE(DesktopAsksLessMotion(home, gnome)) << gnome;
+  }
+  for (const char* other : {"XFCE", "KDE", "", "GNOMEish", "X-Cinnamon"}) {
+    EXPECT_FALSE(DesktopAsksLessMotion(home, other)) << other << ": GTK's file says on";
+  }
+  database("animations_on");
+  testing::WriteBytes(home / "gtk-3.0" / "settings.ini", "[Settings]\ngtk-enable-animations=0\n");
+  EXPECT_FALSE(DesktopAsksLessMotion(home, "GNOME")) << "GNOME's own switch says first";
+  database("animations_unset");
+  EXPECT_TRUE(DesktopAsksLessMotion(home, "GNOME")) << "GNOME's says nothing: GTK's file";
+  testing::WriteBytes(home / "dconf" / "user", "not a database");
+  EXPECT_TRUE(DesktopAsksLessMotion(home, "GNOME"));
+  std::filesystem::remove_all(home);
+}
+
 }  // namespace
 }  // namespace sorvane
