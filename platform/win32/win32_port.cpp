@@ -28,9 +28,6 @@ constexpr WORD kIconResource = 1;
 constexpr GUID kHidInterfaceClass = {
     0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
 
-// The 32-bit layout of a DIB section: 0x00RRGGBB, blue in the lowest byte.
-constexpr PixelLayout kDibLayout{16, 8, 0, 0};
-
 std::optional<std::string> EnvironmentValue(const wchar_t* name) {
   std::wstring value(256, L'\0');
   DWORD n = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
@@ -84,87 +81,6 @@ RECT WorkAreaOf(HMONITOR monitor) {
 }
 
 }  // namespace
-
-// ---- DibPresenter ----
-
-const Placement& DibPresenter::CurrentPlacement() {
-  if (!valid_) {
-    Acquire();
-  }
-  return placement_;
-}
-
-bool DibPresenter::Acquire() {
-  RECT client{};
-  GetClientRect(window_, &client);
-  const int width = std::max<int>(1, client.right - client.left);
-  const int height = std::max<int>(1, client.bottom - client.top);
-  // The client area is in real pixels (the program is DPI aware): window and drawable agree.
-  placement_ = Placement::Fit({width, height}, {width, height}, {kClientWidth, kClientHeight});
-  if (!bitmap_.Make(width, height)) {
-    return false;
-  }
-  std::fill_n(bitmap_.Bits(), static_cast<size_t>(width) * static_cast<size_t>(height),
-              0U);  // the letterbox
-  valid_ = true;
-  fresh_ = true;
-  return true;
-}
-
-std::optional<Canvas> DibPresenter::BeginPaint() {
-  if (!valid_ && !Acquire()) {
-    return std::nullopt;
-  }
-  return Canvas{{bitmap_.Bits(), placement_.drawable.width, placement_.drawable},
-                kDibLayout,
-                placement_,
-                &text_.AtScale(placement_.scale),
-                fresh_};
-}
-
-bool DibPresenter::Send(std::span<const Rect> areas, bool whole) {
-  if (areas.empty() && !whole) {
-    return valid_;
-  }
-  GdiFlush();
-  fresh_ = false;
-  HDC windowDc = GetDC(window_);
-  if (windowDc == nullptr) {
-    return valid_;  // the bitmap holds the frame: the next WM_PAINT shows it
-  }
-  if (whole) {
-    BitBlt(windowDc, 0, 0, placement_.drawable.width, placement_.drawable.height, bitmap_.Dc(), 0,
-           0, SRCCOPY);
-  } else {
-    const int s = placement_.scale;
-    for (const Rect& area : areas) {
-      const int x = placement_.offset.x + area.x * s;
-      const int y = placement_.offset.y + area.y * s;
-      BitBlt(windowDc, x, y, area.width * s, area.height * s, bitmap_.Dc(), x, y, SRCCOPY);
-    }
-  }
-  ReleaseDC(window_, windowDc);
-  return valid_;
-}
-
-bool DibPresenter::Paint() {
-  PAINTSTRUCT paint{};
-  HDC windowDc = ::BeginPaint(window_, &paint);
-  if (windowDc == nullptr) {
-    return valid_;
-  }
-  const RECT& r = paint.rcPaint;
-  if (valid_) {
-    BitBlt(windowDc, r.left, r.top, r.right - r.left, r.bottom - r.top, bitmap_.Dc(), r.left, r.top,
-           SRCCOPY);
-  } else {
-    FillRect(windowDc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  }
-  EndPaint(window_, &paint);
-  return valid_;
-}
-
-// ---- Win32Port ----
 
 Win32Port::Win32Port(HINSTANCE instance, const ShellSettings& settings,
                      std::optional<std::filesystem::path> dataDir)
@@ -425,7 +341,7 @@ LRESULT Win32Port::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
       // Painted from the bitmap as it stands, so a sleeping game stays visible without the form
       // being drawn anew in the middle of a frame.
-      if (!presenter_.Paint() && shown_) {
+      if (!presenter_.Paint(window_) && shown_) {
         presenter_.Reset();
         HandOver(WindowEvent::kPictureLost);
       }

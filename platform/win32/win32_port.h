@@ -16,7 +16,7 @@
 
 #include "platform/common/port.h"
 #include "platform/common/shell_settings.h"
-#include "platform/win32/dib_bitmap.h"
+#include "platform/win32/dib_presenter.h"
 #include "platform/win32/direct_input_pads.h"
 #include "platform/win32/gdi_text_renderer.h"
 #include "platform/win32/win32_directories.h"
@@ -24,34 +24,6 @@
 #include "platform/win32/win32_score_store.h"
 
 namespace sorvane {
-
-// The scaled frame in a 32-bit bitmap of the client area's size; the window is painted from it,
-// so an uncovered window is repainted without composing anything.
-class DibPresenter final : public Screen {
- public:
-  DibPresenter(ScaledGdiText& text, HWND& window) : text_(text), window_(window) {}
-
-  std::optional<Canvas> BeginPaint() override;
-  bool Send(std::span<const Rect> areas, bool whole) override;
-  // Paints the part of the window that needs it from the bitmap (WM_PAINT). False when the
-  // bitmap is stale and the caller must present a whole frame.
-  bool Paint();
-  // The client area's size or pixel density changed: the next paint redraws everything.
-  void Reset() { valid_ = false; }
-
-  // Where the frame lies in the client area, for mapping the mouse back to logical pixels.
-  const Placement& CurrentPlacement();
-
- private:
-  bool Acquire();
-
-  ScaledGdiText& text_;
-  HWND& window_;
-  DibBitmap bitmap_;
-  Placement placement_;
-  bool valid_ = false;
-  bool fresh_ = false;  // acquired and not yet sent
-};
 
 class Win32Port final : public Port {
  public:
@@ -114,7 +86,8 @@ class Win32Port final : public Port {
   HICON bigIcon_ = nullptr;
   HICON smallIcon_ = nullptr;
   ScaledGdiText text_;
-  DibPresenter presenter_{text_, window_};
+  WindowDibTarget client_{window_};
+  DibPresenter presenter_{text_, client_};
   Win32Directories directories_;
   Win32ScoreStore scores_;
   // Where messages go; messages sent before the shell first waits (as the window is made) are

@@ -743,19 +743,14 @@ TEST_F(HeadlessShell, AHeldRunLetsTheAudioDeviceAndTheFineTimerGoAndHasThemBackT
   EXPECT_TRUE(device.calls.empty());
 }
 
-// The logical pixels whose block centre on the headless screen differs from frame.
+// The headless screen read back: its scaled frame, with no border.
 int WrongPixels(const HeadlessPort& port, const Frame& frame) {
-  const int width = kClientWidth * port.scale;
-  int wrong = 0;
-  for (int y = 0; y < frame.height; ++y) {
-    for (int x = 0; x < frame.width; ++x) {
-      const size_t i =
-          (static_cast<size_t>(y * port.scale + port.scale / 2) * static_cast<size_t>(width)) +
-          static_cast<size_t>(x * port.scale + port.scale / 2);
-      wrong += (port.pixels[i] & 0xFFFFFFU) == (frame.At(x, y) & 0xFFFFFFU) ? 0 : 1;
-    }
-  }
-  return wrong;
+  const Size drawable{kClientWidth * port.scale, kClientHeight * port.scale};
+  const Placement at = Placement::Fit(drawable, drawable, {kClientWidth, kClientHeight});
+  return testing::WrongScreenPixels(frame, at, [&port, &drawable](int x, int y) {
+    return port.pixels[(static_cast<size_t>(y) * static_cast<size_t>(drawable.width)) +
+                       static_cast<size_t>(x)];
+  });
 }
 
 TEST(HeadlessScreen, PassesTheExactFrameChecks) {
@@ -765,6 +760,7 @@ TEST(HeadlessScreen, PassesTheExactFrameChecks) {
       port.Output(), [&port](const Frame& frame) { return WrongPixels(port, frame); }};
   testing::ExpectEveryFrameOfASequenceShownExactly(under);
   testing::ExpectFramesWithTheirComposedBoxesShownExactly(under);
+  testing::ExpectRandomFramesWithTheirBoxesShownExactly(under, 1);
   testing::ExpectTheWholeFrameAfterAReset(
       under, [&port] { port.LosePicture(); },
       [&port] { std::fill(port.pixels.begin(), port.pixels.end(), 0xFF0000U); });

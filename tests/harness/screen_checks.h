@@ -1,14 +1,18 @@
 // The exact-frame checks every port's screen passes: frames painted through ShownPicture, as the
-// shell paints them, are on screen exactly, a change taken back included.
+// shell paints them, sending only the areas it finds changed, are on screen exactly, every pixel
+// of them, a change taken back included.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <random>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "platform/common/scaling.h"
 #include "platform/common/shell.h"
 
 namespace sorvane::testing {
@@ -28,8 +32,29 @@ inline Frame BlackFrame() {
   return f;
 }
 
-// A port's screen and how to read it back: the logical pixels whose block centre on screen
-// differs from frame.
+// One pixel of a port's screen read back, in its drawable's real pixels.
+using ScreenPixel = std::function<Color(int x, int y)>;
+
+// The pixels of a drawable of at.drawable's size that differ from frame shown at placement at
+// (each logical pixel a square of at.scale, black around it): 0 when the screen shows the whole
+// frame exactly.
+inline int WrongScreenPixels(const Frame& frame, const Placement& at, const ScreenPixel& pixel) {
+  int wrong = 0;
+  for (int y = 0; y < at.drawable.height; ++y) {
+    for (int x = 0; x < at.drawable.width; ++x) {
+      const int fx = x - at.offset.x;
+      const int fy = y - at.offset.y;
+      const bool inFrame =
+          fx >= 0 && fy >= 0 && fx < frame.width * at.scale && fy < frame.height * at.scale;
+      const Color expected = inFrame ? frame.At(fx / at.scale, fy / at.scale) : kBlack;
+      wrong += (pixel(x, y) & 0xFFFFFFU) == expected ? 0 : 1;
+    }
+  }
+  return wrong;
+}
+
+// A port's screen and how to read it back: the screen pixels that differ from frame
+// (WrongScreenPixels).
 struct ScreenUnderTest {
   Screen& screen;
   std::function<int(const Frame& frame)> wrongPixels;
@@ -109,6 +134,45 @@ inline void ExpectFramesWithTheirComposedBoxesShownExactly(const ScreenUnderTest
     step.change(frame);
     PaintFrame(picture, s.screen, frame, std::span<const Rect>(&step.box, 1));
     EXPECT_EQ(s.wrongPixels(frame), 0) << step.what;
+  }
+}
+
+// Frames of blocks drawn at random places and sizes, each handed in with the boxes of what
+// changed (and now and then a box composed again with nothing changed in it, or the whole
+// client), over a run long enough to mix small boxes, large ones and many at once.
+inline void ExpectRandomFramesWithTheirBoxesShownExactly(const ScreenUnderTest& s, uint32_t seed) {
+  ShownPicture picture;
+  std::mt19937 random(seed);
+  const auto between = [&random](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  const std::vector<Color> colours = {kBlack, kWhite, kRed, kBlue, kGrey, kLightBlue};
+  Frame frame = BlackFrame();
+  ASSERT_TRUE(PaintWholeFrame(picture, s.screen, frame));
+  constexpr int kFrames = 40;
+  for (int n = 0; n < kFrames; ++n) {
+    std::vector<Rect> boxes;
+    for (int blocks = between(1, 4); blocks > 0; --blocks) {
+      const int width = between(1, between(0, 3) == 0 ? kClientWidth : 24);
+      const int height = between(1, between(0, 3) == 0 ? kClientHeight : 24);
+      const Rect block{between(0, kClientWidth - width), between(0, kClientHeight - height), width,
+                       height};
+      PaintBlock(frame, block.x, block.y, block.width, block.height,
+                 colours[static_cast<size_t>(between(0, static_cast<int>(colours.size()) - 1))]);
+      boxes.push_back(block);
+    }
+    switch (between(0, 5)) {
+      case 0:
+        boxes.push_back({between(0, kClientWidth - 10), between(0, kClientHeight - 10), 10, 10});
+        break;
+      case 1:
+        boxes.push_back({0, 0, kClientWidth, kClientHeight});
+        break;
+      default:
+        break;
+    }
+    PaintFrame(picture, s.screen, frame, boxes);
+    ASSERT_EQ(s.wrongPixels(frame), 0) << "frame " << n << " of seed " << seed;
   }
 }
 

@@ -40,29 +40,22 @@ class DummyPresenter : public ::testing::TestWithParam<WindowPresenter::Path> {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
-  // The logical pixels whose block centre in the window differs from frame.
-  int WrongPixels(const Frame& frame) const {
+  // One pixel of the window surface.
+  Color ScreenPixel(int x, int y) const {
     SDL_Surface* s = SDL_GetWindowSurface(window);
-    const Placement& placement = presenter->CurrentPlacement();
-    int wrong = 0;
-    for (int y = 0; y < frame.height; ++y) {
-      for (int x = 0; x < frame.width; ++x) {
-        const int sx = placement.offset.x + x * placement.scale + placement.scale / 2;
-        const int sy = placement.offset.y + y * placement.scale + placement.scale / 2;
-        const auto* row =
-            static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(sy) * s->pitch;
-        Uint8 r = 0;
-        Uint8 g = 0;
-        Uint8 b = 0;
-        SDL_GetRGB(reinterpret_cast<const uint32_t*>(row)[sx], s->format, &r, &g, &b);
-        wrong += Rgb(r, g, b) == frame.At(x, y) ? 0 : 1;
-      }
-    }
-    return wrong;
+    const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
+    Uint8 r = 0;
+    Uint8 g = 0;
+    Uint8 b = 0;
+    SDL_GetRGB(reinterpret_cast<const uint32_t*>(row)[x], s->format, &r, &g, &b);
+    return Rgb(r, g, b);
   }
 
   testing::ScreenUnderTest Under() {
-    return {*presenter, [this](const Frame& frame) { return WrongPixels(frame); }};
+    return {*presenter, [this](const Frame& frame) {
+              return testing::WrongScreenPixels(frame, presenter->CurrentPlacement(),
+                                                [this](int x, int y) { return ScreenPixel(x, y); });
+            }};
   }
 
   ScaledLabelText text{std::nullopt};
@@ -76,6 +69,10 @@ TEST_P(DummyPresenter, EveryFrameOfASequenceIsShownExactlyAChangeTakenBackInclud
 
 TEST_P(DummyPresenter, FramesHandedInWithTheirComposedBoxesAreShownExactly) {
   testing::ExpectFramesWithTheirComposedBoxesShownExactly(Under());
+}
+
+TEST_P(DummyPresenter, RandomFramesHandedInWithTheirBoxesAreShownExactly) {
+  testing::ExpectRandomFramesWithTheirBoxesShownExactly(Under(), 1);
 }
 
 TEST_P(DummyPresenter, AfterAResetTheWholeFrameIsSentAgain) {
