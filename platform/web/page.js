@@ -4,7 +4,27 @@
 // own words in the game's language.
 'use strict';
 
+// Makes the call that puts the rectangle (x, y, w, h) of the program's RGBA picture, width x
+// height pixels at address in heap, at the same place of a canvas's 2D context. The picture is
+// seen in place, through one image over its bytes kept while they stay where they are: a frame's
+// rectangles go to the canvas with no copy or allocation of ours.
+function makePicturePut() {
+  let picture = null;  // the program's RGBA picture as an ImageData over its memory
+  return (context, heap, address, width, height, x, y, w, h) => {
+    const bytes = width * height * 4;
+    if (!picture || picture.data.buffer !== heap.buffer || picture.data.byteOffset !== address ||
+        picture.width !== width || picture.height !== height) {
+      picture = new ImageData(new Uint8ClampedArray(heap.buffer, address, bytes), width, height);
+    }
+    context.putImageData(picture, 0, 0, x, y, w, h);
+  };
+}
+
+// Loaded by the suites under Node, the script gives them the call above and nothing else.
+if (typeof module === 'object') module.exports = { makePicturePut };
+
 (function () {
+  if (typeof document === 'undefined') return;
   const KEY_LEFT = 0x25, KEY_RIGHT = 0x27, KEY_SPACE = 0x20, KEY_F1 = 0x70;
   // The record kinds of PageInput in page_input.h.
   const IN = { keyDown: 1, keyUp: 2, mouseMove: 3, mouseDown: 4, menuUp: 5, menuDown: 6,
@@ -67,7 +87,7 @@
   const overlay = document.getElementById('message');
   const shareLink = document.getElementById('share-link');
 
-  let picture = null;  // the program's RGBA picture as an ImageData over its memory
+  const putPicture = makePicturePut();
   const queue = [];
   const heldKeys = new Set();
   let resized = false;
@@ -770,16 +790,8 @@
       canvas.style.width = (width / ratio()) + 'px';
       canvas.style.height = (height / ratio()) + 'px';
     },
-    // The program's picture is seen in place, through one image over its bytes kept while they
-    // stay where they are: a frame's rectangles go to the canvas with no copy or allocation of
-    // ours.
     put(heap, address, width, height, x, y, w, h) {
-      const bytes = width * height * 4;
-      if (!picture || picture.data.buffer !== heap.buffer || picture.data.byteOffset !== address ||
-          picture.width !== width || picture.height !== height) {
-        picture = new ImageData(new Uint8ClampedArray(heap.buffer, address, bytes), width, height);
-      }
-      context.putImageData(picture, 0, 0, x, y, w, h);
+      putPicture(context, heap, address, width, height, x, y, w, h);
     },
     presented() {
       const now = performance.now();

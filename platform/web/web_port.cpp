@@ -19,26 +19,10 @@ namespace {
 constexpr int kPollMs = 50;
 // The idle menu is woken by every input and change of the page; this is only a safety net.
 constexpr int kIdleRecheckMs = 1000;
-// The labels' font size in logical pixels.
-constexpr int kTextPixels = 12;
 // The longest name of an offered replay kept for its message, in UTF-8 bytes.
 constexpr size_t kOfferNameBytes = 256;
-// The canvas holds bytes R, G, B, A: as a little-endian uint32, red is the low byte.
-constexpr PixelLayout kCanvasLayout{0, 8, 16, 0xFF000000U};
 
 }  // namespace
-
-WebPort::WebPort() { Rescale(); }
-
-void WebPort::Rescale() {
-  const int scale = std::max(1, sorvane_page_scale(kClientWidth, kClientHeight));
-  const Size canvas{kClientWidth * scale, kClientHeight * scale};
-  placement_ = Placement::Fit(canvas, canvas, {kClientWidth, kClientHeight});
-  sorvane_page_set_canvas(canvas.width, canvas.height);
-  canvas_.assign(static_cast<size_t>(canvas.width) * static_cast<size_t>(canvas.height), 0);
-  text_ = std::make_unique<CanvasTextRenderer>(kTextPixels * placement_.scale);
-  fresh_ = true;
-}
 
 int64_t WebPort::NowUs() { return static_cast<int64_t>(emscripten_get_now() * 1000.0); }
 
@@ -69,7 +53,7 @@ bool WebPort::WaitEvents(std::optional<int64_t> deadlineUs, PortEvents& to) {
 bool WebPort::TakePageInput(PortEvents& to) {
   bool any = false;
   if (sorvane_page_resized() != 0) {
-    Rescale();
+    screen_.Rescale();
     to.Window(WindowEvent::kPictureLost);
     any = true;
   }
@@ -94,8 +78,8 @@ bool WebPort::TakePageInput(PortEvents& to) {
     } else if (const std::optional<PadEvent> pad =
                    ReadPagePadEvent(record[0], record[1], record[2], record[3])) {
       to.Pad(*pad);
-    } else if (const std::optional<RawInput> input =
-                   ReadPageInput(placement_, record[0], record[1], record[2], record[3])) {
+    } else if (const std::optional<RawInput> input = ReadPageInput(
+                   screen_.CurrentPlacement(), record[0], record[1], record[2], record[3])) {
       if (touch) {
         to.Touch(*input);
       } else {
@@ -134,29 +118,5 @@ bool WebPort::MessageBox(const std::string& text, const std::string& title) {
 }
 
 std::unique_ptr<MediaSoundCues> WebPort::OpenSound() { return CreateWebAudioSoundCues(); }
-
-std::optional<Canvas> WebPort::BeginPaint() {
-  return Canvas{{canvas_.data(), placement_.drawable.width, placement_.drawable},
-                kCanvasLayout,
-                placement_,
-                text_.get(),
-                fresh_};
-}
-
-bool WebPort::Send(std::span<const Rect> areas, bool /*whole*/) {
-  // The canvas is the scaled frame and nothing else: the areas of a whole paint cover it.
-  const auto* bytes = reinterpret_cast<const uint8_t*>(canvas_.data());
-  const int scale = placement_.scale;
-  for (const Rect& area : areas) {
-    sorvane_page_put(bytes, placement_.drawable.width, placement_.drawable.height,
-                     placement_.offset.x + area.x * scale, placement_.offset.y + area.y * scale,
-                     area.width * scale, area.height * scale);
-  }
-  if (!areas.empty()) {
-    sorvane_page_presented();
-  }
-  fresh_ = false;
-  return true;
-}
 
 }  // namespace sorvane

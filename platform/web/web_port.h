@@ -6,19 +6,15 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/common/port.h"
-#include "platform/common/scaling.h"
-#include "platform/web/canvas_text_renderer.h"
+#include "platform/web/canvas_screen.h"
 #include "platform/web/web_score_store.h"
 
 namespace sorvane {
 
-class WebPort final : public Port, private Screen {
+class WebPort final : public Port {
  public:
-  WebPort();
-
   int64_t NowUs() override;
   void Pause(int64_t deadlineUs, PortEvents& to) override;
   bool WaitEvents(std::optional<int64_t> deadlineUs, PortEvents& to) override;
@@ -27,7 +23,7 @@ class WebPort final : public Port, private Screen {
   // The page decides how large the canvas is.
   bool Fullscreen() const override { return false; }
   bool SetFullscreen(bool /*on*/) override { return false; }
-  Screen& Output() override { return *this; }
+  Screen& Output() override { return screen_; }
   // The page's own box; what was pressed to dismiss it belongs to it.
   bool MessageBox(const std::string& text, const std::string& title) override;
   std::filesystem::path ResourceDir() override { return "/"; }
@@ -38,19 +34,13 @@ class WebPort final : public Port, private Screen {
   std::optional<std::string> Environment(const char* /*name*/) override { return std::nullopt; }
 
  private:
-  std::optional<Canvas> BeginPaint() override;
-  bool Send(std::span<const Rect> areas, bool whole) override;
   // Hands over the page's queued input, its going away and coming back, and a resize; true
   // when there was anything.
   bool TakePageInput(PortEvents& to);
   // Hands over the replay the page was handed, of size bytes.
   void TakeOfferedReplay(int size, PortEvents& to);
-  void Rescale();
 
-  Placement placement_;
-  std::unique_ptr<CanvasTextRenderer> text_;
-  std::vector<uint32_t> canvas_;  // RGBA bytes of the canvas, as uint32 in memory order
-  bool fresh_ = true;
+  CanvasScreen screen_;
   bool away_ = false;
   WebScoreStore scores_;
 };

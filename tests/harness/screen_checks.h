@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <span>
 #include <string>
@@ -32,8 +33,9 @@ inline Frame BlackFrame() {
   return f;
 }
 
-// One pixel of a port's screen read back, in its drawable's real pixels.
-using ScreenPixel = std::function<Color(int x, int y)>;
+// One pixel of a port's screen read back, in its drawable's real pixels; none where the screen
+// shows nothing of its own (a transparent pixel of a canvas).
+using ScreenPixel = std::function<std::optional<Color>(int x, int y)>;
 
 // The pixels of a drawable of at.drawable's size that differ from frame shown at placement at
 // (each logical pixel a square of at.scale, black around it): 0 when the screen shows the whole
@@ -47,7 +49,8 @@ inline int WrongScreenPixels(const Frame& frame, const Placement& at, const Scre
       const bool inFrame =
           fx >= 0 && fy >= 0 && fx < frame.width * at.scale && fy < frame.height * at.scale;
       const Color expected = inFrame ? frame.At(fx / at.scale, fy / at.scale) : kBlack;
-      wrong += (pixel(x, y) & 0xFFFFFFU) == expected ? 0 : 1;
+      const std::optional<Color> shown = pixel(x, y);
+      wrong += shown && (*shown & 0xFFFFFFU) == expected ? 0 : 1;
     }
   }
   return wrong;
