@@ -19,6 +19,7 @@
 #include "toolkit/compose.h"
 #include "toolkit/cue_player.h"
 #include "toolkit/form_event.h"
+#include "toolkit/language.h"
 #include "toolkit/platform.h"
 #include "toolkit/score_store.h"
 
@@ -60,6 +61,9 @@ class PortEvents {
   virtual void ShellKeyPressed(ShellKey key) = 0;
   // A press of the fullscreen key (Alt+Enter, F11).
   virtual void FullscreenKeyPressed() = 0;
+  // The player chose the language outside the help (the page's own chooser): it holds at once
+  // and is kept, as the help's language row does.
+  virtual void LanguageChosen(Language language) = 0;
   virtual void Window(WindowEvent event) = 0;
   // A file dropped on the window, named as the system names it: a replay for the shell to play.
   virtual void FileDropped(const std::filesystem::path& file) = 0;
@@ -113,6 +117,9 @@ class Port {
   virtual Screen& Output() = 0;
   // Said to the player once the window shows (a missing font); empty when all is well.
   virtual std::string StartWarning() { return {}; }
+  // The game's language and whether its explosion flashes less, at start and whenever the
+  // player changes them: for a system that shows words of its own around the game (the page).
+  virtual void GameOptionsInForce(Language /*language*/, bool /*reducedFlashing*/) {}
 
   // A modal warning box with an OK button; throws ProgramExit when the program is asked to end
   // while it is up. True when input that came meanwhile belongs to the box (the shell drops it).

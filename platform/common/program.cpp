@@ -91,6 +91,7 @@ int PlayUntilClosed(Shell& shell, MediaSoundCues& sound, SettingsKeeper& setting
   RunGhost ghost(shell, g);
   g.options.language = settings.language;
   g.options.reducedFlashing = ReducedFlashingInForce(settings, systemAsksLessMotion);
+  shell.ShowGameOptions(g.options.language, g.options.reducedFlashing);
   shell.AttachForm(g.form);
   shell.SetRunActive([&g] { return g.runActive; });
   shell.SetWatch([&shell, &sound, &g](const WatchAsk& ask) {
@@ -114,9 +115,10 @@ int PlayUntilClosed(Shell& shell, MediaSoundCues& sound, SettingsKeeper& setting
     (void)WatchReplay(shell, sound, g, *read.replay);
   });
   // What the player changes in the overlay holds from the next text and explosion on.
-  shell.SetGameOptions([&g, systemAsksLessMotion](const ShellSettings& inForce) {
+  shell.SetGameOptions([&g, &shell, systemAsksLessMotion](const ShellSettings& inForce) {
     g.options.language = inForce.language;
     g.options.reducedFlashing = ReducedFlashingInForce(inForce, systemAsksLessMotion);
+    shell.ShowGameOptions(g.options.language, g.options.reducedFlashing);
   });
   if (settingsFile.FirstStart()) {
     shell.ShowFirstStartHelp();

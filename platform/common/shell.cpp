@@ -338,6 +338,23 @@ void Shell::ShellKeyPressed(ShellKey key) {
   }
 }
 
+void Shell::LanguageChosen(Language language) {
+  // Kept even when it is the language in force: the address's ?lang= may hold that one for this
+  // visit alone, and the player's choice is for the next visits too.
+  controls_.Keep([language](ShellSettings& s) { s.language = language; });
+  ShellSettings inForce = overlays_.InForce();
+  if (inForce.language == language) {
+    return;
+  }
+  inForce.language = language;
+  overlays_.SetInForce(inForce);
+  if (gameOptions_) {
+    gameOptions_(inForce);
+  }
+  ++overlayChanges_;
+  Repaint();
+}
+
 void Shell::Apply(const OverlayOutcome& outcome) {
   if (outcome.watchBest) {
     if (RunActive()) {

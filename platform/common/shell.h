@@ -93,6 +93,10 @@ class Shell final : public Platform, private PortEvents {
   void SetGameOptions(std::function<void(const ShellSettings&)> apply) {
     gameOptions_ = std::move(apply);
   }
+  // The game's options as they hold now, for the port to show around the game.
+  void ShowGameOptions(Language language, bool reducedFlashing) {
+    port_.GameOptionsInForce(language, reducedFlashing);
+  }
   // The figure laid over the frame during a run while the settings in force ask for the ghost:
   // asked at each refresh of a run with its number from the run's first (1), and kept until the
   // next. Without it, nothing is laid.
@@ -142,6 +146,7 @@ class Shell final : public Platform, private PortEvents {
   void Form(const FormEvent& event) override { input_.Push(event); }
   void ShellKeyPressed(ShellKey key) override;
   void FullscreenKeyPressed() override;
+  void LanguageChosen(Language language) override;
   void Window(WindowEvent event) override;
   void FileDropped(const std::filesystem::path& file) override;
   void ReplayOffered(OfferedReplay offered) override;

@@ -60,8 +60,6 @@ int main(int argc, char** argv) {
     }
     const sorvane::ShellSettings settings = WithPageOptions(settingsFile.Stored(), argc, argv);
     const bool lessMotion = sorvane_page_wants_less_motion() != 0;
-    sorvane_page_game_options(settings.language == sorvane::Language::kEnglish ? "en" : "ja",
-                              sorvane::ReducedFlashingInForce(settings, lessMotion) ? 1 : 0);
     sorvane::WebPort port;
     sorvane::Shell shell(port, settings);
     const std::unique_ptr<sorvane::MediaSoundCues> sound = port.OpenSound();

@@ -29,7 +29,7 @@ if (typeof module === 'object') module.exports = { makePicturePut };
   // The record kinds of PageInput in page_input.h.
   const IN = { keyDown: 1, keyUp: 2, mouseMove: 3, mouseDown: 4, menuUp: 5, menuDown: 6,
                menuChoose: 7, padButton: 8, padAxis: 9, padRemoved: 10, shellKey: 11,
-               touchScreen: 12 };
+               touchScreen: 12, language: 13 };
   // The shell's keys (ShellKey): sound off/on, volume down, volume up, pause, the best run.
   const SHELL = { mute: 0, volumeDown: 1, volumeUp: 2, pause: 3, watchBest: 4 };
   const FONT_STACK = '"IPAPGothic", "IPA Pゴシック", "Hiragino Kaku Gothic ProN", ' +
@@ -149,11 +149,22 @@ if (typeof module === 'object') module.exports = { makePicturePut };
     }
   }
 
-  // The chooser starts the page again in the other language, as the address's ?lang does.
+  // The chooser's language holds at once and is kept by the program, as the help's language row
+  // keeps it, so the next visit opens in it. The address's ?lang, which holds for its visit
+  // alone, leaves the address, so that a reload does not take the choice back.
   document.getElementById('language').addEventListener('change', (event) => {
-    const query = new URLSearchParams(window.location.search);
-    query.set('lang', event.target.value);
-    window.location.search = query.toString();
+    const chosen = event.target.value;
+    if (!WORDS[chosen]) return;
+    // The other options stay as they were written (?mute, not ?mute=).
+    const parts = window.location.search.slice(1).split('&').filter(Boolean);
+    const others = parts.filter((part) => [...new URLSearchParams(part).keys()][0] !== 'lang');
+    if (others.length !== parts.length) {
+      history.replaceState(history.state, '', window.location.pathname +
+          (others.length ? '?' + others.join('&') : '') + window.location.hash);
+    }
+    language = chosen;
+    showWords();
+    push(IN.language, chosen === 'en' ? 1 : 0);
   });
 
   // ---- input --------------------------------------------------------------------------------

@@ -17,7 +17,8 @@ void sorvane_page_presented();
 void sorvane_page_set_title(const char* utf8);
 // 1 when the browser asks for less motion (prefers-reduced-motion: reduce).
 int sorvane_page_wants_less_motion();
-// What the game runs with, for the page's own words and controls: "ja" or "en", and whether
+// What the game runs with, at start and at each change the player makes, for the page's own
+// words and controls: "ja" or "en", and whether
 // the explosion flashes less.
 void sorvane_page_game_options(const char* language, int reducedFlashing);
 

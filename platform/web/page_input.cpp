@@ -47,7 +47,8 @@ std::optional<RawInput> ReadPageInput(const Placement& placement, int32_t kind, 
     case PageInput::kPadRemoved:
     case PageInput::kShellKey:
     case PageInput::kTouchScreen:
-      break;  // the pads' events, the shell's keys and the device, read apart
+    case PageInput::kLanguage:
+      break;  // the pads' events, the shell's keys, the device and the language, read apart
   }
   return std::nullopt;
 }
@@ -82,6 +83,13 @@ std::optional<PadEvent> ReadPagePadEvent(int32_t kind, int32_t key, int32_t x, i
     default:
       return std::nullopt;
   }
+}
+
+std::optional<Language> ReadPageLanguage(int32_t kind, int32_t key) {
+  if (static_cast<PageInput>(kind) != PageInput::kLanguage || (key != 0 && key != 1)) {
+    return std::nullopt;
+  }
+  return key == 1 ? Language::kEnglish : Language::kJapanese;
 }
 
 std::optional<ShellKey> ReadPageShellKey(int32_t kind, int32_t key) {

@@ -8,6 +8,7 @@
 #include "platform/common/raw_input.h"
 #include "platform/common/scaling.h"
 #include "platform/common/shell_keys.h"
+#include "toolkit/language.h"
 
 namespace sorvane {
 
@@ -31,6 +32,7 @@ enum class PageInput : int32_t {
   kShellKey = 11,     // key: 0 sound off/on, 1 volume down, 2 volume up, 3 pause, 4 the best
                       // run (R)
   kTouchScreen = 12,  // from a touch: a page on a touch screen says so as it starts
+  kLanguage = 13,     // key: 0 Japanese, 1 English, from the page's chooser
 };
 
 // The input a queued page record carries, with canvas pixels mapped to logical ones; none for
@@ -40,6 +42,9 @@ std::optional<RawInput> ReadPageInput(const Placement& placement, int32_t kind, 
 
 // The controller event a record carries; none for every other record or an unknown button.
 std::optional<PadEvent> ReadPagePadEvent(int32_t kind, int32_t key, int32_t x, int32_t y);
+
+// The language the page's chooser chose; none for every other record or an unknown language.
+std::optional<Language> ReadPageLanguage(int32_t kind, int32_t key);
 
 // The shell's own key a record carries (F1 pressed among them); none for every other record.
 std::optional<ShellKey> ReadPageShellKey(int32_t kind, int32_t key);

@@ -70,7 +70,9 @@ bool WebPort::TakePageInput(PortEvents& to) {
   while (sorvane_page_next_input(record.data()) != 0) {
     any = true;
     const bool touch = record[4] != 0;
-    if (const std::optional<ShellKey> key = ReadPageShellKey(record[0], record[1])) {
+    if (const std::optional<Language> language = ReadPageLanguage(record[0], record[1])) {
+      to.LanguageChosen(*language);
+    } else if (const std::optional<ShellKey> key = ReadPageShellKey(record[0], record[1])) {
       if (touch) {
         to.Touch(std::nullopt);  // the help or pause button, tapped
       }
@@ -108,6 +110,10 @@ void WebPort::TakeOfferedReplay(int size, PortEvents& to) {
 }
 
 void WebPort::SetTitle(const std::string& title) { sorvane_page_set_title(title.c_str()); }
+
+void WebPort::GameOptionsInForce(Language language, bool reducedFlashing) {
+  sorvane_page_game_options(language == Language::kEnglish ? "en" : "ja", reducedFlashing ? 1 : 0);
+}
 
 bool WebPort::MessageBox(const std::string& text, const std::string& title) {
   sorvane_page_message(text.c_str(), title.c_str());

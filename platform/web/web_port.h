@@ -30,6 +30,8 @@ class WebPort final : public Port {
   std::filesystem::path DataDir() override { return "/data"; }
   ScoreStore& Scores() override { return scores_; }
   std::unique_ptr<MediaSoundCues> OpenSound() override;
+  // The page's words and controls follow the game's language.
+  void GameOptionsInForce(Language language, bool reducedFlashing) override;
   // A page has no environment of its own.
   std::optional<std::string> Environment(const char* /*name*/) override { return std::nullopt; }
 

@@ -582,6 +582,37 @@ TEST_F(ControlsOnTheScreen, TheControlsOnScreenWalkAndJumpWhateverKeysAreBound) 
   EXPECT_EQ(got[2].key, kVkLeft);
 }
 
+// The page's language chooser: the language holds at once, the help open meanwhile shows it,
+// and it is kept even when it is the one in force (the address may hold that one for a visit).
+TEST_F(HelpThroughTheShell, ALanguageChosenOutsideTheHelpHoldsAtOnceAndIsKept) {
+  std::vector<ShellSettings> told;
+  shell.SetGameOptions([&told](const ShellSettings& s) { told.push_back(s); });
+  const auto choose = [](Language language) {
+    return [language](PortEvents& to) { to.LanguageChosen(language); };
+  };
+  kept.language = Language::kEnglish;  // another visit kept English
+  port.Send(choose(Language::kJapanese));
+  Pumped();
+  EXPECT_EQ(kept.language, Language::kJapanese);
+  EXPECT_TRUE(told.empty()) << "Japanese holds already";
+
+  port.Send(Key(ShellKey::kHelp));
+  port.Send(choose(Language::kEnglish));
+  EXPECT_TRUE(Pumped().empty());
+  ASSERT_EQ(told.size(), 1U);
+  EXPECT_EQ(told.back().language, Language::kEnglish);
+  EXPECT_EQ(kept.language, Language::kEnglish);
+  EXPECT_EQ(shell.Overlays().InForce().language, Language::kEnglish);
+  EXPECT_EQ(shell.Overlays().Help().Settings().language, Language::kEnglish);
+  // Closing the help keeps nothing more: the help changed nothing of its own.
+  kept.language = Language::kJapanese;
+  port.Send(Key(ShellKey::kHelp));
+  Pumped();
+  EXPECT_FALSE(shell.Overlays().HelpOpen());
+  EXPECT_EQ(kept.language, Language::kJapanese);
+  EXPECT_EQ(told.size(), 1U);
+}
+
 TEST(SoundSign, AStartWithTheSoundOffSaysSoOnceForASecond) {
   for (const bool muted : {true, false}) {
     HeadlessPort port;

@@ -137,6 +137,17 @@ TEST(PageInput, PadRecordsBecomeControllerEvents) {
   EXPECT_FALSE(ReadPagePadEvent(Code(PageInput::kKeyDown), 0, 0, 1));
 }
 
+TEST(PageInput, TheChoosersLanguageIsItsOwnRecord) {
+  const int32_t language = Code(PageInput::kLanguage);
+  EXPECT_EQ(ReadPageLanguage(language, 0), Language::kJapanese);
+  EXPECT_EQ(ReadPageLanguage(language, 1), Language::kEnglish);
+  EXPECT_EQ(ReadPageLanguage(language, 2), std::nullopt);
+  EXPECT_EQ(ReadPageLanguage(Code(PageInput::kShellKey), 1), std::nullopt);
+  EXPECT_FALSE(ReadPageShellKey(language, 1));
+  EXPECT_FALSE(ReadPageInput(CanvasAtScale(1), language, 1, 0, 0));
+  EXPECT_FALSE(ReadPagePadEvent(language, 1, 0, 0));
+}
+
 TEST(PageInput, ShellKeysAreTheShellsAndNeverTheGames) {
   const std::vector<std::pair<int32_t, ShellKey>> keys = {
       {0, ShellKey::kMuteToggle}, {1, ShellKey::kVolumeDown}, {2, ShellKey::kVolumeUp},

@@ -30,7 +30,12 @@ def wait_until(page, expression, what, timeout=e2e.WAIT_S):
     """Polls a page expression until it is true; returns its value."""
     deadline = time.monotonic() + timeout
     while True:
-        value = page.evaluate(expression)
+        try:
+            value = page.evaluate(expression)
+        except RuntimeError as error:  # asked while the page was being replaced: ask again
+            if "navigated" not in str(error):
+                raise
+            value = None
         if value:
             return value
         if time.monotonic() > deadline:
@@ -250,26 +255,44 @@ class WebApp(unittest.TestCase):
             page.find_window(timeout=60)
             self.assertEqual(page.evaluate(sign)[0], True, "the sign stays over the game")
 
-    def test_the_page_speaks_the_games_language(self):
+    def test_the_page_speaks_the_games_language_and_keeps_the_choosers(self):
         words = ("[document.documentElement.lang, document.getElementById('fullscreen')"
-                 ".textContent, document.getElementById('left-button').getAttribute('aria-label')]")
+                 ".textContent, document.getElementById('left-button').getAttribute('aria-label'),"
+                 " sorvanePage.game.language]")
+        english = ["en", "Fullscreen (F)", "Walk left", "en"]
+        japanese = ["ja", "全画面 (F)", "左へ歩く", "ja"]
+        kept = "localStorage.getItem('sorvane:settings.ini') || ''"
         with web.SiteServer(SITE) as server, web.Browser() as browser:
-            page = web.Page(browser, server.url)
+            page = web.Page(browser, server.url + "?lang=ja&mute")
             page.find_window()
-            self.assertEqual(page.evaluate(words), ["ja", "全画面 (F)", "左へ歩く"])
-            # The chooser opens the page again in English.
+            self.assertEqual(page.evaluate(words), japanese)
+            # The chooser: English at once in the page and the game, kept, and the address's
+            # ?lang gone while its other options stay.
             page.evaluate("(() => { const s = document.getElementById('language');"
                           " s.value = 'en'; s.dispatchEvent(new Event('change')); })()")
-            wait_until(page, "location.search === '?lang=en' && !!window.sorvanePage"
-                             " && !!sorvanePage.game", "the chooser did not change the address")
-            page.find_window()
-            self.assertEqual(page.evaluate(words), ["en", "Fullscreen (F)", "Walk left"])
-            self.assertEqual(page.evaluate("sorvanePage.game.language"), "en")
-            # The game's own setting leads the page's words when the address names none.
-            page.evaluate("localStorage.setItem('sorvane:settings.ini', '[game]\\nlanguage = en\\n')")
-            page.call("Page.navigate", url=page.url)
-            wait_until(page, "!!window.sorvanePage && !!sorvanePage.game", "no game")
-            self.assertEqual(page.evaluate(words), ["en", "Fullscreen (F)", "Walk left"])
+            wait_until(page, "sorvanePage.game.language === 'en'", "the game kept its language")
+            self.assertEqual(page.evaluate(words), english)
+            self.assertEqual(page.evaluate("location.search"), "?mute")
+            wait_until(page, f"({kept}).includes('language = en')", "the choice was not kept")
+            # The next visit, with no ?lang, opens in the kept language.
+            page.url = server.url
+            open_again(page)
+            wait_until(page, "!!sorvanePage.game", "no game")
+            self.assertEqual(page.evaluate(words), english)
+            # The help's language row is the same setting: the page follows it, and keeps it.
+            page.click_element("help")
+            page.wait_for(e2e.help_shown, timeout=5.0)
+            for key in ("Down", "Down", "Return"):
+                page.key("key", key)
+            wait_until(page, "sorvanePage.game.language === 'ja'", "the help's row changed nothing")
+            self.assertEqual(page.evaluate(words), japanese)
+            wait_until(page, f"({kept}).includes('language = ja')", "the help's choice was not kept")
+            # The address's ?lang holds for its visit, over the kept language.
+            page.url = server.url + "?lang=en"
+            open_again(page)
+            wait_until(page, "!!sorvanePage.game", "no game")
+            self.assertEqual(page.evaluate(words), english)
+            self.assertIn("language = ja", page.evaluate(kept))
             self.assertEqual(browser.devtools.console_errors, [])
 
     def test_the_manifest_is_installable_with_its_icons(self):
