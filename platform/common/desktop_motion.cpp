@@ -79,6 +79,11 @@ bool OnDesktop(std::string_view currentDesktop, std::string_view desktop) {
 // the file tells it, else filled by blocks, never past the limit.
 std::optional<std::string> ReadSmallFile(const std::filesystem::path& path,
                                          size_t limit = kIniReadLimit) {
+  // A FIFO or a device in a file's place would block the open, and the start with it.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    return std::nullopt;
+  }
   std::FILE* in = std::fopen(path.string().c_str(), "rb");
   if (in == nullptr) {
     return std::nullopt;

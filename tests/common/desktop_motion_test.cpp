@@ -9,6 +9,10 @@
 
 #include "tests/harness/file_bytes.h"
 
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+#include <sys/stat.h>
+#endif
+
 namespace sorvane {
 namespace {
 
@@ -86,6 +90,28 @@ TEST(DesktopMotion, GnomesDatabaseFirstOnGnomeAndTheDesktopsBuiltOnItThenGtk) {
   EXPECT_TRUE(DesktopAsksLessMotion(home, "GNOME"));
   std::filesystem::remove_all(home);
 }
+
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+// A FIFO with no writer would block an open for reading for ever: each place holding one is
+// passed over, and the next file decides.
+TEST(DesktopMotion, AFifoInAFilesPlaceIsPassedOver) {
+  const std::filesystem::path home =
+      std::filesystem::temp_directory_path() /
+      ("sorvane-motion-fifo-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::remove_all(home);
+  for (const char* folder : {"dconf", "gtk-4.0", "gtk-3.0"}) {
+    std::filesystem::create_directories(home / folder);
+  }
+  for (const std::filesystem::path& place :
+       {home / "kdeglobals", home / "dconf" / "user", home / "gtk-4.0" / "settings.ini"}) {
+    ASSERT_EQ(::mkfifo(place.c_str(), 0600), 0) << place;
+  }
+  testing::WriteBytes(home / "gtk-3.0" / "settings.ini", "[Settings]\ngtk-enable-animations=0\n");
+  EXPECT_TRUE(DesktopAsksLessMotion(home, "KDE"));
+  EXPECT_TRUE(DesktopAsksLessMotion(home, "GNOME"));
+  std::filesystem::remove_all(home);
+}
+#endif
 
 }  // namespace
 }  // namespace sorvane
