@@ -357,15 +357,17 @@ _SAMPLE_CANVAS = """(() => {
 })()"""
 
 
-# Keeps, at every animation frame inside the page, the highest row the figure's lowest white
-# pixel reaches (playfield rows 138 to 192, columns 8 to 307, sampled at block centres): a
-# screenshot over the DevTools link can miss a jump's peak when the machine is loaded.
+# Keeps, at every picture the page puts on the canvas, the highest row the figure's lowest
+# white pixel reaches (playfield rows 138 to 192, columns 8 to 307, sampled at block centres): a
+# screenshot over the DevTools link can miss a jump's peak when the machine is loaded, and
+# animation frames stop in a tab the browser does not show.
 _WATCH_FIGURE = """(() => {
   const c = document.getElementById('screen');
+  const context = c.getContext('2d');
   const watch = { highest: null, running: true };
   const bottomRow = () => {
     const s = Math.floor(c.width / 422), half = Math.floor(s / 2);
-    const data = c.getContext('2d').getImageData(8 * s, 138 * s, 300 * s, 55 * s).data;
+    const data = context.getImageData(8 * s, 138 * s, 300 * s, 55 * s).data;
     for (let y = 54; y >= 0; --y) {
       for (let x = 0; x < 300; ++x) {
         const i = ((y * s + half) * 300 * s + x * s + half) * 4;
@@ -374,12 +376,14 @@ _WATCH_FIGURE = """(() => {
     }
     return null;
   };
-  const step = () => {
+  const put = context.putImageData;
+  context.putImageData = function (...args) {
+    put.apply(this, args);
+    if (!watch.running) return;
     const row = bottomRow();
     if (row !== null && (watch.highest === null || row < watch.highest)) watch.highest = row;
-    if (watch.running) requestAnimationFrame(step);
   };
-  requestAnimationFrame(step);
+  watch.stop = () => { watch.running = false; delete context.putImageData; };
   window.sorvaneFigureWatch = watch;
 })()"""
 
@@ -450,12 +454,12 @@ class Page:
         return self.evaluate("Math.floor(document.getElementById('screen').width / 422)")
 
     def watch_figure(self):
-        """Starts keeping the figure's highest lowest row at every frame the page paints."""
+        """Starts keeping the figure's highest lowest row at every picture the page puts."""
         self.evaluate(_WATCH_FIGURE)
 
     def watched_figure_bottom(self):
         """Stops the watch; the smallest figure_bottom seen since watch_figure(), or None."""
-        return self.evaluate("(() => { const w = window.sorvaneFigureWatch; w.running = false;"
+        return self.evaluate("(() => { const w = window.sorvaneFigureWatch; w.stop();"
                              " return w.highest; })()")
 
     def screenshot(self, full=False):
