@@ -22,50 +22,13 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/baseline_scene.h"
 #include "platform/linux/font_lookup.h"
 
 namespace {
 
-constexpr int kWidth = 422;
-constexpr int kHeight = 217;
-
-struct Box {
-  int x;
-  int y;
-  int w;
-  int h;
-};
-
-class Canvas {
- public:
-  Canvas(uint32_t* pixels, int pitch, int scale, int offsetX, int offsetY)
-      : pixels_(pixels), pitch_(pitch), scale_(scale), ox_(offsetX), oy_(offsetY) {}
-
-  // A logical box filled, or only its outline, in screen pixels.
-  void Fill(Box b, uint32_t colour) {
-    for (int y = b.y * scale_; y < (b.y + b.h) * scale_; ++y) {
-      std::fill_n(pixels_ + static_cast<ptrdiff_t>(oy_ + y) * pitch_ +
-                      static_cast<ptrdiff_t>(ox_ + b.x * scale_),
-                  b.w * scale_, colour);
-    }
-  }
-  void Outline(Box b, uint32_t colour) {
-    Fill({b.x, b.y, b.w, 1}, colour);
-    Fill({b.x, b.y + b.h - 1, b.w, 1}, colour);
-    Fill({b.x, b.y, 1, b.h}, colour);
-    Fill({b.x + b.w - 1, b.y, 1, b.h}, colour);
-  }
-  SDL_Rect Screen(Box b) const {
-    return {ox_ + b.x * scale_, oy_ + b.y * scale_, b.w * scale_, b.h * scale_};
-  }
-
- private:
-  uint32_t* pixels_;
-  int pitch_;
-  int scale_;
-  int ox_;
-  int oy_;
-};
+using baseline::kHeight;
+using baseline::kWidth;
 
 // The game's audio device, mixing nothing: its callback writes silence once a buffer.
 SDL_AudioDeviceID OpenSilentAudio() {
@@ -151,18 +114,14 @@ int main(int argc, char** argv) {
   const int s = std::max(1, std::min(width / kWidth, height / kHeight));
   uint32_t* pixels = renderer ? canvasPixels.data() : static_cast<uint32_t*>(surface->pixels);
   const int pitch = renderer ? width : surface->pitch / 4;
-  Canvas canvas(pixels, pitch, s, (width - kWidth * s) / 2, (height - kHeight * s) / 2);
-  const uint32_t black = 0xFF000000U;
-  const uint32_t grey = 0xFFC0C0C0U;
-  const uint32_t white = 0xFFFFFFFFU;
-  const uint32_t blue = 0xFF0000FFU;
-  canvas.Fill({0, 0, kWidth, kHeight}, black);
-  canvas.Fill({8, 8, 300, 185}, black);
+  baseline::Canvas canvas(pixels, pitch, s, (width - kWidth * s) / 2, (height - kHeight * s) / 2);
+  baseline::Scene scene(canvas, {0xFF000000U, 0xFFC0C0C0U, 0xFFFFFFFFU, 0xFF0000FFU});
   const SDL_AudioDeviceID audio = soundAndText ? OpenSilentAudio() : 0;
   TTF_Font* font = soundAndText ? OpenLabelFont(12 * s) : nullptr;
   SDL_Surface* target = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch * 4,
                                                            SDL_PIXELFORMAT_ARGB8888);
 
+  std::vector<baseline::Box> changed;
   std::vector<SDL_Rect> rects;
   const auto send = [&](bool whole) {
     if (renderer) {
@@ -187,13 +146,22 @@ int main(int argc, char** argv) {
       std::chrono::steady_clock::now() - started;
   std::fprintf(stderr, "baseline: first frame presented after %.1f ms\n", firstFrame.count());
 
-  Box figure{8 + 100, 8 + 150, 16, 24};
-  std::vector<Box> icicles;
-  icicles.reserve(12);
-  for (int i = 0; i < 12; ++i) {
-    icicles.push_back({8 + 10 + i * 24, 8 + (i * 37) % 150, 6, 14});
-  }
   const Uint64 end = seconds > 0 ? SDL_GetTicks64() + static_cast<Uint64>(seconds) * 1000 : 0;
+  // With --sound-and-text the labels are text, drawn into their boxes at the output's scale.
+  baseline::Scene::LabelText labelText;
+  if (font != nullptr) {
+    labelText = [&](baseline::Box box, int label, int n) {
+      const std::string text = std::to_string(n * (label + 1) % 6000) + " m";
+      SDL_Surface* line = TTF_RenderUTF8_Blended(font, text.c_str(), {0, 0, 0, 255});
+      if (line != nullptr) {
+        const baseline::Box screen = canvas.Screen({box.x + 4, box.y + 1, 0, 0});
+        SDL_Rect at{screen.x, screen.y, 0, 0};
+        SDL_BlitSurface(line, nullptr, target, &at);
+        SDL_FreeSurface(line);
+      }
+      return true;
+    };
+  }
   for (int frame = 0;; ++frame) {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
@@ -205,43 +173,10 @@ int main(int argc, char** argv) {
     if (end != 0 && SDL_GetTicks64() >= end) {
       break;
     }
+    scene.Step(frame, changed, labelText);
     rects.clear();
-    // The figure walks right by a pixel and back across the field.
-    canvas.Fill(figure, black);
-    const Box before = figure;
-    figure.x = 8 + 100 + (frame % 120);
-    canvas.Fill(figure, white);
-    rects.push_back(canvas.Screen({std::min(before.x, figure.x), figure.y,
-                                   figure.w + std::abs(figure.x - before.x), figure.h}));
-    // The icicles fall two pixels a frame, from the top again at the floor.
-    for (Box& icicle : icicles) {
-      canvas.Outline(icicle, black);
-      const int top = icicle.y;
-      icicle.y = icicle.y + 2 > 8 + 185 - icicle.h ? 8 : icicle.y + 2;
-      canvas.Outline(icicle, blue);
-      const int first = std::min(top, icicle.y);
-      const int last = std::max(top, icicle.y) + icicle.h;
-      rects.push_back(canvas.Screen({icicle.x, first, icicle.w, last - first}));
-    }
-    // Two status labels change their text: drawn as text, or bars stand in for the digits.
-    for (int label = 0; label < 2; ++label) {
-      const Box box{320, 24 + label * 24, 97, 17};
-      canvas.Fill(box, grey);
-      if (font != nullptr) {
-        const std::string text = std::to_string(frame * (label + 1) % 6000) + " m";
-        SDL_Surface* line = TTF_RenderUTF8_Blended(font, text.c_str(), {0, 0, 0, 255});
-        if (line != nullptr) {
-          SDL_Rect at = canvas.Screen({box.x + 4, box.y + 1, 0, 0});
-          SDL_BlitSurface(line, nullptr, target, &at);
-          SDL_FreeSurface(line);
-        }
-      } else {
-        for (int digit = 0; digit < 4; ++digit) {
-          canvas.Fill({box.x + 4 + digit * 8, box.y + 3, 5, 3 + (frame + digit + label) % 10},
-                      black);
-        }
-      }
-      rects.push_back(canvas.Screen(box));
+    for (const baseline::Box& b : changed) {
+      rects.push_back({b.x, b.y, b.w, b.h});
     }
     send(false);
     SDL_Delay(20);

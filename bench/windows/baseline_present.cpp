@@ -18,49 +18,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/baseline_scene.h"
+
 namespace {
 
-constexpr int kWidth = 422;
-constexpr int kHeight = 217;
-
-struct Box {
-  int x;
-  int y;
-  int w;
-  int h;
-};
-
-class Canvas {
- public:
-  Canvas(uint32_t* pixels, int pitch, int scale, int offsetX, int offsetY)
-      : pixels_(pixels), pitch_(pitch), scale_(scale), ox_(offsetX), oy_(offsetY) {}
-
-  // A logical box filled, or only its outline, in screen pixels.
-  void Fill(Box b, uint32_t colour) {
-    for (int y = b.y * scale_; y < (b.y + b.h) * scale_; ++y) {
-      std::fill_n(pixels_ + static_cast<ptrdiff_t>(oy_ + y) * pitch_ +
-                      static_cast<ptrdiff_t>(ox_ + b.x * scale_),
-                  b.w * scale_, colour);
-    }
-  }
-  void Outline(Box b, uint32_t colour) {
-    Fill({b.x, b.y, b.w, 1}, colour);
-    Fill({b.x, b.y + b.h - 1, b.w, 1}, colour);
-    Fill({b.x, b.y, 1, b.h}, colour);
-    Fill({b.x + b.w - 1, b.y, 1, b.h}, colour);
-  }
-  RECT Screen(Box b) const {
-    return {ox_ + b.x * scale_, oy_ + b.y * scale_, ox_ + (b.x + b.w) * scale_,
-            oy_ + (b.y + b.h) * scale_};
-  }
-
- private:
-  uint32_t* pixels_;
-  int pitch_;
-  int scale_;
-  int ox_;
-  int oy_;
-};
+using baseline::kHeight;
+using baseline::kWidth;
 
 bool closed = false;
 
@@ -121,12 +84,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   SelectObject(memory, bitmap);
-  Canvas canvas(static_cast<uint32_t*>(bits), width, scale, 0, 0);
-  const uint32_t black = 0x000000U;
-  const uint32_t grey = 0xC0C0C0U;
-  const uint32_t white = 0xFFFFFFU;
-  const uint32_t blue = 0x0000FFU;
-  canvas.Fill({0, 0, kWidth, kHeight}, black);
+  baseline::Canvas canvas(static_cast<uint32_t*>(bits), width, scale, 0, 0);
+  baseline::Scene scene(canvas, {0x000000U, 0xC0C0C0U, 0xFFFFFFU, 0x0000FFU});
   ShowWindow(window, SW_SHOWNORMAL);
   HDC windowDc = GetDC(window);
   BitBlt(windowDc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
@@ -137,12 +96,7 @@ int main(int argc, char** argv) {
 
   // The frames are paced by 20 ms sleeps on the fine system timer, as a run of the game is.
   timeBeginPeriod(1);
-  Box figure{8 + 100, 8 + 150, 16, 24};
-  std::vector<Box> icicles;
-  icicles.reserve(12);
-  for (int i = 0; i < 12; ++i) {
-    icicles.push_back({8 + 10 + i * 24, 8 + (i * 37) % 150, 6, 14});
-  }
+  std::vector<baseline::Box> changed;
   std::vector<RECT> rects;
   const ULONGLONG end = seconds > 0 ? GetTickCount64() + static_cast<ULONGLONG>(seconds) * 1000 : 0;
   for (int n = 0; !closed; ++n) {
@@ -153,32 +107,10 @@ int main(int argc, char** argv) {
     if (closed || (end != 0 && GetTickCount64() >= end)) {
       break;
     }
+    scene.Step(n, changed);
     rects.clear();
-    // The figure walks right by a pixel and back across the field.
-    canvas.Fill(figure, black);
-    const Box before = figure;
-    figure.x = 8 + 100 + (n % 120);
-    canvas.Fill(figure, white);
-    rects.push_back(canvas.Screen({std::min(before.x, figure.x), figure.y,
-                                   figure.w + std::abs(figure.x - before.x), figure.h}));
-    // The icicles fall two pixels a frame, from the top again at the floor.
-    for (Box& icicle : icicles) {
-      canvas.Outline(icicle, black);
-      const int top = icicle.y;
-      icicle.y = icicle.y + 2 > 8 + 185 - icicle.h ? 8 : icicle.y + 2;
-      canvas.Outline(icicle, blue);
-      const int first = std::min(top, icicle.y);
-      const int last = std::max(top, icicle.y) + icicle.h;
-      rects.push_back(canvas.Screen({icicle.x, first, icicle.w, last - first}));
-    }
-    // Two status labels change: bars stand in for their digits.
-    for (int label = 0; label < 2; ++label) {
-      const Box box{320, 24 + label * 24, 97, 17};
-      canvas.Fill(box, grey);
-      for (int digit = 0; digit < 4; ++digit) {
-        canvas.Fill({box.x + 4 + digit * 8, box.y + 3, 5, 3 + (n + digit + label) % 10}, black);
-      }
-      rects.push_back(canvas.Screen(box));
+    for (const baseline::Box& b : changed) {
+      rects.push_back({b.x, b.y, b.x + b.w, b.y + b.h});
     }
     GdiFlush();
     for (const RECT& r : rects) {
