@@ -33,6 +33,17 @@ import wine_session  # noqa: E402
 FIRST_FRAME = "sorvane: first frame presented after"
 
 
+def shares_by_name(names, before, after, seconds):
+    """The CPU share of each process name over seconds (several processes of a name add up),
+    and of them all as "all", from per-pid CPU seconds before and after."""
+    shares = {"all": 0.0}
+    for pid, name in names.items():
+        share = (after[pid] - before[pid]) / seconds
+        shares[name] = shares.get(name, 0.0) + share
+        shares["all"] += share
+    return shares
+
+
 def sizes(zip_path):
     """Bytes of the zip and of the (stripped) program in it."""
     with zipfile.ZipFile(zip_path) as z:
@@ -120,12 +131,7 @@ def play_cpu(kind, binary, seconds, prefix=None):
         after, t1 = {pid: cpu_of([pid]) for pid in names}, time.monotonic()
         game.request_close()
         game.wait_exit(timeout=2.0)
-    shares = {"all": 0.0}
-    for pid, name in names.items():
-        share = (after[pid] - before[pid]) / (t1 - t0)
-        shares[name] = shares.get(name, 0.0) + share
-        shares["all"] += share
-    return shares
+    return shares_by_name(names, before, after, t1 - t0)
 
 
 @contextlib.contextmanager
@@ -178,12 +184,7 @@ def baseline_cpu(exe, seconds):
             if process.poll() is None:
                 process.kill()
                 process.wait()
-    shares = {"all": 0.0}
-    for pid, name in names.items():
-        share = (after[pid] - before[pid]) / (t1 - t0)
-        shares[name] = shares.get(name, 0.0) + share
-        shares["all"] += share
-    return shares
+    return shares_by_name(names, before, after, t1 - t0)
 
 
 def main():
