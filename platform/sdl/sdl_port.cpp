@@ -15,7 +15,7 @@
 #include "platform/linux/font_lookup.h"
 #include "platform/linux/message_box.h"
 #include "platform/linux/x11_errors.h"
-#include "platform/linux/x11_window_size.h"
+#include "platform/linux/x11_window.h"
 #include "platform/sdl/cue_mixer_backend.h"
 #include "platform/sdl/input_map.h"
 #include "platform/sdl/pad_events.h"
@@ -113,14 +113,42 @@ int InitialScale(std::optional<int> asked) {
   return fitting;
 }
 
-// The window's size on the X server, which SDL does not always know.
-std::optional<Size> X11SizeOf(SDL_Window* window) {
+// The X server's handles of an SDL window; none on another video driver.
+std::optional<SDL_SysWMinfo> X11InfoOf(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
     return std::nullopt;
   }
-  return X11WindowSize(info.info.x11.display, info.info.x11.window);
+  return info;
+}
+
+// The window's size on the X server, which SDL does not always know.
+std::optional<Size> X11SizeOf(SDL_Window* window) {
+  const std::optional<SDL_SysWMinfo> info = X11InfoOf(window);
+  return info ? X11WindowSize(info->info.x11.display, info->info.x11.window) : std::nullopt;
+}
+
+// How long the start waits for the window manager to map the window before going on.
+constexpr int kX11MapWaitMs = 5000;
+
+// Maps an X11 window with a bounded wait. SDL's show waits for the map without end, and a window
+// manager that loses the request would hold the program before its first frame for ever; SDL's
+// show is called only once the window is mapped, when it no longer waits. A window mapped later
+// still reaches SDL as shown, through the map's own event.
+bool MapX11Window(SDL_Window* window) {
+  const std::optional<SDL_SysWMinfo> info = X11InfoOf(window);
+  if (!info) {
+    return true;  // SDL's own show then maps it
+  }
+  if (X11MapWindow(info->info.x11.display, info->info.x11.window, kX11MapWaitMs)) {
+    return true;
+  }
+  std::fprintf(stderr,
+               "sorvane: the window manager has not shown the window within %d s; going on, the "
+               "window appears when it does\n",
+               kX11MapWaitMs / 1000);
+  return false;
 }
 
 // A termination signal reaches SDL's queue as SDL_QUIT; the rest stays queued for later.
@@ -342,7 +370,9 @@ bool SdlPort::WaitEvents(std::optional<int64_t> deadlineUs, PortEvents& to) {
 void SdlPort::Show() {
   TakeLabelFont();
   SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-  SDL_ShowWindow(window_.get());
+  if (driver_ != "x11" || MapX11Window(window_.get())) {
+    SDL_ShowWindow(window_.get());
+  }
   shown_ = true;
   presenter_->Reset();
   if (!presenter_->Ready()) {

@@ -8,6 +8,7 @@ the game's logical coordinates, send mouse, keys and a window-manager close requ
 import ctypes
 import errno
 import os
+import select
 import shutil
 import subprocess
 import tempfile
@@ -99,6 +100,68 @@ class WindowManager:
     def __exit__(self, *exc):
         self.process.terminate()
         self.process.wait(timeout=10)
+
+
+class ForgetfulWindowManager:
+    """A window manager of our own that passes over the first map requests it gets (as one
+    still starting, or busy, may lose them) and maps every later one; it grants every move and
+    resize asked. forget is how many map requests it passes over."""
+
+    MAP_REQUEST = 20
+    CONFIGURE_REQUEST = 23
+    SUBSTRUCTURE_REDIRECT = 1 << 20
+
+    def __init__(self, server, forget=1):
+        self.server = server
+        self.forget = forget
+        self.requests = 0
+        self.x11 = _xlib()
+        self.dpy = None
+        self._stop = threading.Event()
+        self._thread = None
+
+    def __enter__(self):
+        x11 = self.x11
+        x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        x11.XPending.argtypes = [ctypes.c_void_p]
+        x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_WindowManagerEvent)]
+        x11.XConnectionNumber.argtypes = [ctypes.c_void_p]
+        x11.XConfigureWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_uint,
+                                         ctypes.POINTER(_WindowChanges)]
+        self.dpy = x11.XOpenDisplay(self.server.display.encode())
+        if not self.dpy:
+            raise RuntimeError(f"cannot open display {self.server.display}")
+        x11.XSelectInput(self.dpy, x11.XDefaultRootWindow(self.dpy), self.SUBSTRUCTURE_REDIRECT)
+        x11.XSync(self.dpy, 0)
+        self._thread = threading.Thread(target=self._serve, daemon=True)
+        self._thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self._stop.set()
+        self._thread.join(timeout=5)
+        self.x11.XCloseDisplay(self.dpy)
+
+    def _serve(self):
+        x11 = self.x11
+        fd = x11.XConnectionNumber(self.dpy)
+        event = _WindowManagerEvent()
+        while not self._stop.is_set():
+            if not x11.XPending(self.dpy):
+                select.select([fd], [], [], 0.05)
+                continue
+            x11.XNextEvent(self.dpy, ctypes.byref(event))
+            if event.type == self.MAP_REQUEST:
+                self.requests += 1
+                if self.requests > self.forget:
+                    x11.XMapWindow(self.dpy, event.xmaprequest.window)
+            elif event.type == self.CONFIGURE_REQUEST:
+                asked = event.xconfigurerequest
+                changes = _WindowChanges(asked.x, asked.y, asked.width, asked.height,
+                                         asked.border_width, asked.above, asked.detail)
+                x11.XConfigureWindow(self.dpy, asked.window, asked.value_mask & 0x7F,
+                                     ctypes.byref(changes))
+            x11.XFlush(self.dpy)
 
 
 class OtherWindow:
@@ -344,14 +407,16 @@ class Game:
         if self.config is not None:
             shutil.rmtree(self.config, ignore_errors=True)
 
-    def find_window(self, caption=CAPTION, timeout=10.0):
-        """Waits for the window with exactly this caption; returns its id."""
+    def find_window(self, caption=CAPTION, timeout=10.0, visible=True):
+        """Waits for the window with exactly this caption, shown unless visible is False;
+        returns its id."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
                 raise AssertionError(f"the game ended early: {self.process.returncode}"
                                      f"{self.stderr_report()}")
-            found = self.server.tool("xdotool", "search", "--onlyvisible", "--name",
+            shown_only = ["--onlyvisible"] if visible else []
+            found = self.server.tool("xdotool", "search", *shown_only, "--name",
                                      f"^{caption}$", check=False).split()
             if found:
                 self.window = int(found[0])
@@ -539,6 +604,33 @@ class _ClientMessage(ctypes.Structure):
 
 class _XEvent(ctypes.Union):
     _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+class _MapRequest(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("parent", ctypes.c_ulong), ("window", ctypes.c_ulong)]
+
+
+class _ConfigureRequest(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("parent", ctypes.c_ulong), ("window", ctypes.c_ulong),
+                ("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int),
+                ("height", ctypes.c_int), ("border_width", ctypes.c_int),
+                ("above", ctypes.c_ulong), ("detail", ctypes.c_int),
+                ("value_mask", ctypes.c_ulong)]
+
+
+class _WindowManagerEvent(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("xmaprequest", _MapRequest),
+                ("xconfigurerequest", _ConfigureRequest), ("pad", ctypes.c_long * 24)]
+
+
+class _WindowChanges(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int),
+                ("height", ctypes.c_int), ("border_width", ctypes.c_int),
+                ("sibling", ctypes.c_ulong), ("stack_mode", ctypes.c_int)]
 
 
 def send_close_request(display, window):

@@ -1,6 +1,7 @@
 """The window as an X11 desktop sees it: its class names the desktop file, a size between two
-scales shows the frame at the lower one centred on black with clicks mapped to it, and label
-text is drawn at the screen's resolution over pixel-exact blocks."""
+scales shows the frame at the lower one centred on black with clicks mapped to it, label text
+is drawn at the screen's resolution over pixel-exact blocks, and a window manager that loses
+the map request holds the start for a bounded time at most."""
 
 import configparser
 import contextlib
@@ -71,6 +72,27 @@ class DesktopWindow(unittest.TestCase):
             shot, _ = game.wait_for(lambda s: all(p == GREY for p in frame_outline(s)))
             platform_checks.assert_sharp_text_on_exact_pixels(self, shot)
             self.assertEqual(game.close_and_wait(timeout=1.0)[0], 0)
+
+
+    def test_a_lost_map_request_is_asked_again(self):
+        with e2e.XServer() as server, e2e.ForgetfulWindowManager(server, forget=1) as wm, \
+                e2e.Game(server, self.binary) as game:
+            game.find_window()
+            self.assertGreaterEqual(wm.requests, 2)
+            shot, framed = game.wait_for(lambda s: all(p == GREY for p in frame_outline(s)))
+            self.assertTrue(framed, f"no title after the map: {set(frame_outline(shot))}")
+            status, _ = game.close_and_wait(timeout=e2e.WAIT_S)
+            e2e.report_status(game, status, 0, "a close request must end the program")
+
+    def test_a_window_never_mapped_leaves_the_program_running_and_closable(self):
+        with e2e.XServer() as server, e2e.ForgetfulWindowManager(server, forget=10**6), \
+                e2e.Game(server, self.binary) as game:
+            line = game.stderr_line("sorvane: the window manager has not shown the window")
+            self.assertIn("going on", line)
+            self.assertIsNone(game.process.poll(), "the program ended without a window")
+            game.find_window(visible=False)
+            status, _ = game.close_and_wait(timeout=e2e.WAIT_S)
+            e2e.report_status(game, status, 0, "a close request must end the program")
 
 
 if __name__ == "__main__":
