@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/common/ascii_case.h"
+
 namespace sorvane {
 namespace {
 
@@ -49,8 +51,6 @@ bool IsShellKey(int key) {
   return key == 'M' || key == 'R' || key == kVkMinus || key == kVkPlus || key == kVkEscape ||
          key == kVkReturn || key == kVkF11;
 }
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -117,7 +117,7 @@ std::optional<std::string_view> KeyName(int key) {
 
 std::optional<int> KeyNamed(std::string_view name) {
   if (name.size() == 1) {
-    const char c = Lower(name.front());
+    const char c = AsciiLower(name.front());
     if (c >= 'a' && c <= 'z') {
       return 'A' + (c - 'a');
     }
@@ -126,9 +126,7 @@ std::optional<int> KeyNamed(std::string_view name) {
     }
   }
   for (const NamedKey& named : kNamedKeys) {
-    if (named.name.size() == name.size() &&
-        std::equal(name.begin(), name.end(), named.name.begin(),
-                   [](char a, char b) { return Lower(a) == b; })) {
+    if (SameWordAnyCase(name, named.name)) {
       return named.key;
     }
   }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/common/ascii_case.h"
 #include "platform/common/printable.h"
 
 namespace sorvane {
@@ -25,21 +26,14 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameWord(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
 std::optional<bool> ParseBool(std::string_view value) {
   for (const std::string_view yes : {"true", "yes", "on", "1"}) {
-    if (SameWord(value, yes)) {
+    if (SameWordAnyCase(value, yes)) {
       return true;
     }
   }
   for (const std::string_view no : {"false", "no", "off", "0"}) {
-    if (SameWord(value, no)) {
+    if (SameWordAnyCase(value, no)) {
       return false;
     }
   }
@@ -69,12 +63,12 @@ bool Apply(std::string_view section, std::string_view key, std::string_view valu
     field = *parsed;
     return true;
   };
-  if (SameWord(section, "window")) {
-    if (SameWord(key, "fullscreen")) {
+  if (SameWordAnyCase(section, "window")) {
+    if (SameWordAnyCase(key, "fullscreen")) {
       return flag(settings.fullscreen, "fullscreen");
     }
-    if (SameWord(key, "scale")) {
-      if (SameWord(value, "auto")) {
+    if (SameWordAnyCase(key, "scale")) {
+      if (SameWordAnyCase(value, "auto")) {
         settings.scale.reset();
         return true;
       }
@@ -87,11 +81,11 @@ bool Apply(std::string_view section, std::string_view key, std::string_view valu
     }
     return true;
   }
-  if (SameWord(section, "sound")) {
-    if (SameWord(key, "mute")) {
+  if (SameWordAnyCase(section, "sound")) {
+    if (SameWordAnyCase(key, "mute")) {
       return flag(settings.muted, "mute");
     }
-    if (SameWord(key, "volume")) {
+    if (SameWordAnyCase(key, "volume")) {
       const std::optional<int> volume = ParseInt(value, 0, kMaxVolume);
       if (!volume) {
         why = "volume must be a whole number from 0 to " + std::to_string(kMaxVolume);
@@ -101,11 +95,11 @@ bool Apply(std::string_view section, std::string_view key, std::string_view valu
     }
     return true;
   }
-  if (SameWord(section, "game")) {
-    if (SameWord(key, "language")) {
-      if (SameWord(value, "ja")) {
+  if (SameWordAnyCase(section, "game")) {
+    if (SameWordAnyCase(key, "language")) {
+      if (SameWordAnyCase(value, "ja")) {
         settings.language = Language::kJapanese;
-      } else if (SameWord(value, "en")) {
+      } else if (SameWordAnyCase(value, "en")) {
         settings.language = Language::kEnglish;
       } else {
         why = "language must be ja or en";
@@ -113,8 +107,8 @@ bool Apply(std::string_view section, std::string_view key, std::string_view valu
       }
       return true;
     }
-    if (SameWord(key, "reduced-flashing")) {
-      if (SameWord(value, "auto")) {
+    if (SameWordAnyCase(key, "reduced-flashing")) {
+      if (SameWordAnyCase(value, "auto")) {
         settings.reducedFlashing.reset();
         return true;
       }
@@ -125,14 +119,14 @@ bool Apply(std::string_view section, std::string_view key, std::string_view valu
       }
       return true;
     }
-    if (SameWord(key, "ghost")) {
+    if (SameWordAnyCase(key, "ghost")) {
       return flag(settings.ghost, "ghost");
     }
     return true;
   }
-  if (SameWord(section, "keys")) {
+  if (SameWordAnyCase(section, "keys")) {
     for (const PlayAction action : kPlayActions) {
-      if (SameWord(key, ActionSettingName(action))) {
+      if (SameWordAnyCase(key, ActionSettingName(action))) {
         const std::optional<int> named = KeyNamed(value);
         KeyBindings probe;
         if (!named || Bind(probe, action, *named)) {
@@ -242,11 +236,11 @@ std::string EditedSettings(std::string_view text, const ShellSettings& before,
     }
     const size_t equals = content.find('=');
     for (size_t f = 0; f < std::size(kFields); ++f) {
-      if (!SameWord(section, kFields[f].section)) {
+      if (!SameWordAnyCase(section, kFields[f].section)) {
         continue;
       }
       sectionEnd[f] = i;
-      if (equals == kNone || !SameWord(Trimmed(content.substr(0, equals)), kFields[f].key)) {
+      if (equals == kNone || !SameWordAnyCase(Trimmed(content.substr(0, equals)), kFields[f].key)) {
         continue;
       }
       const std::string value = kFields[f].value(after);
