@@ -103,4 +103,102 @@ std::string FormatFormEvent(const FormEvent& event) {
   return "close";
 }
 
+namespace {
+
+// The named keys' letters: a key press in upper case, its release in lower case.
+struct NamedKey {
+  int key;
+  char down;
+  char up;
+};
+constexpr std::array<NamedKey, 3> kNamedKeys = {{
+    {kVkLeft, 'L', 'l'},
+    {kVkRight, 'R', 'r'},
+    {kVkSpace, 'S', 's'},
+}};
+
+std::optional<int> HexDigit(char c) {
+  if (c >= '0' && c <= '9') {
+    return c - '0';
+  }
+  if (c >= 'A' && c <= 'F') {
+    return c - 'A' + 10;
+  }
+  if (c >= 'a' && c <= 'f') {
+    return c - 'a' + 10;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<FormEvent> ParseFormEventCode(std::string_view code) {
+  using Kind = FormEvent::Kind;
+  if (code.empty()) {
+    return std::nullopt;
+  }
+  const char letter = code[0];
+  const std::string_view rest = code.substr(1);
+  FormEvent e;
+  if (rest.empty()) {
+    for (const NamedKey& k : kNamedKeys) {
+      if (letter == k.down || letter == k.up) {
+        e.kind = letter == k.down ? Kind::kKeyDown : Kind::kKeyUp;
+        e.key = k.key;
+        return e;
+      }
+    }
+    if (letter == 'F' || letter == 'X') {
+      e.kind = letter == 'F' ? Kind::kFormMouseMove : Kind::kUnload;
+      return e;
+    }
+    return std::nullopt;
+  }
+  if ((letter == 'D' || letter == 'U') && rest.size() == 2) {
+    const std::optional<int> high = HexDigit(rest[0]);
+    const std::optional<int> low = HexDigit(rest[1]);
+    if (!high || !low) {
+      return std::nullopt;
+    }
+    e.kind = letter == 'D' ? Kind::kKeyDown : Kind::kKeyUp;
+    e.key = *high * 16 + *low;
+    return e;
+  }
+  if ((letter == 'C' || letter == 'H') && (rest == "0" || rest == "1")) {
+    e.kind = letter == 'C' ? Kind::kEntryMouseDown : Kind::kEntryMouseMove;
+    e.index = rest == "1" ? 1 : 0;
+    return e;
+  }
+  return std::nullopt;
+}
+
+std::string FormatFormEventCode(const FormEvent& event) {
+  using Kind = FormEvent::Kind;
+  switch (event.kind) {
+    case Kind::kKeyDown:
+    case Kind::kKeyUp: {
+      const bool down = event.kind == Kind::kKeyDown;
+      for (const NamedKey& k : kNamedKeys) {
+        if (event.key == k.key) {
+          std::string letter(1, down ? k.down : k.up);
+          return letter;
+        }
+      }
+      std::array<char, 8> buf{};
+      std::snprintf(buf.data(), buf.size(), "%c%02X", down ? 'D' : 'U',
+                    static_cast<unsigned>(event.key) & 0xFFU);
+      return buf.data();
+    }
+    case Kind::kEntryMouseDown:
+      return "C" + std::to_string(event.index);
+    case Kind::kEntryMouseMove:
+      return "H" + std::to_string(event.index);
+    case Kind::kFormMouseMove:
+      return "F";
+    case Kind::kUnload:
+      return "X";
+  }
+  return "X";
+}
+
 }  // namespace sorvane

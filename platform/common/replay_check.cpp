@@ -37,6 +37,7 @@ class ReplayPlatform final : public Platform {
       : feed_(replay), watch_(watch), game_(game) {}
 
   bool AllGiven() const { return feed_.AllGiven(); }
+  int64_t NowMs() const { return nowMs_; }
 
   bool Sleep(int ms) override {
     nowMs_ += ms;
@@ -121,13 +122,16 @@ void LoadReplayStart(Game& g, const RunReplay& replay) {
 ReplayedRun PlayReplayHeadless(const RunReplay& replay, const ReplayWatch& watch) {
   ReplayedRun result;
   ReplayDraws random(replay.draws);
+  random.onDraw = watch.onDraw;
   const Game* watched = nullptr;
   ReplayPlatform platform(replay, watch, watched);
   SilentCues sound;
   Game g(platform, sound, random);
   ScoreWatch score;
+  int64_t startMs = 0;
   try {
     LoadReplayStart(g, replay);
+    startMs = platform.NowMs();
     g.runWatcher = &score;
     random.Switch();
     watched = &g;
@@ -140,6 +144,7 @@ ReplayedRun PlayReplayHeadless(const RunReplay& replay, const ReplayWatch& watch
   result.reached = score.scored;
   result.distance = g.state.Distance;
   result.ended = score.ended;
+  result.playedMs = platform.NowMs() - startMs;
   if (result.astray.empty()) {
     if (random.Replayed().WentAstray()) {
       result.astray = "the run draws differently from the recording";

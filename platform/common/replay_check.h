@@ -41,13 +41,29 @@ class ReplayDraws final : public RandomSource {
   void Switch() { current_ = &replayed_; }
   const ReplayedRandomSource& Replayed() const { return replayed_; }
   float NextR() override { return current_->NextR(); }
-  int16_t Draw(double n, double m) override { return current_->Draw(n, m); }
-  bool DrawIs(double n, double m, int16_t value) override { return current_->DrawIs(n, m, value); }
+  int16_t Draw(double n, double m) override {
+    Tell(n, false);
+    return current_->Draw(n, m);
+  }
+  bool DrawIs(double n, double m, int16_t value) override {
+    Tell(n, true);
+    return current_->DrawIs(n, m, value);
+  }
+
+  // Told of each of the replay's draws, from Switch on: its n, and whether it is a chance (only
+  // one of its outcomes counts).
+  std::function<void(double n, bool chance)> onDraw;
 
  private:
   SeededRandomSource startUp_{1};
   ReplayedRandomSource replayed_;
   RandomSource* current_ = &startUp_;
+
+  void Tell(double n, bool chance) const {
+    if (onDraw && current_ == &replayed_) {
+      onDraw(n, chance);
+    }
+  }
 };
 
 // A replay's input handed back at the event processing of the run each event reached the game in.
@@ -75,6 +91,8 @@ void LoadReplayStart(Game& g, const RunReplay& replay);
 struct ReplayWatch {
   std::function<void(const Game& g)> onRefresh;
   std::function<void(const Game& g)> onFetch;
+  // At every draw, as ReplayDraws tells it (headless only).
+  std::function<void(double n, bool chance)> onDraw;
 };
 
 // How the run of a replay went when played again.
@@ -83,6 +101,7 @@ struct ReplayedRun {
   int16_t distance = 0;            // the distance where the run stopped
   bool ended = false;              // the run's loop returned
   bool asRecorded = false;         // every event and draw used, none wanting, within the bounds
+  int64_t playedMs = 0;            // its length at normal speed: the sleeps of its frames and waits
   std::string astray;              // how it went another way, when it did
 };
 

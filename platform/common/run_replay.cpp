@@ -8,15 +8,17 @@
 #include <cstdlib>
 #include <optional>
 
+#include "toolkit/bit_stream.h"
 #include "toolkit/form_event_text.h"
 
 namespace sorvane {
 namespace {
 
 constexpr const char* kMagic = "sorvane-run-replay";
-constexpr int kFormatVersion = 1;
+// The version written; every version from the first is read.
+constexpr int kFormatVersion = 2;
 constexpr size_t kBase64PerLine = 76;
-constexpr size_t kMissesPerLine = 16;
+constexpr size_t kEventsPerLine = 20;
 constexpr uint64_t kMaxCount = uint64_t{1} << 40U;
 
 struct ShortField {
@@ -318,8 +320,117 @@ bool ReadStart(Reader& r, RunReplay& replay) {
   return true;
 }
 
-// The input lines, and the "values" line that follows them.
-bool ReadInputs(Reader& r, RunReplay& replay) {
+// The "<keyword> <base64>" lines that hold bytes of a bit stream, up to its size.
+bool ReadPacked(Reader& r, const char* keyword, size_t bytes, std::vector<uint8_t>& out,
+                const std::string& holding) {
+  out.clear();
+  while (out.size() < bytes) {
+    if (!r.Peek()) {
+      return false;
+    }
+    const std::vector<std::string>& w = r.Words();
+    if (w.size() != 2 || w[0] != keyword || !AppendBase64(w[1], out) || out.size() > bytes + 2) {
+      return r.Fail(std::string("\"") + keyword + " <base64>\" expected, holding the bits of the " +
+                    holding);
+    }
+  }
+  if (out.size() != bytes) {
+    return r.Fail("the " + holding + " hold more bits than they say");
+  }
+  return true;
+}
+
+void WritePacked(const char* keyword, const std::vector<uint8_t>& bytes, std::string& out) {
+  const std::string packed = Base64(bytes);
+  for (size_t at = 0; at < packed.size(); at += kBase64PerLine) {
+    out += keyword;
+    out += ' ';
+    out += packed.substr(at, kBase64PerLine);
+    out += '\n';
+  }
+}
+
+// The "values" line read already, and its "v" lines.
+bool ReadValues(Reader& r, RunReplay& replay) {
+  DrawRecord& d = replay.draws;
+  const std::vector<std::string>& w = r.Words();
+  const std::optional<uint64_t> values = w.size() == 3 ? Unsigned(w[1], kMaxCount) : std::nullopt;
+  const std::optional<uint64_t> bits = w.size() == 3 ? Unsigned(w[2], kMaxCount) : std::nullopt;
+  if (!values || !bits || *bits > *values * 31U || *bits / 8U > kReplayMaxBytes) {
+    return r.Fail("\"values <count> <bits>\" expected");
+  }
+  d.values = *values;
+  d.valueBitCount = *bits;
+  return ReadPacked(r, "v", static_cast<size_t>((*bits + 7U) / 8U), d.valueBits, "values");
+}
+
+// The first version's chances: each count of misses in decimal.
+bool ReadDecimalChances(Reader& r, RunReplay& replay) {
+  DrawRecord& d = replay.draws;
+  if (!r.Expect("chances", 2)) {
+    return false;
+  }
+  const std::optional<uint64_t> hits = Unsigned(r.Words()[1], kReplayMaxBytes);
+  if (!hits) {
+    return r.Fail("\"chances <hits>\" expected");
+  }
+  d.missRuns.clear();
+  while (d.missRuns.size() < *hits + 1) {
+    if (!r.Peek()) {
+      return false;
+    }
+    if (r.Words()[0] != "c" || r.Words().size() < 2) {
+      return r.Fail("\"c <misses> ...\" expected");
+    }
+    for (size_t i = 1; i < r.Words().size(); ++i) {
+      const std::optional<uint64_t> misses = Unsigned(r.Words()[i], kMaxCount);
+      if (!misses || d.missRuns.size() >= *hits + 1) {
+        return r.Fail("the chances are not " + std::to_string(*hits + 1) + " counts of misses");
+      }
+      d.missRuns.push_back(*misses);
+    }
+  }
+  return true;
+}
+
+// The chances as Rice codes of the counts of misses, packed in a bit stream.
+bool ReadCodedChances(Reader& r, RunReplay& replay) {
+  DrawRecord& d = replay.draws;
+  if (!r.Expect("chances", 4)) {
+    return false;
+  }
+  const std::vector<std::string>& w = r.Words();
+  const std::optional<uint64_t> hits = Unsigned(w[1], kReplayMaxBytes);
+  const std::optional<uint64_t> k = Unsigned(w[2], kMaxRiceParameter);
+  const std::optional<uint64_t> bits = Unsigned(w[3], uint64_t{kReplayMaxBytes} * 8U);
+  if (!hits || !k || !bits) {
+    return r.Fail("\"chances <hits> <code parameter> <bits>\" expected");
+  }
+  std::vector<uint8_t> bytes;
+  if (!ReadPacked(r, "c", static_cast<size_t>((*bits + 7U) / 8U), bytes, "chances' codes")) {
+    return false;
+  }
+  BitReader codes(bytes, *bits);
+  d.missRuns.clear();
+  while (d.missRuns.size() < *hits + 1) {
+    const std::optional<uint64_t> misses = codes.GetRice(static_cast<int>(*k));
+    if (!misses) {
+      return r.Fail("the chances' codes run past their " + std::to_string(*bits) + " bits");
+    }
+    if (*misses > kMaxCount) {
+      return r.Fail("a count of misses out of its range");
+    }
+    d.missRuns.push_back(*misses);
+  }
+  if (codes.Left() != 0) {
+    return r.Fail("the chances' bits hold more than " + std::to_string(*hits + 1) +
+                  " counts of misses");
+  }
+  return true;
+}
+
+// The first version's input: "input <fetch> <event>" lines, then the "values" line.
+bool ReadInputLines(Reader& r, RunReplay& replay) {
   uint64_t lastFetch = 1;
   for (;;) {
     if (!r.Peek()) {
@@ -332,61 +443,62 @@ bool ReadInputs(Reader& r, RunReplay& replay) {
     if (replay.inputs.size() >= kReplayMaxInputs) {
       return r.Fail("more than " + std::to_string(kReplayMaxInputs) + " events");
     }
-    const std::optional<uint64_t> fetch = w.size() >= 2 ? Unsigned(w[1], kMaxCount) : std::nullopt;
+    // 0, which no event processing is, for a word that is no count.
+    const uint64_t fetch = (w.size() >= 2 ? Unsigned(w[1], kMaxCount) : std::nullopt).value_or(0);
     const std::optional<FormEvent> event = ParseFormEvent(w, 2);
-    if (!fetch || *fetch == 0 || !event) {
+    if (fetch == 0 || !event) {
       return r.Fail("an input is not \"input <event processing> <event>\"");
     }
-    if (*fetch < lastFetch) {
-      return r.Fail("an event out of order (processing " + std::to_string(*fetch) + " after " +
+    if (fetch < lastFetch) {
+      return r.Fail("an event out of order (processing " + std::to_string(fetch) + " after " +
                     std::to_string(lastFetch) + ")");
     }
-    lastFetch = *fetch;
-    replay.inputs.push_back({*fetch, *event});
+    lastFetch = fetch;
+    replay.inputs.push_back({fetch, *event});
   }
 }
 
-bool ReadDraws(Reader& r, RunReplay& replay) {
-  DrawRecord& d = replay.draws;
-  const std::vector<std::string>& w = r.Words();
-  const std::optional<uint64_t> values = w.size() == 3 ? Unsigned(w[1], kMaxCount) : std::nullopt;
-  const std::optional<uint64_t> bits = w.size() == 3 ? Unsigned(w[2], kMaxCount) : std::nullopt;
-  if (!values || !bits || *bits > *values * 31U || *bits / 8U > kReplayMaxBytes) {
-    return r.Fail("\"values <count> <bits>\" expected");
-  }
-  d.values = *values;
-  d.valueBitCount = *bits;
-  const auto bytes = static_cast<size_t>((*bits + 7U) / 8U);
-  while (d.valueBits.size() < bytes) {
-    if (!r.Expect("v", 2) || !AppendBase64(r.Words()[1], d.valueBits) ||
-        d.valueBits.size() > bytes + 2) {
-      return r.Fail("\"v <base64>\" expected, holding the values' bits");
-    }
-  }
-  if (d.valueBits.size() != bytes) {
-    return r.Fail("the values hold more bits than they say");
-  }
-  if (!r.Expect("chances", 2)) {
+// The input as "inputs <count>" and "i" lines of events, each the event processings since the
+// one before (the first: since the run's first) and the event's code: "0R 228S 16l".
+bool ReadInputCodes(Reader& r, RunReplay& replay) {
+  if (!r.Expect("inputs", 2)) {
     return false;
   }
-  const std::optional<uint64_t> hits = Unsigned(r.Words()[1], kReplayMaxBytes);
-  if (!hits) {
-    return r.Fail("\"chances <hits>\" expected");
+  const std::optional<uint64_t> count = Unsigned(r.Words()[1], kMaxCount);
+  if (!count) {
+    return r.Fail("\"inputs <count>\" expected");
   }
-  d.missRuns.clear();
-  while (d.missRuns.size() < *hits + 1) {
-    if (!r.Expect("c", 0) || r.Words().size() < 2) {
-      return r.Fail("\"c <misses> ...\" expected");
+  if (*count > kReplayMaxInputs) {
+    return r.Fail("more than " + std::to_string(kReplayMaxInputs) + " events");
+  }
+  uint64_t fetch = 1;
+  while (replay.inputs.size() < *count) {
+    if (!r.Peek()) {
+      return false;
+    }
+    if (r.Words()[0] != "i" || r.Words().size() < 2) {
+      return r.Fail("\"i <events> ...\" expected");
     }
     for (size_t i = 1; i < r.Words().size(); ++i) {
-      const std::optional<uint64_t> misses = Unsigned(r.Words()[i], kMaxCount);
-      if (!misses || d.missRuns.size() >= *hits + 1) {
-        return r.Fail("the chances are not " + std::to_string(*hits + 1) + " counts of misses");
+      const std::string& word = r.Words()[i];
+      const size_t digits = std::min(word.find_first_not_of("0123456789"), word.size());
+      const std::optional<uint64_t> after = Unsigned(word.substr(0, digits), kMaxCount);
+      const std::optional<FormEvent> event =
+          ParseFormEventCode(std::string_view(word).substr(digits));
+      if (!after || !event) {
+        return r.Fail("\"" + word + "\" is no event (event processings since the last, a code)");
       }
-      d.missRuns.push_back(*misses);
+      if (replay.inputs.size() >= *count) {
+        return r.Fail("the input holds more than " + std::to_string(*count) + " events");
+      }
+      fetch += *after;
+      if (fetch > kMaxCount) {
+        return r.Fail("an event later than any run");
+      }
+      replay.inputs.push_back({fetch, *event});
     }
   }
-  return true;
+  return r.Expect("values", 0);
 }
 
 }  // namespace
@@ -417,11 +529,12 @@ ParsedReplay ParseRunReplay(std::string_view bytes) {
   if (bytes.back() != '\n') {
     return notAReplay("it ends inside a line (a truncated file)");
   }
-  if (r.Words().size() != 2 || r.Words()[1] != std::to_string(kFormatVersion)) {
+  const bool first = r.Words().size() == 2 && r.Words()[1] == "1";
+  if (!first && (r.Words().size() != 2 || r.Words()[1] != std::to_string(kFormatVersion))) {
     parsed.fault = ParsedReplay::Fault::kOtherVersion;
     parsed.error = "a replay of another format (" +
                    (r.Words().size() > 1 ? r.Words()[1] : std::string("no version")) +
-                   "; this game reads " + std::to_string(kFormatVersion) + ")";
+                   "; this game reads 1 to " + std::to_string(kFormatVersion) + ")";
     return parsed;
   }
   if (!r.Expect("game", 2)) {
@@ -452,8 +565,11 @@ ParsedReplay ParseRunReplay(std::string_view bytes) {
     return parsed;
   }
   replay.entry = r.Words()[1] == "1" ? 1 : 0;
-  if (!ReadStart(r, replay) || !ReadInputs(r, replay) || !ReadDraws(r, replay) ||
-      !r.Expect("end", 1)) {
+  const bool read =
+      ReadStart(r, replay) &&
+      (first ? ReadInputLines(r, replay) && ReadValues(r, replay) && ReadDecimalChances(r, replay)
+             : ReadInputCodes(r, replay) && ReadValues(r, replay) && ReadCodedChances(r, replay));
+  if (!read || !r.Expect("end", 1)) {
     return parsed;
   }
   if (!r.AtEnd()) {
@@ -495,23 +611,29 @@ std::string FormatRunReplay(const RunReplay& replay) {
     colours += " " + Hex(c);
   }
   line(colours);
-  for (const RecordedInput& input : replay.inputs) {
-    line("input " + std::to_string(input.fetch) + " " + FormatFormEvent(input.event));
+  line("inputs " + std::to_string(replay.inputs.size()));
+  uint64_t lastFetch = 1;
+  for (size_t at = 0; at < replay.inputs.size(); at += kEventsPerLine) {
+    std::string events = "i";
+    for (size_t i = at; i < std::min(replay.inputs.size(), at + kEventsPerLine); ++i) {
+      const RecordedInput& input = replay.inputs[i];
+      const uint64_t after = input.fetch > lastFetch ? input.fetch - lastFetch : 0;
+      lastFetch += after;
+      events += " " + std::to_string(after) + FormatFormEventCode(input.event);
+    }
+    line(events);
   }
   const DrawRecord& d = replay.draws;
   line("values " + std::to_string(d.values) + " " + std::to_string(d.valueBitCount));
-  const std::string packed = Base64(d.valueBits);
-  for (size_t at = 0; at < packed.size(); at += kBase64PerLine) {
-    line("v " + packed.substr(at, kBase64PerLine));
+  WritePacked("v", d.valueBits, out);
+  const int k = BestRiceParameter(d.missRuns);
+  BitWriter codes;
+  for (const uint64_t misses : d.missRuns) {
+    codes.PutRice(misses, k);
   }
-  line("chances " + std::to_string(d.Hits()));
-  for (size_t at = 0; at < d.missRuns.size(); at += kMissesPerLine) {
-    std::string misses = "c";
-    for (size_t i = at; i < std::min(d.missRuns.size(), at + kMissesPerLine); ++i) {
-      misses += " " + std::to_string(d.missRuns[i]);
-    }
-    line(misses);
-  }
+  line("chances " + std::to_string(d.Hits()) + " " + std::to_string(k) + " " +
+       std::to_string(codes.Count()));
+  WritePacked("c", codes.Bytes(), out);
   line("end");
   return out;
 }

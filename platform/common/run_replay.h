@@ -4,7 +4,7 @@
 //
 // A text file of lines, in this order (numbers decimal, doubles as %.17g):
 //
-//   sorvane-run-replay 1          the format and its version; always the first line
+//   sorvane-run-replay 2          the format and its version; always the first line
 //   game <version>                the game that recorded it ("1.05"); another plays differently
 //   distance <m>                  the distance the run claims
 //   language ja|en                the options the game ran with
@@ -12,13 +12,19 @@
 //   entry 0|1                     the menu entry whose click started the run
 //   state <field> <value>         each GameState field a run start carries over, in a fixed order
 //   entries <4 hex colours>       the menu entries' frame and text colours: Start's, Continue's
-//   input <fetch> <event>         an event, reaching the game in the fetch-th event processing of
-//                                 the run (from 1), in order; event as "keydown right", "click 0"
-//   values <count> <bits>         the outcomes of the run's draws, packed (see DrawRecord), on
-//   v <base64>                    the following "v" lines
-//   chances <hits>                the chance draws: the misses before each hit and after the
-//   c <misses> ...                last one, hits + 1 numbers on the following "c" lines
+//   inputs <count>                the events, in order, on the following "i" lines, each as the
+//   i <after><code> ...           event processings since the one before (the first: since the
+//                                 run's first) and its code (FormatFormEventCode): "0R 228S 16l"
+//   values <count> <bits>         the outcomes of the run's draws, packed (see DrawRecord), in
+//   v <base64>                    base64 on the following "v" lines
+//   chances <hits> <k> <bits>     the chance draws: the misses before each hit and after the
+//   c <base64>                    last one, hits + 1 Rice codes of parameter k (see BitWriter),
+//                                 packed in bits, in base64 on the following "c" lines
 //   end
+//
+// The first version, still read, has "input <fetch> <event>" lines in place of the "inputs"
+// and "i" lines (fetch counted from 1, the event as "keydown right", "click 0"), and a line
+// "chances <hits>" followed by "c <misses> ..." lines of the hits + 1 counts in decimal.
 #pragma once
 
 #include <array>

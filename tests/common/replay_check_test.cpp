@@ -31,12 +31,16 @@ fs::path Fixture(const std::string& name) {
 }
 
 // Written by the Linux build (sorvane_sim --seed 1 --player bot --run-replays): the bot's first
-// try, 11400 frames to a freeze at 5974 m, and its continue to the exit.
+// try, 11400 frames to a freeze at 5974 m, and its continue to the exit; in the first version of
+// the file, as players still keep them, and in the current one (v2/).
 struct Genuine {
   const char* name;
   int16_t distance;
 };
-constexpr Genuine kGenuine[] = {{"frozen_at_5974", 5974}, {"escaped_on_the_continue", 6000}};
+constexpr Genuine kGenuine[] = {{"frozen_at_5974", 5974},
+                                {"escaped_on_the_continue", 6000},
+                                {"v2/frozen_at_5974", 5974},
+                                {"v2/escaped_on_the_continue", 6000}};
 
 TEST(ReplayCheck, ReplaysWrittenOnLinuxVerifyAtTheirDistance) {
   testing::NativeScoreStore store;
@@ -44,6 +48,21 @@ TEST(ReplayCheck, ReplaysWrittenOnLinuxVerifyAtTheirDistance) {
     const ReplayVerdict verdict = CheckStoredReplay(store.Read(Fixture(g.name), kReplayMaxBytes));
     EXPECT_EQ(verdict.status, kReplayGenuine) << g.name << ": " << verdict.text;
     EXPECT_EQ(verdict.reached, g.distance) << g.name << ": " << verdict.text;
+  }
+}
+
+// A file of the first version holds the same run as the current one does: read, it is written
+// again byte for byte as the current version's file of the run.
+TEST(ReplayCheck, AFirstVersionFileIsWrittenAgainAsTheCurrentOne) {
+  for (const char* name : {"frozen_at_5974", "escaped_on_the_continue"}) {
+    SCOPED_TRACE(name);
+    const ParsedReplay first = ParseRunReplay(ReadBytes(Fixture(name)));
+    const ParsedReplay current = ParseRunReplay(ReadBytes(Fixture(std::string("v2/") + name)));
+    ASSERT_EQ(first.fault, ParsedReplay::Fault::kNone) << first.error;
+    ASSERT_EQ(current.fault, ParsedReplay::Fault::kNone) << current.error;
+    EXPECT_EQ(first.replay.inputs, current.replay.inputs);
+    EXPECT_EQ(first.replay.draws, current.replay.draws);
+    EXPECT_EQ(FormatRunReplay(first.replay), ReadBytes(Fixture(std::string("v2/") + name)));
   }
 }
 
@@ -63,9 +82,32 @@ struct BadCase {
   const char* says;
 };
 
+// text without the line that begins at the nth occurrence of start ("\nv ": the nth "v" line).
+std::string Without(std::string text, const std::string& start, size_t nth) {
+  size_t at = text.find(start);
+  for (size_t i = 0; i < nth && at != std::string::npos; ++i) {
+    at = text.find(start, at + 1);
+  }
+  EXPECT_NE(at, std::string::npos) << start << " " << nth;
+  if (at != std::string::npos) {
+    text.erase(at, text.find('\n', at + 1) - at);
+  }
+  return text;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
 std::vector<BadCase> BadCases() {
   const std::string good = ReadBytes(Fixture("escaped_on_the_continue"));
   const std::string events = ReadBytes(Fixture("frozen_at_5974"));
+  const std::string coded = ReadBytes(Fixture("v2/frozen_at_5974"));
+  const size_t chanceLines = Count(coded, "\nc ");
   std::string binary(600, '\0');
   for (size_t i = 0; i < binary.size(); ++i) {
     binary[i] = static_cast<char>((i * 37U) & 0xFFU);
@@ -90,7 +132,7 @@ std::vector<BadCase> BadCases() {
       {"binary", binary, kReplayNotAReplay, "binary"},
       {"a score file", ReadBytes(fs::path(SORVANE_GOLDEN_DIR) / "sorvane.ini"), kReplayNotAReplay,
        "first line"},
-      {"another format version", Replaced(good, "sorvane-run-replay 1", "sorvane-run-replay 2"),
+      {"another format version", Replaced(good, "sorvane-run-replay 1", "sorvane-run-replay 3"),
        kReplayNotMatching, "another format"},
       {"another game version", Replaced(good, "game 1.05", "game 1.04"), kReplayNotMatching,
        "another version"},
@@ -105,6 +147,41 @@ std::vector<BadCase> BadCases() {
       {"a start state out of range", Replaced(good, "state AnimFrame 1", "state AnimFrame 7"),
        kReplayNotAReplay, "AnimFrame"},
       {"more after its end", good + "end\n", kReplayNotAReplay, "after the \"end\""},
+      // The current version's own parts damaged: its coded input, its bit streams, their counts.
+      {"v2: truncated", coded.substr(0, coded.size() / 2), kReplayNotAReplay, "truncated"},
+      {"v2: a line of the values' bits lost", Without(coded, "\nv ", 100), kReplayNotAReplay,
+       "holding the bits of the values"},
+      {"v2: the chances' last line lost", Without(coded, "\nc ", chanceLines - 1),
+       kReplayNotAReplay, "holding the bits of the chances' codes"},
+      {"v2: a count of misses running past the chances' bits",
+       Replaced(coded, "chances 1794 6 14606", "chances 1795 6 14606"), kReplayNotAReplay,
+       "run past their 14606 bits"},
+      {"v2: chances' bits left after their counts",
+       Replaced(coded, "chances 1794 6 14606", "chances 1793 6 14606"), kReplayNotAReplay,
+       "hold more than 1794 counts"},
+      {"v2: chances' bits counted short",
+       Replaced(coded, "chances 1794 6 14606", "chances 1794 6 14600"), kReplayNotAReplay,
+       "hold more bits than they say"},
+      {"v2: fewer events than counted", Replaced(coded, "inputs 319", "inputs 320"),
+       kReplayNotAReplay, "\"i <events> ...\" expected"},
+      {"v2: more events than counted", Replaced(coded, "inputs 319", "inputs 318"),
+       kReplayNotAReplay, "more than 318 events"},
+      {"v2: too many events counted", Replaced(coded, "inputs 319", "inputs 100001"),
+       kReplayNotAReplay, "more than 100000 events"},
+      {"v2: an event of no code", Replaced(coded, " 228S ", " 228Q "), kReplayNotAReplay,
+       "\"228Q\" is no event"},
+      {"v2: an event with no distance from the last", Replaced(coded, " 228S ", " S "),
+       kReplayNotAReplay, "\"S\" is no event"},
+      {"v2: more values counted than drawn",
+       Replaced(coded, "values 134674 158159", "values 134675 158159"), kReplayNotMatching,
+       "draws of the recording left over"},
+      {"v2: an event past the run's end",
+       Replaced(Replaced(coded, "inputs 319", "inputs 320"), "\nvalues ", " 100000L\nvalues "),
+       kReplayNotMatching, "after the run's end"},
+      {"v2: a claimed distance not reached", Replaced(coded, "distance 5974", "distance 5990"),
+       kReplayNotMatching, "claims 5990 m"},
+      {"v2: events changed by hand", Replaced(coded, "i 1R ", "i 1r "), kReplayNotMatching,
+       "does not match"},
   };
 }
 
