@@ -1,6 +1,8 @@
 // Packing bits and Rice codes: one bit at a time, as small records need no more speed.
 #include "toolkit/bit_stream.h"
 
+#include <limits>
+
 namespace sorvane {
 
 void BitWriter::PutBit(bool bit) {
@@ -48,7 +50,8 @@ std::optional<uint64_t> BitReader::Get(int bits) {
 }
 
 std::optional<uint64_t> BitReader::GetRice(int k) {
-  const uint64_t mostHigh = UINT64_MAX >> static_cast<unsigned>(k);
+  constexpr uint64_t kLargest = std::numeric_limits<uint64_t>::max();
+  const uint64_t mostHigh = kLargest >> static_cast<unsigned>(k);
   uint64_t high = 0;
   for (;;) {
     if (Left() == 0) {
@@ -64,7 +67,7 @@ std::optional<uint64_t> BitReader::GetRice(int k) {
     return std::nullopt;
   }
   if (high > mostHigh) {
-    return UINT64_MAX;
+    return kLargest;
   }
   return (high << static_cast<unsigned>(k)) | *low;
 }

@@ -49,7 +49,9 @@ class BitReader {
   uint64_t at_ = 0;
 };
 
-// The Rice parameter from 0 to kMaxRiceParameter that codes values in the fewest bits.
+// The Rice parameter from 0 to kMaxRiceParameter that codes values in the fewest bits: about
+// log2 of their mean, for counts of misses of a chance (geometrically distributed), which then
+// take within a few percent of their entropy. Values up to 2^40, at most 2^20 of them.
 int BestRiceParameter(const std::vector<uint64_t>& values);
 // The bits values take as Rice codes of parameter k.
 uint64_t RiceBits(const std::vector<uint64_t>& values, int k);

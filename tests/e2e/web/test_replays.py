@@ -2,8 +2,9 @@
 that plays it in another tab, a damaged link gives the game's message, a file opened with the
 page's button plays, and Save gives the kept bytes. The kept best is a replay the Linux build
 wrote (tests/run_replays), planted in the page's storage under the item its score store keeps
-it in; the run it holds walks right from its first frames, so the progress marker moves with no
-input."""
+it in: in the file's first format, as a player's earlier visits kept it, and in the current one
+for the link shared; the run it holds walks right from its first frames, so the progress marker
+moves with no input."""
 
 import base64
 import gzip
@@ -23,8 +24,12 @@ import sorvane_e2e as e2e  # noqa: E402
 SITE = web.site_folder()
 TESTS = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BEST_FILE = os.path.join(TESTS, "run_replays", "frozen_at_5974.replay")
+# The same run in the file's current format, as the game writes it now.
+CURRENT_FILE = os.path.join(TESTS, "run_replays", "v2", "frozen_at_5974.replay")
 with open(BEST_FILE, "rb") as replay:
     BEST = replay.read()
+with open(CURRENT_FILE, "rb") as replay:
+    CURRENT = replay.read()
 NOT_A_REPLAY = os.path.join(TESTS, "golden", "sorvane.ini")
 BEST_ITEM = "sorvane:best.replay"
 LINK_FIELD = "#replay="
@@ -34,9 +39,9 @@ def base64url(data):
     return base64.urlsafe_b64encode(data).rstrip(b"=").decode()
 
 
-def plant_best(page):
+def plant_best(page, replay=BEST):
     page.evaluate(f"localStorage.setItem({json.dumps(BEST_ITEM)}, "
-                  f"{json.dumps(BEST.decode('latin-1'))})")
+                  f"{json.dumps(replay.decode('latin-1'))})")
 
 
 def stored(page):
@@ -114,7 +119,7 @@ class Replays(unittest.TestCase):
                              "Share this run")
             browser.devtools.call("Browser.grantPermissions", origin=server.url.rstrip("/"),
                                   permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
-            plant_best(page)
+            plant_best(page, CURRENT)
             page.click_element("share")
             link = wait_page(page, "(() => { const f = document.getElementById('share-link');"
                                    " return !f.hidden && f.value; })()", "no link shown")
@@ -182,10 +187,10 @@ class Replays(unittest.TestCase):
             title = title_shown(page)
             before = stored(page)
             page.call("Page.setInterceptFileChooserDialog", enabled=True)
-            for chosen, says in ((BEST_FILE, None),
+            for chosen, says in ((BEST_FILE, None), (CURRENT_FILE, None),
                                  (NOT_A_REPLAY, "sorvane: sorvane.ini: not a replay: its first"),
                                  (huge, "sorvane: huge.replay: not a replay: larger than")):
-                with self.subTest(os.path.basename(chosen)):
+                with self.subTest(os.path.relpath(chosen, TESTS)):
                     page.click_element("open")
                     chooser = page.devtools.wait_event("Page.fileChooserOpened", e2e.WAIT_S)
                     self.assertIsNotNone(chooser, "the button opened no file chooser")
