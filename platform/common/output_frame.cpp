@@ -449,20 +449,22 @@ std::vector<Rect> ChangedOutputAreas(const OutputFrame& shown, const OutputFrame
   return areas;
 }
 
-std::vector<Rect> OutputAreasToPaint(const OutputFrame& shown, const OutputFrame& next,
-                                     std::span<const Rect> within) {
-  // In play the boxes hold about 3 % of the client area, four fifths of it changed.
-  constexpr int64_t kPaintUncompared = int64_t{kClientWidth} * kClientHeight / 8;
+namespace {
+
+// In play the boxes hold about 3 % of the client area, four fifths of it changed.
+constexpr int64_t kPaintUncompared = int64_t{kClientWidth} * kClientHeight / 8;
+
+bool Uncompared(std::span<const Rect> within) {
   int64_t composed = 0;
   for (const Rect& box : within) {
     composed += static_cast<int64_t>(box.width) * box.height;
   }
-  if (composed > kPaintUncompared) {
-    return ChangedOutputAreas(shown, next, within);
-  }
-  if (!SameSize(shown.pixels, next.pixels)) {
-    return {{0, 0, next.pixels.width, next.pixels.height}};
-  }
+  return composed <= kPaintUncompared;
+}
+
+// A run's few small boxes as they are, each clipped to the frame and painted once.
+std::vector<Rect> BoxesAsTheyAre(const OutputFrame& shown, const OutputFrame& next,
+                                 std::span<const Rect> within) {
   std::vector<Rect> areas;
   const Rect frame{0, 0, next.pixels.width, next.pixels.height};
   for (const Rect& part : within) {
@@ -486,6 +488,45 @@ std::vector<Rect> OutputAreasToPaint(const OutputFrame& shown, const OutputFrame
   }
   AddChangedBlocks(shown, next, outer);
   return outer;
+}
+
+}  // namespace
+
+std::vector<Rect> OutputAreasToPaint(const OutputFrame& shown, const OutputFrame& next,
+                                     std::span<const Rect> within) {
+  if (!Uncompared(within)) {
+    return ChangedOutputAreas(shown, next, within);
+  }
+  if (!SameSize(shown.pixels, next.pixels)) {
+    return {{0, 0, next.pixels.width, next.pixels.height}};
+  }
+  return BoxesAsTheyAre(shown, next, within);
+}
+
+std::vector<Rect> OutputAreasToPaint(const OutputFrame& shown, const OutputFrame& next,
+                                     std::span<const Rect> within, const ScaledPixels& canvas) {
+  if (Uncompared(within)) {
+    return BoxesAsTheyAre(shown, next, within);
+  }
+  std::vector<Rect> areas;
+  for (const Rect& part : within) {
+    const std::vector<Rect> found = ChangedAreasOnTarget(canvas, next.pixels, part);
+    areas.insert(areas.end(), found.begin(), found.end());
+    // There the canvas shows shown's ink, not the frame's pixels: painted again, unread.
+    const auto addInked = [&](Rect inked) {
+      if (const Rect r = Intersect(inked, part); !r.Empty()) {
+        areas.push_back(r);
+      }
+    };
+    for (const TextBlock& block : shown.text) {
+      addInked(block.clip);
+    }
+    for (const OutlineBlock& outline : shown.outlines) {
+      addInked(outline.Box());
+    }
+  }
+  AddChangedBlocks(shown, next, areas);
+  return areas;
 }
 
 void KeepShown(const OutputFrame& next, std::span<const Rect> areas, OutputFrame& shown) {

@@ -90,6 +90,13 @@ std::vector<Rect> ChangedOutputAreas(const OutputFrame& shown, const OutputFrame
 std::vector<Rect> OutputAreasToPaint(const OutputFrame& shown, const OutputFrame& next,
                                      std::span<const Rect> within);
 
+// The same for a canvas that shows, instead of a copy of shown's pixels: what a canvas holds
+// once shown was painted into it whole and since kept up by painting these areas. Only
+// shown's text blocks and outlines are read; where they lie the canvas holds their ink, and
+// what the boxes hold of those places is painted again.
+std::vector<Rect> OutputAreasToPaint(const OutputFrame& shown, const OutputFrame& next,
+                                     std::span<const Rect> within, const ScaledPixels& canvas);
+
 // Adds boxes to a list of places that may differ; a list grown past limit becomes one box.
 void AddChangedBoxes(std::vector<Rect>& list, std::span<const Rect> boxes, size_t limit);
 

@@ -9,6 +9,8 @@ namespace sorvane {
 struct Size {
   int width = 0;
   int height = 0;
+
+  bool operator==(const Size&) const = default;
 };
 
 struct Point {

@@ -33,18 +33,22 @@ ShownPicture::Outcome ShownPicture::Paint(Screen& screen, const OutputFrame& fra
   if (!canvas) {
     return {};
   }
-  if (canvas->fresh) {
-    shown_.pixels.pixels.clear();  // nothing of the frame is in the new canvas yet
-    shown_.text.clear();
-  }
-  const std::vector<Rect> areas = OutputAreasToPaint(shown_, frame, unshown_);
   const Placement& at = canvas->placement;
+  const Size size{frame.pixels.width, frame.pixels.height};
+  // A fresh canvas holds nothing of the frame yet; otherwise it holds the one painted last.
+  const std::vector<Rect> areas =
+      canvas->fresh || !shownSize_ || *shownSize_ != size
+          ? std::vector<Rect>{{0, 0, size.width, size.height}}
+          : OutputAreasToPaint(shown_, frame, unshown_,
+                               {canvas->pixels, canvas->layout, at.scale, at.offset});
   for (const Rect& area : areas) {
     PaintOutputArea(frame, area, at.scale, at.offset, canvas->layout, canvas->pixels,
                     *canvas->text);
   }
   unshown_.clear();
-  KeepShown(frame, areas, shown_);  // all of it after a fresh canvas emptied shown_
+  shown_.text = frame.text;
+  shown_.outlines = frame.outlines;
+  shownSize_ = size;
   const bool valid = screen.Send(areas, canvas->fresh);
   return {!areas.empty(), valid};
 }

@@ -28,7 +28,8 @@
 
 namespace sorvane {
 
-// What a screen shows, kept to paint only what differs from it: one per screen.
+// What a screen shows, kept to paint only what differs from it: one per screen. The frame's
+// pixels are read back from the screen's canvas, so no copy of them is held.
 class ShownPicture {
  public:
   struct Outcome {
@@ -40,7 +41,9 @@ class ShownPicture {
   Outcome Paint(Screen& screen, const OutputFrame& frame, std::span<const Rect> changed);
 
  private:
-  OutputFrame shown_;
+  // The text blocks and outlines painted last, over pixels the canvas holds (none here).
+  OutputFrame shown_{Frame{0, 0, {}}, {}, {}};
+  std::optional<Size> shownSize_;  // of the frame painted last, while the canvas holds it
   // Where the frames handed in since shown_ was recorded may differ from it.
   std::vector<Rect> unshown_;
 };

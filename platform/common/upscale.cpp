@@ -87,20 +87,13 @@ std::vector<Rect> ChangedAreas(const Frame& previous, const Frame& next) {
   return ChangedAreas(previous, next, {0, 0, next.width, next.height});
 }
 
-std::vector<Rect> ChangedAreas(const Frame& previous, const Frame& next, Rect within) {
-  if (previous.width != next.width || previous.height != next.height ||
-      previous.pixels.size() != next.pixels.size()) {
-    return {{0, 0, next.width, next.height}};
-  }
-  const int columnsLeft = std::max(within.x, 0);
-  const int columnsRight = std::min(within.x + within.width, next.width);
-  const int rowsTop = std::max(within.y, 0);
-  const int rowsBottom = std::min(within.y + within.height, next.height);
-  if (columnsRight <= columnsLeft || rowsBottom <= rowsTop) {
-    return {};
-  }
-  const auto width = static_cast<size_t>(next.width);
-  const auto span = static_cast<size_t>(columnsRight - columnsLeft) * sizeof(Color);
+namespace {
+
+// The boxes of ChangedAreas from the runs of differing pixels rowRuns(y, left, right, runs)
+// finds in each row of within (already inside the frame).
+template <class RowRuns>
+std::vector<Rect> BoxRuns(int columnsLeft, int columnsRight, int rowsTop, int rowsBottom,
+                          RowRuns&& rowRuns) {
   std::vector<Rect> areas;
   std::vector<Rect> open;  // boxes of the band above that reach its last row
   std::vector<Run> runs;
@@ -109,11 +102,7 @@ std::vector<Rect> ChangedAreas(const Frame& previous, const Frame& next, Rect wi
     const int bottom = std::min(top + kChangeBand, rowsBottom);
     runs.clear();
     for (int y = top; y < bottom; ++y) {
-      const Color* a = previous.pixels.data() + static_cast<size_t>(y) * width;
-      const Color* b = next.pixels.data() + static_cast<size_t>(y) * width;
-      if (std::memcmp(a + columnsLeft, b + columnsLeft, span) != 0) {
-        RowRuns(a, b, columnsLeft, columnsRight, y, runs);
-      }
+      rowRuns(y, columnsLeft, columnsRight, runs);
     }
     // The band's runs swept left to right into boxes.
     std::sort(runs.begin(), runs.end(), [](const Run& l, const Run& r) { return l.left < r.left; });
@@ -153,6 +142,70 @@ std::vector<Rect> ChangedAreas(const Frame& previous, const Frame& next, Rect wi
   }
   areas.insert(areas.end(), open.begin(), open.end());
   return areas;
+}
+
+}  // namespace
+
+std::vector<Rect> ChangedAreas(const Frame& previous, const Frame& next, Rect within) {
+  if (previous.width != next.width || previous.height != next.height ||
+      previous.pixels.size() != next.pixels.size()) {
+    return {{0, 0, next.width, next.height}};
+  }
+  const int columnsLeft = std::max(within.x, 0);
+  const int columnsRight = std::min(within.x + within.width, next.width);
+  const int rowsTop = std::max(within.y, 0);
+  const int rowsBottom = std::min(within.y + within.height, next.height);
+  if (columnsRight <= columnsLeft || rowsBottom <= rowsTop) {
+    return {};
+  }
+  const auto width = static_cast<size_t>(next.width);
+  const auto span = static_cast<size_t>(columnsRight - columnsLeft) * sizeof(Color);
+  return BoxRuns(columnsLeft, columnsRight, rowsTop, rowsBottom,
+                 [&](int y, int left, int right, std::vector<Run>& runs) {
+                   const Color* a = previous.pixels.data() + static_cast<size_t>(y) * width;
+                   const Color* b = next.pixels.data() + static_cast<size_t>(y) * width;
+                   if (std::memcmp(a + left, b + left, span) != 0) {
+                     RowRuns(a, b, left, right, y, runs);
+                   }
+                 });
+}
+
+std::vector<Rect> ChangedAreasOnTarget(const ScaledPixels& shown, const Frame& next, Rect within) {
+  const int columnsLeft = std::max(within.x, 0);
+  const int columnsRight = std::min(within.x + within.width, next.width);
+  const int rowsTop = std::max(within.y, 0);
+  const int rowsBottom = std::min(within.y + within.height, next.height);
+  if (columnsRight <= columnsLeft || rowsBottom <= rowsTop) {
+    return {};
+  }
+  const int scale = std::max(shown.scale, 1);
+  // Only blocks wholly inside the target are ever painted: painting the others changes nothing.
+  const Rect painted =
+      ClipToTarget({0, 0, next.width, next.height}, scale, shown.offset, shown.target.size);
+  const auto width = static_cast<size_t>(next.width);
+  const auto pitch = static_cast<ptrdiff_t>(shown.target.pitchPixels);
+  return BoxRuns(
+      columnsLeft, columnsRight, rowsTop, rowsBottom,
+      [&](int y, int left, int right, std::vector<Run>& runs) {
+        const Color* source = next.pixels.data() + static_cast<size_t>(y) * width;
+        if (shown.target.pixels == nullptr || y < painted.y || y >= painted.y + painted.height) {
+          return;
+        }
+        const uint32_t* row = shown.target.pixels +
+                              (shown.offset.y + static_cast<ptrdiff_t>(y) * scale) * pitch +
+                              shown.offset.x;
+        for (int x = std::max(left, painted.x); x < std::min(right, painted.x + painted.width);
+             ++x) {
+          if (row[static_cast<ptrdiff_t>(x) * scale] == Convert(source[x], shown.layout)) {
+            continue;
+          }
+          if (!runs.empty() && runs.back().y == y && x - runs.back().right < kChangeMergeGap) {
+            runs.back().right = x + 1;
+          } else {
+            runs.push_back({x, x + 1, y});
+          }
+        }
+      });
 }
 
 void UpscaleNearest(const Frame& frame, Rect area, int scale, Point offset, PixelLayout layout,

@@ -48,6 +48,19 @@ std::vector<Rect> ChangedAreas(const Frame& previous, const Frame& next);
 // The same, looking only inside within: for frames known to differ nowhere else.
 std::vector<Rect> ChangedAreas(const Frame& previous, const Frame& next, Rect within);
 
+// A target holding a frame scaled by UpscaleNearest at scale, its top left corner at offset.
+struct ScaledPixels {
+  PixelTarget target;
+  PixelLayout layout;
+  int scale = 1;
+  Point offset;
+};
+
+// The same as ChangedAreas, the earlier frame read back from shown: a block's first pixel is its
+// logical pixel's colour. Blocks that lie partly or wholly outside the target, which
+// UpscaleNearest never paints, count as unchanged.
+std::vector<Rect> ChangedAreasOnTarget(const ScaledPixels& shown, const Frame& next, Rect within);
+
 // Every logical pixel of area becomes a scale x scale block of its exact colour at
 // offset + position x scale. Blocks that would fall outside the target are left out.
 void UpscaleNearest(const Frame& frame, Rect area, int scale, Point offset, PixelLayout layout,

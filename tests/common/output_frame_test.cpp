@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
@@ -41,6 +42,17 @@ class PatternText final : public TextRenderer {
  private:
   int scale_;
   TextLine line_;
+};
+
+// Every line one output pixel of half coverage at its start: ink that lies on one block's
+// first pixel alone.
+class DotText final : public TextRenderer {
+ public:
+  const TextLine& RenderLine(const std::string& /*utf8*/) override { return line_; }
+  int LineHeight() const override { return 1; }
+
+ private:
+  TextLine line_{1, 1, {128}};
 };
 
 constexpr PixelLayout kXrgb{16, 8, 0, 0};
@@ -387,5 +399,96 @@ TEST(OutputFrame, BoxesInsideAnotherArePaintedOnceWithTheirOuterBox) {
   }
 }
 
+// The canvas read back in place of a copy of the frame it shows brings the same picture about,
+// also where a pixel under the ink of a caption or an outline takes the colour the ink shows
+// there (the caption's ink a dot on that pixel alone).
+TEST(OutputFrame, AreasFoundOnTheCanvasBringTheWholePictureAbout) {
+  testing::HeadlessGame h;
+  h.Load();
+  Form1& f = h.game.form;
+  constexpr int kScale = 3;
+  const Point offset{3, 5};
+  DotText text;
+  Canvas incremental(kClientWidth * kScale + 6, kClientHeight * kScale + 10);
+  const ScaledPixels canvas{incremental.Target(), kXrgb, kScale, offset};
+  OutlineBlock outline;
+  outline.left = 50;  // under no caption
+  outline.top = 50;
+  outline.width = 1;  // a ring inside one block alone
+  outline.height = 1;
+  outline.mask = {1};
+  outline.clip = {8, 8, 300, 185};
+  outline.ink = 0xFFE0A0;
+  outline.alpha = 150;
+  bool paused = false;
+  bool outlined = false;
+  // Inside box, a pixel of next whose block shows ink partly covering it now takes the colour
+  // the block shows.
+  const auto takeInkedLook = [&](OutputFrame& next, Rect box, Color ink) {
+    for (int y = box.y; y < box.y + box.height; ++y) {
+      for (int x = box.x; x < box.x + box.width; ++x) {
+        const uint32_t seen = incremental.At(offset.x + x * kScale, offset.y + y * kScale);
+        if (seen != ToXrgb(next.pixels.At(x, y)) && seen != ToXrgb(ink)) {
+          next.pixels.pixels[static_cast<size_t>(y) * kClientWidth + static_cast<size_t>(x)] =
+              Rgb((seen >> 16) & 0xFFU, (seen >> 8) & 0xFFU, seen & 0xFFU);
+          return;
+        }
+      }
+    }
+    ADD_FAILURE() << "no ink in the box";
+  };
+  enum class Trap { kNone, kUnderCaption, kUnderOutline };
+  struct Step {
+    std::function<void()> change;
+    Trap trap;
+  };
+  const Step steps[] = {
+      {[&] {
+         f.Label1(0).caption = "36.5";
+         f.Label1(0).foreColor = kWhite;
+         f.Label1(0).alignment = Alignment::kLeftJustify;  // the dot on its box's first block
+       },
+       Trap::kNone},
+      {[] {}, Trap::kUnderCaption},
+      {[&] { outlined = true; }, Trap::kNone},
+      {[] {}, Trap::kUnderOutline},
+      {[&] { paused = true; }, Trap::kNone},
+      {[&] {
+         paused = false;
+         outlined = false;
+         f.Shape1(0).visible = false;
+       },
+       Trap::kNone},
+      {[] {}, Trap::kNone},
+  };
+  OutputFrame shown;
+  ComposeOutputFrame(f, paused, shown);
+  PaintOutputArea(shown, Whole(), kScale, offset, kXrgb, incremental.Target(), text);
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    steps[i].change();
+    OutputFrame next;
+    ComposeOutputFrame(f, paused, next);
+    if (outlined) {
+      next.outlines = {outline};
+    }
+    if (steps[i].trap == Trap::kUnderCaption) {
+      const auto temperature = std::find_if(shown.text.begin(), shown.text.end(),
+                                            [](const TextBlock& b) { return b.caption == "36.5"; });
+      ASSERT_NE(temperature, shown.text.end());
+      takeInkedLook(next, temperature->clip, temperature->ink);
+    } else if (steps[i].trap == Trap::kUnderOutline) {
+      takeInkedLook(next, outline.Box(), outline.ink);
+    }
+    const Rect whole = Whole();
+    for (const Rect& area :
+         OutputAreasToPaint(shown, next, std::span<const Rect>(&whole, 1), canvas)) {
+      PaintOutputArea(next, area, kScale, offset, kXrgb, incremental.Target(), text);
+    }
+    Canvas expected(incremental.size.width, incremental.size.height);
+    PaintOutputArea(next, Whole(), kScale, offset, kXrgb, expected.Target(), text);
+    EXPECT_EQ(incremental.pixels, expected.pixels) << "step " << i;
+    shown = next;
+  }
+}
 }  // namespace
 }  // namespace sorvane
