@@ -123,6 +123,12 @@ void CueMixer::AddVoice(Voice& voice, std::span<int32_t> sum) const {
 }
 
 void CueMixer::Mix(std::span<int16_t> output) {
+  // Most buffers of a run hold no cue: silence, without a pass over the samples.
+  if (std::none_of(voices_.begin(), voices_.end(),
+                   [](const auto& entry) { return entry.second.playing; })) {
+    std::fill(output.begin(), output.end(), int16_t{0});
+    return;
+  }
   // A stretch at a time, so the sum needs no memory beyond the stack.
   constexpr size_t kStretch = size_t{256} * kOutputChannels;
   std::array<int32_t, kStretch> sum{};
