@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -277,6 +279,39 @@ void ChooseTheBestRunsRow(PortEvents& to) {
   to.Input(RawInput{RawInput::Kind::kMenuChoose, 0, {}, 0});
 }
 
+// The whole program on the headless port, asked something on the title: at its first wait
+// there, what the title shows and what was sent so far are noted and ask is sent; the window
+// closes long after any run the ask starts.
+class AskedOnTheTitle {
+ public:
+  explicit AskedOnTheTitle(testing::HeadlessPort& portIn) : port(portIn) {}
+
+  int Play(const std::function<void(PortEvents&)>& ask,
+           const std::function<void()>& beforeAsking = {}) {
+    port.onWait = [this, ask, beforeAsking] {
+      if (title.empty()) {
+        title = port.pixels;
+        score = testing::ReadBytes(port.Folder() / "sorvane.ini");
+        sentAtTitle = port.sent.size();
+        if (beforeAsking) {
+          beforeAsking();
+        }
+        port.Send(ask);
+      }
+    };
+    port.At(3'600'000, testing::Close());
+    return PlayUntilClosed(shell, *sound, settingsFile, ShellSettings{});
+  }
+
+  testing::HeadlessPort& port;  // first: what follows is made on it
+  Shell shell{port, ShellSettings{}};
+  SettingsKeeper settingsFile{port.scores, std::nullopt};
+  std::unique_ptr<MediaSoundCues> sound = port.OpenSound();
+  std::vector<uint32_t> title;  // the title's pixels before the ask
+  std::string score;            // the score file's bytes then
+  size_t sentAtTitle = 0;       // the rectangles sent until then
+};
+
 // The program on the headless port, asked on the title to watch a replay: the best run by its
 // key or its row in the help, or a file dropped on the window. A genuine one plays, then the title
 // is shown as it was, with the score file and the kept replay untouched; a missing or changed one
@@ -317,37 +352,26 @@ TEST(RunReplays, AReplayAskedForOnTheTitlePlaysThere) {
     if (c.file) {
       testing::WriteBytes(asked, *c.file);
     }
-    Shell shell(port, ShellSettings{});
-    SettingsKeeper settingsFile(port.scores, std::nullopt);
-    const std::unique_ptr<MediaSoundCues> sound = port.OpenSound();
-    std::vector<uint32_t> title;
-    std::string score;
-    size_t sentAtTitle = 0;
-    port.onWait = [&] {
-      if (title.empty()) {
-        title = port.pixels;
-        score = testing::ReadBytes(port.Folder() / "sorvane.ini");
-        sentAtTitle = port.sent.size();
-        ::testing::internal::CaptureStderr();  // what the ask says, start-up's notices not
-        port.Send([&c, &asked](PortEvents& to) {
-          switch (c.ask) {
-            case Ask::kKey:
-              to.ShellKeyPressed(ShellKey::kWatchBest);
-              break;
-            case Ask::kHelp:
-              ChooseTheBestRunsRow(to);
-              break;
-            case Ask::kDrop:
-              to.FileDropped(asked);
-              break;
-          }
-        });
+    AskedOnTheTitle program(port);
+    const auto ask = [&c, &asked](PortEvents& to) {
+      switch (c.ask) {
+        case Ask::kKey:
+          to.ShellKeyPressed(ShellKey::kWatchBest);
+          break;
+        case Ask::kHelp:
+          ChooseTheBestRunsRow(to);
+          break;
+        case Ask::kDrop:
+          to.FileDropped(asked);
+          break;
       }
     };
-    // Long after the run: the window closes while the title shows again.
-    port.At(3'600'000, testing::Close());
-    EXPECT_EQ(PlayUntilClosed(shell, *sound, settingsFile, ShellSettings{}), 0);
-    ASSERT_FALSE(title.empty());
+    // What the ask says is captured, start-up's notices not.
+    EXPECT_EQ(program.Play(ask, [] { ::testing::internal::CaptureStderr(); }), 0);
+    ASSERT_FALSE(program.title.empty());
+    const std::vector<uint32_t>& title = program.title;
+    const size_t sentAtTitle = program.sentAtTitle;
+    const Shell& shell = program.shell;
     const std::string said = ::testing::internal::GetCapturedStderr();
 #ifdef __EMSCRIPTEN__
     // Node's stderr under the browser build is not a descriptor gtest can redirect: the box
@@ -356,7 +380,7 @@ TEST(RunReplays, AReplayAskedForOnTheTitlePlaysThere) {
 #else
     constexpr bool kStderrCaptured = true;
 #endif
-    EXPECT_EQ(testing::ReadBytes(port.Folder() / "sorvane.ini"), score);
+    EXPECT_EQ(testing::ReadBytes(port.Folder() / "sorvane.ini"), program.score);
     EXPECT_EQ(std::filesystem::exists(best), c.ask != Ask::kDrop && c.file.has_value());
     if (c.file) {
       EXPECT_EQ(testing::ReadBytes(asked), *c.file) << "the replay asked for is untouched";
@@ -426,23 +450,15 @@ TEST(RunReplays, AReplayHandedToTheWindowPlaysOrSaysWhyNot) {
     const std::filesystem::path best = port.Folder() / kBestReplayFileName;
     const std::string kept = FormatRunReplay(runs.front().replay);
     testing::WriteBytes(best, kept);
-    Shell shell(port, ShellSettings{});
-    SettingsKeeper settingsFile(port.scores, std::nullopt);
-    const std::unique_ptr<MediaSoundCues> sound = port.OpenSound();
-    std::vector<uint32_t> title;
-    std::string score;
-    size_t sentAtTitle = 0;
-    port.onWait = [&] {
-      if (title.empty()) {
-        title = port.pixels;
-        score = testing::ReadBytes(port.Folder() / "sorvane.ini");
-        sentAtTitle = port.sent.size();
-        port.Send([&c](PortEvents& to) { to.ReplayOffered({c.offered, "shared link"}); });
-      }
-    };
-    port.At(3'600'000, testing::Close());
-    EXPECT_EQ(PlayUntilClosed(shell, *sound, settingsFile, ShellSettings{}), 0);
-    ASSERT_FALSE(title.empty());
+    AskedOnTheTitle program(port);
+    EXPECT_EQ(program.Play([&c](PortEvents& to) {
+      to.ReplayOffered({c.offered, "shared link"});
+    }),
+              0);
+    ASSERT_FALSE(program.title.empty());
+    const std::vector<uint32_t>& title = program.title;
+    const size_t sentAtTitle = program.sentAtTitle;
+    const std::string& score = program.score;
     EXPECT_TRUE(port.pixels == title) << "the title differs afterwards";
     EXPECT_EQ(testing::ReadBytes(port.Folder() / "sorvane.ini"), score);
     EXPECT_EQ(testing::ReadBytes(best), kept);
