@@ -69,14 +69,16 @@ bool X11MapWindow(void* display, unsigned long window, int timeoutMs) {
   const auto mapRaised = x11.Find<int (*)(Display*, Window)>("XMapRaised");
   const auto flush = x11.Find<int (*)(Display*)>("XFlush");
   const auto connection = x11.Find<int (*)(Display*)>("XConnectionNumber");
+  const auto eventsQueued = x11.Find<int (*)(Display*, int)>("XEventsQueued");
   if (getAttributes == nullptr || mapRaised == nullptr || flush == nullptr ||
-      connection == nullptr) {
+      connection == nullptr || eventsQueued == nullptr) {
     return false;
   }
   auto* const xDisplay = static_cast<Display*>(display);
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   Clock::time_point nextRequest = Clock::now();
+  int queuedSeen = -1;
   // Each pass asks the server (a round trip, which also moves what it sent into Xlib's queue,
   // where the toolkit finds it), then sleeps until the server sends more or a bound passes.
   while (true) {
@@ -95,6 +97,13 @@ bool X11MapWindow(void* display, unsigned long window, int timeoutMs) {
       mapRaised(xDisplay, window);
       flush(xDisplay);
       nextRequest = now + std::chrono::milliseconds(kX11MapRetryMs);
+    }
+    // Xlib's flush and round trips also read what the server sent meanwhile, the map's own event
+    // among it: in Xlib's queue, a poll of the connection no longer sees it. What came in so is
+    // looked at by asking again at once.
+    if (const int queued = eventsQueued(xDisplay, QueuedAlready); queued != queuedSeen) {
+      queuedSeen = queued;
+      continue;
     }
     const auto untilNext =
         std::chrono::ceil<std::chrono::milliseconds>(std::min(deadline, nextRequest) - now);

@@ -74,6 +74,18 @@ class DesktopWindow(unittest.TestCase):
             self.assertEqual(game.close_and_wait(timeout=1.0)[0], 0)
 
 
+    def test_on_a_bare_server_the_first_frame_never_waits_for_a_second_map_request(self):
+        # The server maps at once, and its event may reach Xlib's queue with the request's
+        # own flush: the start must not sleep on the connection until the next request is due.
+        with e2e.XServer() as server:
+            for _ in range(6):
+                with e2e.Game(server, self.binary, SORVANE_TRACE_STARTUP="1") as game:
+                    traced = game.stderr_line("sorvane: first frame presented after ")
+                    self.assertLess(float(traced.split()[-2]), 1000, traced)
+                    game.find_window()
+                    status, _ = game.close_and_wait(timeout=e2e.WAIT_S)
+                    e2e.report_status(game, status, 0, "a close request must end the program")
+
     def test_a_lost_map_request_is_asked_again(self):
         with e2e.XServer() as server, e2e.ForgetfulWindowManager(server, forget=1) as wm, \
                 e2e.Game(server, self.binary) as game:
