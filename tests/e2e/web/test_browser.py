@@ -61,6 +61,16 @@ class Browser(platform_checks.SameOnEveryPlatform, unittest.TestCase):
                                       "getComputedStyle(c).imageRendering]; })()")
                 self.assertEqual(shown, [422 * scale, 217 * scale, 422 * scale, "pixelated"])
 
+    def test_the_canvas_is_opaque_and_shows_the_whole_frame(self):
+        # An opaque canvas is drawn without blending; the program paints every pixel of it.
+        with self.session() as page:
+            page.find_window()
+            page.wait_for(e2e.menu_shown)
+            attributes = page.evaluate("document.getElementById('screen').getContext('2d')"
+                                       ".getContextAttributes()")
+            self.assertFalse(attributes["alpha"])
+            self.assertTrue(e2e.menu_shown(page.screenshot()))
+
     def test_the_device_pixel_ratio_sets_the_canvas_resolution(self):
         with self.session((1400, 860)) as page:
             page.call("Emulation.setDeviceMetricsOverride", width=1000, height=700,
