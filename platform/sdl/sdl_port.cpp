@@ -184,11 +184,9 @@ void SdlPort::StartVideo(InvisibleDrivers drivers) {
   for (const char* name : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"}) {
     setenv(name, kDesktopAppId, 0);  // NOLINT(concurrency-mt-unsafe)
   }
-  // Looked for while SDL's video starts, after the last change of the environment, which the
-  // lookup reads; fontconfig's configuration and caches go again before the frames come.
-  // One heap for every thread: what fontconfig frees on its thread serves the frames after.
+  // One heap for every thread: what fontconfig frees on the font lookup's thread serves the
+  // frames after.
   mallopt(M_ARENA_MAX, 1);
-  fontLookup_ = std::async(std::launch::async, FindJapaneseFontOnce);
   // SDL would otherwise back the window surface with a GL texture: under Mesa that costs about
   // 90 MB and a millisecond per present, for a frame we scale ourselves anyway.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -207,6 +205,11 @@ void SdlPort::StartVideo(InvisibleDrivers drivers) {
     throw ShellError(error);
   }
   driver_ = driver != nullptr ? driver : "";
+  // Looked for while the window comes up, the sounds open and the high score is read, after the
+  // last change of the environment, which the lookup reads; fontconfig's configuration and
+  // caches go again before the frames come. Beside SDL's video start, whose input method reads
+  // the compose tables as fontconfig reads its files, both took longer.
+  fontLookup_ = std::async(std::launch::async, FindJapaneseFontOnce);
 }
 
 void SdlPort::CreateWindow(const ShellSettings& settings) {
