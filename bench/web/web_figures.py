@@ -100,11 +100,20 @@ def first_frames(site, runs, conditions=None):
     return {"paint_ms": paints, "load_ms": loads, "first_ms": frames}
 
 
-def idle(site, seconds, settle=2.0):
-    """The title screen left alone at scale 3: CPU share of one core, all of Chromium."""
+# The audio's quiet stretch outside a run before it sleeps (AudioIdlePolicy), and a margin.
+SOUND_SLEEPS_S = 3.0 + 1.0
+
+
+def idle(site, seconds, settle=2.0, clicked=False):
+    """The title screen left alone at scale 3: CPU share of one core, all of Chromium. clicked:
+    after a click on the frame's edge, which starts the sound as a player's first click does,
+    measured once its quiet stretch has passed."""
     with web.SiteServer(site) as server, web.Browser() as browser:
         page = web.Page(browser, server.url)
         page.find_window()
+        if clicked:
+            page.click(2, 2)
+            settle = max(settle, SOUND_SLEEPS_S)
         time.sleep(settle)
         pid = browser.process.pid
         cpu0, t0 = tree_cpu_seconds(pid), time.monotonic()
@@ -272,6 +281,8 @@ def main():
           f"{statistics.median(t['paint_ms']):.0f} ms, first frame median "
           f"{statistics.median(t['first_ms']):.0f} ms")
     print(f"idle title: CPU {idle(site, seconds) * 100:.1f} % of a core")
+    print(f"idle title after a click: CPU {idle(site, seconds, clicked=True) * 100:.1f} % of a "
+          f"core")
     p = play(site, seconds)
     share, covered = shell.play_cpu(p["stamps_us"], p["samples"])
     frames, gaps = shell.frame_periods(p["stamps_us"])

@@ -70,4 +70,8 @@ mergeInto(LibraryManager.library, {
   sorvane_page_cue_playing: function(slot) { return sorvanePage.cuePlaying(slot) ? 1 : 0; },
   sorvane_page_cue_unload: function(slot) { sorvanePage.cueUnload(slot); },
   sorvane_page_cue_gain: function(gain) { sorvanePage.cueGain(gain); },
+  sorvane_page_audio_sleep: function() { sorvanePage.audioSleep(); },
+  sorvane_page_audio_wake: function() { sorvanePage.audioWake(); },
+  sorvane_page_audio_awake: function() { return sorvanePage.audioAwake() ? 1 : 0; },
+  sorvane_page_cues_playing: function() { return sorvanePage.cuesPlaying() ? 1 : 0; },
 });

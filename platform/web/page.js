@@ -493,15 +493,30 @@ if (typeof module === 'object') module.exports = { makePicturePut };
   const mix = audio ? audio.createGain() : null;
   if (mix) mix.connect(audio.destination);
   const cues = new Map();  // slot -> {buffer, source}
+  // The audio sleeps (suspended, its threads still) as the desktop's device closes: after a
+  // quiet stretch outside a run, by the program's idle rule; it wakes ahead of a run and for any
+  // cue. The browser holds it suspended until the first click, tap or key let it run once.
+  let soundAwake = true;  // as the program wants it
+  let soundStarted = false;  // it ran once: a later wake needs no click
 
   function showSoundNote() {
-    soundNote.hidden = !audio || audio.state === 'running';
+    soundNote.hidden = !audio || soundStarted;
   }
   const loading = document.getElementById('loading');
+  // A click, tap or key: the audio starts if it is awake, and once in any case, so that the
+  // note goes and a later wake needs no click.
   function startSound() {
-    if (audio && audio.state !== 'running') audio.resume().then(showSoundNote, () => {});
+    if (!audio || audio.state === 'running' || (soundStarted && !soundAwake)) return;
+    audio.resume().then(() => {
+      if (!soundAwake && audio.state === 'running') audio.suspend().catch(() => {});
+    }, () => {});
   }
-  if (audio) audio.addEventListener('statechange', showSoundNote);
+  if (audio) {
+    audio.addEventListener('statechange', () => {
+      if (audio.state === 'running') soundStarted = true;
+      showSoundNote();
+    });
+  }
   showSoundNote();
 
   // ---- stored files -------------------------------------------------------------------------
@@ -909,7 +924,10 @@ if (typeof module === 'object') module.exports = { makePicturePut };
     },
     cuePlay(slot) {
       const cue = cues.get(slot);
-      if (!cue || !cue.buffer || audio.state !== 'running') return;
+      // Before the first click the cue stays silent; a sleeping audio wakes, and a cue started
+      // while it wakes sounds as soon as it runs.
+      if (!cue || !cue.buffer || !soundStarted) return;
+      if (!soundAwake) page.audioWake();
       page.cueHalt(slot);
       const source = audio.createBufferSource();
       source.buffer = cue.buffer;
@@ -931,6 +949,20 @@ if (typeof module === 'object') module.exports = { makePicturePut };
     cueUnload(slot) { page.cueHalt(slot); cues.delete(slot); },
     cueGainValue() { return mix ? mix.gain.value : null; },
     cueGain(gain) { if (mix) mix.gain.value = Math.max(0, Math.min(1, gain)); },
+    audioSleep() {
+      soundAwake = false;
+      if (audio && audio.state === 'running') audio.suspend().catch(() => {});
+    },
+    audioWake() {
+      soundAwake = true;
+      if (audio && soundStarted && audio.state !== 'running') audio.resume().catch(() => {});
+    },
+    audioAwake() { return soundAwake; },
+    audioState() { return audio ? audio.state : null; },
+    cuesPlaying() {
+      for (const cue of cues.values()) if (cue.source) return true;
+      return false;
+    },
   };
   window.sorvanePage = page;
 

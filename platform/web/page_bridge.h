@@ -69,4 +69,10 @@ int sorvane_page_cue_playing(int slot);
 void sorvane_page_cue_unload(int slot);
 // Scales every cue, playing or not, by gain (0 silent .. 1 as recorded).
 void sorvane_page_cue_gain(double gain);
+// The page's audio left to sleep (suspended, its threads still) or woken for cues to come, and
+// 1 while it is awake; 1 while any cue sounds.
+void sorvane_page_audio_sleep();
+void sorvane_page_audio_wake();
+int sorvane_page_audio_awake();
+int sorvane_page_cues_playing();
 }

@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "platform/web/page_bridge.h"
@@ -39,8 +40,20 @@ void WebAudioCueBackend::Unload(int slot) { sorvane_page_cue_unload(slot); }
 
 void WebAudioCueBackend::SetGain(double gain) { sorvane_page_cue_gain(gain); }
 
-std::unique_ptr<MediaSoundCues> CreateWebAudioSoundCues() {
-  return std::make_unique<MediaSoundCues>(std::make_unique<WebAudioCueBackend>());
+bool WebAudioCueBackend::DeviceOpen() const { return sorvane_page_audio_awake() != 0; }
+
+bool WebAudioCueBackend::CuePlaying() { return sorvane_page_cues_playing() != 0; }
+
+void WebAudioCueBackend::CloseDevice() { sorvane_page_audio_sleep(); }
+
+void WebAudioCueBackend::OpenDevice() { sorvane_page_audio_wake(); }
+
+std::unique_ptr<MediaSoundCues> CreateWebAudioSoundCues(WebAudioCueBackend** device) {
+  auto backend = std::make_unique<WebAudioCueBackend>();
+  if (device != nullptr) {
+    *device = backend.get();
+  }
+  return std::make_unique<MediaSoundCues>(std::move(backend));
 }
 
 }  // namespace sorvane

@@ -4,13 +4,15 @@
 #include <memory>
 #include <string>
 
+#include "platform/common/audio_idle.h"
 #include "toolkit/cue_player.h"
 
 namespace sorvane {
 
 // One Web Audio buffer per slot, every source into one gain node, so the cues mix. Until the
-// page's first click or key the browser keeps the audio suspended and a play stays silent.
-class WebAudioCueBackend final : public CueBackend {
+// page's first click or key the browser keeps the audio suspended and a play stays silent. The
+// audio sleeps as a desktop's device closes, its loaded cues kept; a cue played wakes it.
+class WebAudioCueBackend final : public CueBackend, public SleepingAudioDevice {
  public:
   bool Load(int slot, const std::string& path) override;
   void PlayFromStart(int slot) override;
@@ -18,8 +20,14 @@ class WebAudioCueBackend final : public CueBackend {
   bool IsPlaying(int slot) override;
   void Unload(int slot) override;
   void SetGain(double gain) override;
+
+  bool DeviceOpen() const override;
+  bool CuePlaying() override;
+  void CloseDevice() override;
+  void OpenDevice() override;
 };
 
-std::unique_ptr<MediaSoundCues> CreateWebAudioSoundCues();
+// The cues; *device, when given, is set to their backend, for the audio's idle rule.
+std::unique_ptr<MediaSoundCues> CreateWebAudioSoundCues(WebAudioCueBackend** device = nullptr);
 
 }  // namespace sorvane

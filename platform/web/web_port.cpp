@@ -123,6 +123,11 @@ bool WebPort::MessageBox(const std::string& text, const std::string& title) {
   return true;
 }
 
-std::unique_ptr<MediaSoundCues> WebPort::OpenSound() { return CreateWebAudioSoundCues(); }
+std::unique_ptr<MediaSoundCues> WebPort::OpenSound() {
+  WebAudioCueBackend* backend = nullptr;
+  std::unique_ptr<MediaSoundCues> cues = CreateWebAudioSoundCues(&backend);
+  audio_ = backend;
+  return cues;
+}
 
 }  // namespace sorvane

@@ -30,6 +30,8 @@ class WebPort final : public Port {
   std::filesystem::path DataDir() override { return "/data"; }
   ScoreStore& Scores() override { return scores_; }
   std::unique_ptr<MediaSoundCues> OpenSound() override;
+  // The page's audio sleeps outside runs as a desktop's device closes.
+  SleepingAudioDevice* AudioDevice() override { return audio_; }
   // The page's words and controls follow the game's language.
   void GameOptionsInForce(Language language, bool reducedFlashing) override;
   // A page has no environment of its own.
@@ -45,6 +47,7 @@ class WebPort final : public Port {
   CanvasScreen screen_;
   bool away_ = false;
   WebScoreStore scores_;
+  SleepingAudioDevice* audio_ = nullptr;  // the cues' backend, owned by the cues OpenSound made
 };
 
 }  // namespace sorvane

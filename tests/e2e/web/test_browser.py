@@ -198,6 +198,31 @@ class Browser(platform_checks.SameOnEveryPlatform, unittest.TestCase):
                 self.assertLess(time.monotonic(), deadline, "no cue sounded in the run")
                 time.sleep(0.05)
 
+    def test_the_sound_sleeps_outside_a_run_and_wakes_for_the_next(self):
+        with self.session() as page:
+            page.find_window()
+            page.click(2, 2)  # the frame's edge: sound starts, no menu item is chosen
+            deadline = time.monotonic() + e2e.WAIT_S
+            while page.evaluate("sorvanePage.audioState()") != "running":
+                self.assertLess(time.monotonic(), deadline, "the click did not start the sound")
+                time.sleep(0.05)
+            # The title's quiet stretch lets the audio sleep, as the desktop's device closes.
+            deadline = time.monotonic() + 3 + e2e.WAIT_S
+            while page.evaluate("sorvanePage.audioState()") != "suspended":
+                self.assertLess(time.monotonic(), deadline, "the audio ran on, quiet on the title")
+                time.sleep(0.1)
+            self.assertFalse(page.evaluate("sorvanePage.audioAwake()"))
+            self.assertTrue(page.evaluate("document.getElementById('sound-note').hidden"),
+                            "the note that sound waits for a click came back")
+            started = page.evaluate("sorvanePage.cuesStarted")
+            platform_checks.started_run(page)
+            self.assertEqual(page.evaluate("sorvanePage.audioState()"), "running")
+            page.key("key", "space")
+            deadline = time.monotonic() + e2e.WAIT_S
+            while page.evaluate("sorvanePage.cuesStarted") <= started:
+                self.assertLess(time.monotonic(), deadline, "no cue sounded in the run")
+                time.sleep(0.05)
+
     def test_the_best_distance_is_there_after_a_reload(self):
         with self.session() as page:
             page.find_window()
