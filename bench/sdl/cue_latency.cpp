@@ -32,15 +32,18 @@ struct Watch {
   std::mutex mutex;
   std::condition_variable changed;
   bool waiting = false;
-  int buffers = 0;  // mixed since the command
+  // The play command has returned: the mixer holds the cue, and every buffer mixed from now on
+  // was mixed after it (the command waits for the buffer being mixed while it comes).
+  bool applied = false;
+  int buffers = 0;  // mixed since the command took effect, the one that holds the cue included
   Clock::time_point heard;
   bool audible = false;
 
   void Mixed(std::span<const int16_t> mixed) {
     const bool sound = std::any_of(mixed.begin(), mixed.end(), [](int16_t s) { return s != 0; });
     const std::lock_guard<std::mutex> lock(mutex);
-    if (!waiting) {
-      return;
+    if (!waiting || (!applied && !sound)) {
+      return;  // a buffer mixed before the command took effect
     }
     ++buffers;
     if (sound) {
@@ -83,6 +86,7 @@ int main(int argc, char** argv) {
     {
       const std::lock_guard<std::mutex> lock(watch.mutex);
       watch.waiting = true;
+      watch.applied = false;
       watch.audible = false;
       watch.buffers = 0;
     }
@@ -90,6 +94,7 @@ int main(int argc, char** argv) {
     cues->SendString("seek hot to start", nullptr, 0);
     cues->SendString("play hot notify", nullptr, 0);
     std::unique_lock<std::mutex> lock(watch.mutex);
+    watch.applied = true;
     if (!watch.changed.wait_for(lock, std::chrono::seconds(5), [&] { return watch.audible; })) {
       std::fprintf(stderr, "cue_latency: the cue never reached the output\n");
       return 1;
