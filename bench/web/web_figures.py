@@ -6,7 +6,8 @@ way the desktop's are; and play beside the minimal canvas page (minimal_canvas.h
 in a Chromium of its own at the same time.
 
 bench/run drives it (groups "web" and "webside"); run alone:
-web_figures.py SITE_FOLDER [seconds] [--side-pairs N [--sound-and-pads]]
+web_figures.py SITE_FOLDER [seconds] [--side-pairs N [--sound-and-pads] [--threads]]
+(--threads: each thread's share of a core in both browsers, medians over the pairs)
 """
 
 import contextlib
@@ -58,6 +59,48 @@ def process_tree(root_pid):
         tree.append(pid)
         todo.extend(children.get(pid, []))
     return tree
+
+
+def process_kind(pid):
+    """Chromium's name for what a process is: browser, renderer, gpu-process, utility:audio ...
+    Chromium rewrites its command line as one string, so it is split on spaces."""
+    with open(f"/proc/{pid}/cmdline") as f:
+        words = f.read().replace("\0", " ").split()
+    kind = next((w[len("--type="):] for w in words if w.startswith("--type=")), "browser")
+    sub = next((w.split("=", 1)[1] for w in words if w.startswith("--utility-sub-type=")), None)
+    return f"{kind}:{sub.split('.')[0]}" if sub else kind
+
+
+def thread_times(root_pid):
+    """Every thread of the browser and its processes: {(pid, tid): (process kind, thread name,
+    CPU seconds, times it woke)}, from the scheduler's nanoseconds and context switches."""
+    found = {}
+    for pid in process_tree(root_pid):
+        try:
+            kind = process_kind(pid)
+            tids = os.listdir(f"/proc/{pid}/task")
+        except OSError:
+            continue  # ended meanwhile
+        for tid in tids:
+            try:
+                with open(f"/proc/{pid}/task/{tid}/comm") as f:
+                    name = f.read().strip()
+                found[(pid, tid)] = (kind, name, shell.thread_cpu_seconds(pid, tid),
+                                     shell.wakeups(pid, tid))
+            except (OSError, ValueError, IndexError):
+                continue
+    return found
+
+
+def thread_shares(before, after, seconds):
+    """What each (process kind, thread name) spent between two thread_times readings: {name:
+    (share of one core, wake-ups per second)}; a thread started meanwhile counts from zero."""
+    shares = {}
+    for key, (kind, name, cpu, woke) in after.items():
+        _, _, cpu0, woke0 = before.get(key, (kind, name, 0.0, 0))
+        share, rate = shares.get((kind, name), (0.0, 0.0))
+        shares[(kind, name)] = (share + (cpu - cpu0) / seconds, rate + (woke - woke0) / seconds)
+    return shares
 
 
 _tree_seen = {}  # root pid -> {pid: CPU seconds at its last reading}
@@ -218,6 +261,7 @@ def side_by_side(site, seconds, cpu=None, sample_every=0.5, warm_up=3.0,
             return (time.monotonic(), *(tree_cpu_seconds(pid) for pid in pids))
 
         start = time.monotonic()
+        threads_before = [thread_times(pid) for pid in pids]
         samples = [sample()]
         poke = start + 2.0
         while samples[-1][0] < start + seconds:
@@ -228,11 +272,32 @@ def side_by_side(site, seconds, cpu=None, sample_every=0.5, warm_up=3.0,
                 game.key("keydown", "Right")
                 poke += 2.0
             samples.append(sample())
+        threads = [thread_shares(b, thread_times(pid), time.monotonic() - start)
+                   for b, pid in zip(threads_before, pids)]
         stamps_ms = game.evaluate(f"sorvanePage.frameTimes.slice({from_index})")
         baseline_ms = baseline.evaluate(f"sorvanePage.frameTimes.slice({baseline_from})")
     return {"stamps_us": [int((ms / 1000 + offset_s) * 1e6) for ms in stamps_ms],
             "baseline_periods": [b - a for a, b in zip(baseline_ms, baseline_ms[1:])],
-            "samples": samples}
+            "samples": samples, "threads": threads}
+
+
+def print_threads(pairs, least=0.0005):
+    """Each thread's share of a core in the game's browser and the minimal page's, medians over
+    the pairs, largest first: where the difference between the two goes."""
+    names = {name for pair in pairs for side in pair["threads"] for name in side}
+
+    def median(side, name):
+        return [statistics.median(pair["threads"][side].get(name, (0.0, 0.0))[i]
+                                  for pair in pairs) for i in (0, 1)]
+
+    rows = sorted(((name, median(0, name), median(1, name)) for name in names),
+                  key=lambda row: -max(row[1][0], row[2][0]))
+    print(f"{'process':22} {'thread':18} {'game %':>7} {'page %':>7} {'game /s':>8} "
+          f"{'page /s':>8}")
+    for (kind, name), game, page in rows:
+        if max(game[0], page[0]) >= least:
+            print(f"{kind[:22]:22} {name[:18]:18} {game[0] * 100:7.2f} {page[0] * 100:7.2f} "
+                  f"{game[1]:8.0f} {page[1]:8.0f}")
 
 
 def side_shares(pair):
@@ -250,10 +315,11 @@ def main():
     if "--side-pairs" in sys.argv:
         pairs = int(sys.argv[sys.argv.index("--side-pairs") + 1])
         cpu = max(os.sched_getaffinity(0))
-        ratios = []
+        ratios, measured = [], []
         full = "--sound-and-pads" in sys.argv
         for _ in range(pairs):
             pair = side_by_side(site, seconds, cpu, sound_and_pads=full)
+            measured.append(pair)
             game, baseline, covered = side_shares(pair)
             frames, _ = shell.frame_periods(pair["stamps_us"])
             if game is not None and baseline:
@@ -267,6 +333,8 @@ def main():
         if ratios:
             print(f"ratio median {statistics.median(ratios):.3f}, {len(ratios)} pairs ranged "
                   f"{min(ratios):.3f}–{max(ratios):.3f}")
+        if "--threads" in sys.argv:
+            print_threads(measured)
         return
     total_raw = total_gz = 0
     for name, (raw, gz) in sizes(site).items():
