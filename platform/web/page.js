@@ -84,6 +84,8 @@ if (typeof module === 'object') module.exports = { makePicturePut };
   const canvas = document.getElementById('screen');
   // Opaque: the program paints every pixel of it, so the compositor draws it without blending
   // it over the page, a third less of the browser's drawing work in play.
+  // Not desynchronized: the browser may then draw it single-buffered, where a frame half put
+  // could show.
   const context = canvas.getContext('2d', { alpha: false });
   const soundNote = document.getElementById('sound-note');
   const overlay = document.getElementById('message');
@@ -498,6 +500,7 @@ if (typeof module === 'object') module.exports = { makePicturePut };
   // cue. The browser holds it suspended until the first click, tap or key let it run once.
   let soundAwake = true;  // as the program wants it
   let soundStarted = false;  // it ran once: a later wake needs no click
+  let soundWaking = false;  // resumed by the page's own wake and not yet running
 
   function showSoundNote() {
     soundNote.hidden = !audio || soundStarted;
@@ -924,10 +927,11 @@ if (typeof module === 'object') module.exports = { makePicturePut };
     },
     cuePlay(slot) {
       const cue = cues.get(slot);
-      // Before the first click the cue stays silent; a sleeping audio wakes, and a cue started
-      // while it wakes sounds as soon as it runs.
+      // Before the first click the cue stays silent, as it does while the browser holds the
+      // audio; a sleeping audio wakes, and a cue started while it wakes sounds once it runs.
       if (!cue || !cue.buffer || !soundStarted) return;
       if (!soundAwake) page.audioWake();
+      if (audio.state !== 'running' && !soundWaking) return;
       page.cueHalt(slot);
       const source = audio.createBufferSource();
       source.buffer = cue.buffer;
@@ -949,13 +953,19 @@ if (typeof module === 'object') module.exports = { makePicturePut };
     cueUnload(slot) { page.cueHalt(slot); cues.delete(slot); },
     cueGainValue() { return mix ? mix.gain.value : null; },
     cueGain(gain) { if (mix) mix.gain.value = Math.max(0, Math.min(1, gain)); },
+    // Each asks whatever the state shows: the context takes suspends and resumes in turn, so
+    // the last one asked holds even while an earlier one is under way.
     audioSleep() {
       soundAwake = false;
-      if (audio && audio.state === 'running') audio.suspend().catch(() => {});
+      soundWaking = false;
+      if (audio && soundStarted) audio.suspend().catch(() => {});
     },
     audioWake() {
       soundAwake = true;
-      if (audio && soundStarted && audio.state !== 'running') audio.resume().catch(() => {});
+      if (!audio || !soundStarted) return;
+      soundWaking = true;
+      const woken = () => { soundWaking = false; };
+      audio.resume().then(woken, woken);
     },
     audioAwake() { return soundAwake; },
     audioState() { return audio ? audio.state : null; },
