@@ -90,10 +90,16 @@ std::vector<Rect> ChangedAreas(const Frame& previous, const Frame& next) {
 namespace {
 
 // The boxes of ChangedAreas from the runs of differing pixels rowRuns(y, left, right, runs)
-// finds in each row of within (already inside the frame).
+// finds in each row of within's part of a frame of width x height.
 template <class RowRuns>
-std::vector<Rect> BoxRuns(int columnsLeft, int columnsRight, int rowsTop, int rowsBottom,
-                          RowRuns&& rowRuns) {
+std::vector<Rect> BoxRuns(Rect within, int width, int height, RowRuns&& rowRuns) {
+  const int columnsLeft = std::max(within.x, 0);
+  const int columnsRight = std::min(within.x + within.width, width);
+  const int rowsTop = std::max(within.y, 0);
+  const int rowsBottom = std::min(within.y + within.height, height);
+  if (columnsRight <= columnsLeft || rowsBottom <= rowsTop) {
+    return {};
+  }
   std::vector<Rect> areas;
   std::vector<Rect> open;  // boxes of the band above that reach its last row
   std::vector<Run> runs;
@@ -151,19 +157,12 @@ std::vector<Rect> ChangedAreas(const Frame& previous, const Frame& next, Rect wi
       previous.pixels.size() != next.pixels.size()) {
     return {{0, 0, next.width, next.height}};
   }
-  const int columnsLeft = std::max(within.x, 0);
-  const int columnsRight = std::min(within.x + within.width, next.width);
-  const int rowsTop = std::max(within.y, 0);
-  const int rowsBottom = std::min(within.y + within.height, next.height);
-  if (columnsRight <= columnsLeft || rowsBottom <= rowsTop) {
-    return {};
-  }
   const auto width = static_cast<size_t>(next.width);
-  const auto span = static_cast<size_t>(columnsRight - columnsLeft) * sizeof(Color);
-  return BoxRuns(columnsLeft, columnsRight, rowsTop, rowsBottom,
+  return BoxRuns(within, next.width, next.height,
                  [&](int y, int left, int right, std::vector<Run>& runs) {
                    const Color* a = previous.pixels.data() + static_cast<size_t>(y) * width;
                    const Color* b = next.pixels.data() + static_cast<size_t>(y) * width;
+                   const auto span = static_cast<size_t>(right - left) * sizeof(Color);
                    if (std::memcmp(a + left, b + left, span) != 0) {
                      RowRuns(a, b, left, right, y, runs);
                    }
@@ -171,13 +170,6 @@ std::vector<Rect> ChangedAreas(const Frame& previous, const Frame& next, Rect wi
 }
 
 std::vector<Rect> ChangedAreasOnTarget(const ScaledPixels& shown, const Frame& next, Rect within) {
-  const int columnsLeft = std::max(within.x, 0);
-  const int columnsRight = std::min(within.x + within.width, next.width);
-  const int rowsTop = std::max(within.y, 0);
-  const int rowsBottom = std::min(within.y + within.height, next.height);
-  if (columnsRight <= columnsLeft || rowsBottom <= rowsTop) {
-    return {};
-  }
   const int scale = std::max(shown.scale, 1);
   // Only blocks wholly inside the target are ever painted: painting the others changes nothing.
   const Rect painted =
@@ -185,8 +177,7 @@ std::vector<Rect> ChangedAreasOnTarget(const ScaledPixels& shown, const Frame& n
   const auto width = static_cast<size_t>(next.width);
   const auto pitch = static_cast<ptrdiff_t>(shown.target.pitchPixels);
   return BoxRuns(
-      columnsLeft, columnsRight, rowsTop, rowsBottom,
-      [&](int y, int left, int right, std::vector<Run>& runs) {
+      within, next.width, next.height, [&](int y, int left, int right, std::vector<Run>& runs) {
         const Color* source = next.pixels.data() + static_cast<size_t>(y) * width;
         if (shown.target.pixels == nullptr || y < painted.y || y >= painted.y + painted.height) {
           return;
