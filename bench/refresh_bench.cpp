@@ -1,16 +1,19 @@
 // What a window's refreshes cost over simulated play: the output frame brought up to date from
-// the pictures' change records, the areas that differ from the frame shown found, and those
-// painted at 3x, at every refresh of seeded sessions in which a player walks right and jumps as
-// bench/run's real play does. Beside it, the same sessions with no window, so the difference is
-// the refreshes' share; the counters say how many logical pixels each refresh composed and
-// painted.
+// the pictures' change records, the areas that differ from what the canvas shows found, and
+// those painted at 3x as the shell paints them, at every refresh of seeded sessions in which a
+// player walks right and jumps as bench/run's real play does. Beside it, the same sessions with
+// no window, so the difference is the refreshes' share; the counters say how many logical pixels
+// each refresh composed and painted.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/common/form_signature.h"
 #include "platform/common/output_frame.h"
+#include "platform/common/shell.h"
 #include "tests/sim/players.h"
 #include "tests/sim/session.h"
 
@@ -21,7 +24,7 @@ constexpr int kScale = 3;
 constexpr int64_t kFrames = 3000;
 constexpr uint64_t kSeed = 17;
 
-int64_t AreaOf(const std::vector<Rect>& boxes) {
+int64_t AreaOf(std::span<const Rect> boxes) {
   int64_t area = 0;
   for (const Rect& r : boxes) {
     area += static_cast<int64_t>(r.width) * r.height;
@@ -46,12 +49,40 @@ class Walker : public Player {
   }
 };
 
-// The walker, with a window's refresh at every refresh hook: composed only when the signature
-// changed, presented only where the frame differs from the one shown.
+// A window's canvas at 3x in memory: what ShownPicture paints into and sends, counted.
+class MemoryScreen final : public Screen {
+ public:
+  MemoryScreen() : pixels_(static_cast<size_t>(kClientWidth) * kClientHeight * kScale * kScale) {}
+
+  std::optional<Canvas> BeginPaint() override {
+    const Size drawable{kClientWidth * kScale, kClientHeight * kScale};
+    Canvas canvas{PixelTarget{pixels_.data(), drawable.width, drawable}, PixelLayout{},
+                  Placement{drawable, drawable, {kClientWidth, kClientHeight}, kScale, {0, 0}},
+                  &text_, fresh_};
+    fresh_ = false;
+    return canvas;
+  }
+
+  bool Send(std::span<const Rect> areas, bool /*whole*/) override {
+    paintedPixels += AreaOf(areas);
+    paintedBoxes += static_cast<int64_t>(areas.size());
+    return true;
+  }
+
+  int64_t paintedPixels = 0;
+  int64_t paintedBoxes = 0;
+
+ private:
+  std::vector<uint32_t> pixels_;
+  NullTextRenderer text_;
+  bool fresh_ = true;
+};
+
+// The walker, with a window's refresh at every refresh hook, as the shell refreshes it:
+// composed only when the signature changed, painted only where the frame differs from what
+// the canvas shows.
 class WindowedWalker final : public Walker {
  public:
-  WindowedWalker() : target_(static_cast<size_t>(kClientWidth) * kClientHeight * kScale * kScale) {}
-
   void OnShow(Form1& form, const Hook& hook) override {
     if (hook.when == InputWhen::kFrame) {
       Refresh(form);
@@ -60,8 +91,7 @@ class WindowedWalker final : public Walker {
 
   int64_t refreshes = 0;
   int64_t composedPixels = 0;
-  int64_t paintedPixels = 0;
-  int64_t paintedBoxes = 0;
+  MemoryScreen screen;
 
  private:
   void Refresh(Form1& form) {
@@ -69,24 +99,13 @@ class WindowedWalker final : public Walker {
     if (changed.empty()) {
       return;
     }
-    const OutputFrame& frame = composer_.Frame();
-    const std::vector<Rect> areas = OutputAreasToPaint(shown_, frame, changed);
-    const PixelTarget target{
-        target_.data(), kClientWidth * kScale, {kClientWidth * kScale, kClientHeight * kScale}};
-    for (const Rect& area : areas) {
-      PaintOutputArea(frame, area, kScale, {0, 0}, PixelLayout{}, target, text_);
-    }
-    KeepShown(frame, areas, shown_);
+    picture_.Paint(screen, composer_.Frame(), changed);
     ++refreshes;
     composedPixels += AreaOf(changed);
-    paintedPixels += AreaOf(areas);
-    paintedBoxes += static_cast<int64_t>(areas.size());
   }
 
   OutputComposer composer_;
-  OutputFrame shown_{Frame{0, 0, {}}, {}};
-  std::vector<uint32_t> target_;
-  NullTextRenderer text_;
+  ShownPicture picture_;
 };
 
 SessionConfig Config() {
@@ -114,8 +133,8 @@ void BM_PlayWithRefreshes(benchmark::State& state) {
     frames += RunSession(Config(), player).frames;
     totals.refreshes += player.refreshes;
     totals.composedPixels += player.composedPixels;
-    totals.paintedPixels += player.paintedPixels;
-    totals.paintedBoxes += player.paintedBoxes;
+    totals.screen.paintedPixels += player.screen.paintedPixels;
+    totals.screen.paintedBoxes += player.screen.paintedBoxes;
   }
   state.SetItemsProcessed(frames);
   const auto perRefresh = [&](int64_t total) {
@@ -123,8 +142,8 @@ void BM_PlayWithRefreshes(benchmark::State& state) {
                                 : 0.0;
   };
   state.counters["composed_px"] = perRefresh(totals.composedPixels);
-  state.counters["painted_px"] = perRefresh(totals.paintedPixels);
-  state.counters["painted_boxes"] = perRefresh(totals.paintedBoxes);
+  state.counters["painted_px"] = perRefresh(totals.screen.paintedPixels);
+  state.counters["painted_boxes"] = perRefresh(totals.screen.paintedBoxes);
 }
 
 }  // namespace
