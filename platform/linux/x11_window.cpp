@@ -60,9 +60,9 @@ std::optional<Size> X11WindowSize(void* display, unsigned long window) {
   return Size{attributes->width, attributes->height};
 }
 
-bool X11MapWindow(void* display, unsigned long window, int timeoutMs) {
+std::optional<bool> X11MapWindow(void* display, unsigned long window, int timeoutMs) {
   if (display == nullptr || window == 0) {
-    return false;
+    return std::nullopt;
   }
   const LoadedXlib x11;
   const auto getAttributes = x11.Find<GetAttributesFn>("XGetWindowAttributes");
@@ -72,19 +72,20 @@ bool X11MapWindow(void* display, unsigned long window, int timeoutMs) {
   const auto eventsQueued = x11.Find<int (*)(Display*, int)>("XEventsQueued");
   if (getAttributes == nullptr || mapRaised == nullptr || flush == nullptr ||
       connection == nullptr || eventsQueued == nullptr) {
-    return false;
+    return std::nullopt;
   }
   auto* const xDisplay = static_cast<Display*>(display);
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   Clock::time_point nextRequest = Clock::now();
   int queuedSeen = -1;
+  bool asked = false;
   // Each pass asks the server (a round trip, which also moves what it sent into Xlib's queue,
   // where the toolkit finds it), then sleeps until the server sends more or a bound passes.
   while (true) {
     const auto attributes = AttributesOf(getAttributes, xDisplay, window);
     if (!attributes) {
-      return false;
+      return asked ? std::optional<bool>(false) : std::nullopt;
     }
     if (attributes->map_state != IsUnmapped) {
       return true;
@@ -96,6 +97,7 @@ bool X11MapWindow(void* display, unsigned long window, int timeoutMs) {
     if (now >= nextRequest) {
       mapRaised(xDisplay, window);
       flush(xDisplay);
+      asked = true;
       nextRequest = now + std::chrono::milliseconds(kX11MapRetryMs);
     }
     // Xlib's flush and round trips also read what the server sent meanwhile, the map's own event

@@ -141,8 +141,10 @@ bool MapX11Window(SDL_Window* window) {
   if (!info) {
     return true;  // SDL's own show then maps it
   }
-  if (X11MapWindow(info->info.x11.display, info->info.x11.window, kX11MapWaitMs)) {
-    return true;
+  const std::optional<bool> mapped =
+      X11MapWindow(info->info.x11.display, info->info.x11.window, kX11MapWaitMs);
+  if (mapped.value_or(true)) {
+    return true;  // mapped, or left to SDL's own show
   }
   std::fprintf(stderr,
                "sorvane: the window manager has not shown the window within %d s; going on, the "
