@@ -6,6 +6,7 @@ file's bytes across systems.)"""
 import array
 import contextlib
 import os
+import subprocess
 import sys
 import time
 import unittest
@@ -23,6 +24,23 @@ HEADER = b"[HighScore] /*"
 
 
 @unittest.skipIf(wine_session.available(), wine_session.available())
+def answer_box(server, game, box, attempts=3):
+    """Presses Return in the message box. Wine may make the box's X window again while it
+    settles, and a key sent to the window found before then fails: the box is found again."""
+    for attempt in range(attempts):
+        try:
+            server.tool("xdotool", "key", "--window", str(box), "Return")
+            return
+        except subprocess.CalledProcessError:
+            answered = server.tool("xdotool", "search", "--onlyvisible", "--name",
+                                   f"^{e2e.CAPTION}$", check=False).split()
+            if answered:
+                return  # the key reached the box before its window went
+            if attempt + 1 == attempts:
+                raise
+            box = game.find_window(caption="Sorvane")
+
+
 class UnderWine(platform_checks.SameOnEveryPlatform, platform_checks.HelpAndSoundOnTheDesktop,
                 platform_checks.DropOnTheDesktop, unittest.TestCase):
 
@@ -78,7 +96,7 @@ class UnderWine(platform_checks.SameOnEveryPlatform, platform_checks.HelpAndSoun
                 shown = server.tool("xdotool", "search", "--onlyvisible", "--name",
                                     f"^{e2e.CAPTION}$", check=False).split()
                 self.assertEqual(shown, [], "the game's window showed before the box was answered")
-                server.tool("xdotool", "key", "--window", str(box), "Return")
+                answer_box(server, game, box)
                 game.find_window()
                 notices = [line for line in game.stderr_lines(timeout=0)
                            if "sounds were not found" in line]
