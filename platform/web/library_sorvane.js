@@ -26,6 +26,7 @@ mergeInto(LibraryManager.library, {
     return Asyncify.handleSleep(function(wakeUp) { sorvanePage.waitInput(timeoutMs, wakeUp); });
   },
   sorvane_page_away: function() { return sorvanePage.away() ? 1 : 0; },
+  sorvane_page_run_goes_on: function(on) { sorvanePage.runGoesOn(on !== 0); },
   sorvane_page_resized: function() { return sorvanePage.takeResized() ? 1 : 0; },
   sorvane_page_offer_size: function() { return sorvanePage.offerSize(); },
   sorvane_page_offer_take: function(bytes, length, name, nameLength) {

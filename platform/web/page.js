@@ -457,9 +457,24 @@ if (typeof module === 'object') module.exports = { makePicturePut };
       padsPolling = false;
     }
   }
-  window.addEventListener('gamepadconnected', () => {
+  function padConnected() {
     if (!padsPolling) { padsPolling = true; requestAnimationFrame(pollPads); }
-  });
+  }
+  // Chromium looks for pads at the system many times a second while the page listens for one
+  // to connect, pad or no pad. A run goes on without listening: a pad the page found before it
+  // (on the title, the menus, while the run is held) is read by the poll above all through it,
+  // and one pressed for the first time during the run is found once the run ends or holds.
+  let padsListened = false;
+  function listenForPads(listen) {
+    if (listen === padsListened) return;
+    padsListened = listen;
+    if (listen) {
+      window.addEventListener('gamepadconnected', padConnected);
+    } else {
+      window.removeEventListener('gamepadconnected', padConnected);
+    }
+  }
+  listenForPads(true);
 
   // ---- message box --------------------------------------------------------------------------
 
@@ -856,6 +871,7 @@ if (typeof module === 'object') module.exports = { makePicturePut };
       if (!messageShown && (queue.length > 0 || resized || offered)) wake();
     },
     away() { return hidden || blurred; },
+    runGoesOn(on) { listenForPads(!on); },
     takeResized() { const was = resized; resized = false; return was; },
     message(text, caption) {
       document.getElementById('message-caption').textContent = caption;

@@ -29,6 +29,8 @@ int sorvane_page_next_input(int32_t* fiveInts);
 void sorvane_page_wait_input(int timeoutMs);
 // 1 when the tab is hidden or the page has lost focus.
 int sorvane_page_away();
+// 1 while a run's frames go on, 0 while the program idles (the title, the menus, a held run).
+void sorvane_page_run_goes_on(int on);
 // 1 once the canvas's size or the device pixel ratio changed since the last call.
 int sorvane_page_resized();
 

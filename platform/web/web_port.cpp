@@ -50,6 +50,13 @@ bool WebPort::WaitEvents(std::optional<int64_t> deadlineUs, PortEvents& to) {
   return true;
 }
 
+void WebPort::PaceFrames(bool on) {
+  if (on != runGoesOn_) {
+    runGoesOn_ = on;
+    sorvane_page_run_goes_on(on ? 1 : 0);
+  }
+}
+
 bool WebPort::TakePageInput(PortEvents& to) {
   bool any = false;
   if (sorvane_page_resized() != 0) {

@@ -18,6 +18,8 @@ class WebPort final : public Port {
   int64_t NowUs() override;
   void Pause(int64_t deadlineUs, PortEvents& to) override;
   bool WaitEvents(std::optional<int64_t> deadlineUs, PortEvents& to) override;
+  // The page listens for a pad to connect only while no run goes on.
+  void PaceFrames(bool on) override;
   void Show() override {}
   void SetTitle(const std::string& title) override;
   // The page decides how large the canvas is.
@@ -46,6 +48,7 @@ class WebPort final : public Port {
 
   CanvasScreen screen_;
   bool away_ = false;
+  bool runGoesOn_ = false;  // as last told to the page
   WebScoreStore scores_;
   SleepingAudioDevice* audio_ = nullptr;  // the cues' backend, owned by the cues OpenSound made
 };

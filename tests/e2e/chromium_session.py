@@ -498,6 +498,15 @@ class Page:
           window.dispatchEvent(new Event('gamepadconnected'));
           """ + steps + "})()")
 
+    def window_listens(self, event_type):
+        """Whether the page's window has a listener for event_type, as DevTools lists them."""
+        window = self.call("Runtime.evaluate", expression="window")["result"]["objectId"]
+        try:
+            listeners = self.call("DOMDebugger.getEventListeners", objectId=window)["listeners"]
+        finally:
+            self.call("Runtime.releaseObject", objectId=window)
+        return any(listener["type"] == event_type for listener in listeners)
+
     def move_mouse(self, lx, ly):
         x, y = self.to_page(lx, ly)
         self.call("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)

@@ -422,6 +422,36 @@ class Browser(platform_checks.SameOnEveryPlatform, unittest.TestCase):
             page.evaluate("fakePad.axes[0] = 0")
             self.assertTrue(walked, f"the stick did not walk: {e2e.figure_columns(shot)[:3]}")
 
+    def test_pads_are_listened_for_outside_runs_and_one_found_while_held_walks(self):
+        def listening_becomes(expected, what):
+            deadline = time.monotonic() + 5.0
+            while page.window_listens("gamepadconnected") != expected:
+                self.assertLess(time.monotonic(), deadline, what)
+                time.sleep(0.05)
+
+        with self.session() as page:
+            page.find_window()
+            listening_becomes(True, "the title does not listen for a pad")
+            # The browser looks for pads while the page listens: a run goes on without.
+            shot = platform_checks.started_run(page)
+            listening_becomes(False, "the run listens for a pad")
+            page.key("key", "p")
+            _, held = page.wait_for(e2e.sign_shown, timeout=3.0)
+            self.assertTrue(held, "no pause sign after the pause key")
+            listening_becomes(True, "the held run does not listen for a pad")
+            # A pad found while the run is held walks the figure once it goes on.
+            page.plug_fake_pad([])
+            page.key("key", "p")
+            _, lifted = page.wait_for(lambda s: not e2e.sign_shown(s), timeout=3.0)
+            self.assertTrue(lifted, "the pause key did not resume the run")
+            listening_becomes(False, "the run listens for a pad again")
+            start = (e2e.figure_columns(page.screenshot()) or e2e.figure_columns(shot))[0]
+            page.evaluate("fakePad.axes[0] = 1")
+            shot, walked = page.wait_for(
+                lambda s: (e2e.figure_columns(s) or [0])[0] >= start + 20, timeout=3.0)
+            page.evaluate("fakePad.axes[0] = 0")
+            self.assertTrue(walked, f"the pad did not walk: {e2e.figure_columns(shot)[:3]}")
+
 
 if __name__ == "__main__":
     unittest.main()
