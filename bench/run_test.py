@@ -88,6 +88,30 @@ class PlayCpu(unittest.TestCase):
         self.assertEqual(gaps, 1)
 
 
+class WineTurn(unittest.TestCase):
+    # Shares of one core, each program's Wine processes by name, as play_cpu gives them.
+    TURN = {"linux": {"all": 0.02, "program": 0.02},
+            "wine": {"all": 0.065, "program": 0.021, "wineserver": 0.007,
+                     "winedevice.exe": 0.036, "explorer.exe": 0.001},
+            "wine_off": {"all": 0.03, "program": 0.022, "wineserver": 0.008},
+            "baseline": {"all": 0.06, "program": 0.018, "wineserver": 0.006,
+                         "winedevice.exe": 0.036},
+            "baseline_off": {"all": 0.025, "program": 0.018, "wineserver": 0.007}}
+
+    def test_each_ratio_sets_the_game_against_its_own_turn_and_prefix(self):
+        ratios = bench_run.winefig.turn_ratios(self.TURN)
+        expected = {"play": 3.25, "program": 1.4, "off_play": 1.5, "baseline": 0.065 / 0.06,
+                    "off_baseline": 1.2, "beyond_floor": (0.065 - 0.042) / 0.02}
+        self.assertEqual(ratios.keys(), expected.keys())
+        for key, value in expected.items():
+            with self.subTest(ratio=key):
+                self.assertAlmostEqual(ratios[key], value)
+
+    def test_without_a_baseline_only_the_ratios_to_the_linux_build_are_given(self):
+        turn = {k: v for k, v in self.TURN.items() if not k.startswith("baseline")}
+        self.assertEqual(set(bench_run.winefig.turn_ratios(turn)), {"play", "program", "off_play"})
+
+
 class Verdicts(unittest.TestCase):
     def test_a_figure_passes_only_inside_its_goal_and_a_missing_one_fails_the_run(self):
         table = bench_run.Table()
