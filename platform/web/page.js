@@ -463,7 +463,8 @@ if (typeof module === 'object') module.exports = { makePicturePut };
   // Chromium looks for pads at the system many times a second while the page listens for one
   // to connect, pad or no pad. A run goes on without listening: a pad the page found before it
   // (on the title, the menus, while the run is held) is read by the poll above all through it,
-  // and one pressed for the first time during the run is found once the run ends or holds.
+  // and one pressed for the first time during the run is found at its next press after the
+  // run ends or while it holds.
   let padsListened = false;
   function listenForPads(listen) {
     if (listen === padsListened) return;
