@@ -330,6 +330,25 @@ def start_run_with_click(game):
     e2e.check(gone, "the intro did not end")
 
 
+def keep_playing(game, seconds, sample, sample_every=0.5):
+    """Goes on with a run for seconds with the right arrow held, a jump and Enter every two
+    seconds (Enter does nothing during a run, and after a freeze by an icicle it starts the
+    next), calling sample() now and after every sample_every seconds: returns what it gave.
+    No screenshots meanwhile: an X server would stall the frames it serves."""
+    start = time.monotonic()
+    samples = [sample()]
+    poke = start + 2.0
+    while time.monotonic() < start + seconds:
+        time.sleep(sample_every)
+        if time.monotonic() >= poke:
+            game.key("key", "space")
+            game.key("key", "Return")
+            game.key("keydown", "Right")
+            poke += 2.0
+        samples.append(sample())
+    return samples
+
+
 def play(binary, seconds, sample_every=0.5, kind="x11", on_start=None):
     """Real play at scale 3: a click on Start, the right arrow held, a jump every two seconds.
     Returns the frame trace (µs stamps), (monotonic time, CPU seconds) samples, the same
@@ -337,8 +356,6 @@ def play(binary, seconds, sample_every=0.5, kind="x11", on_start=None):
     called as the measured stretch begins."""
     trace = tempfile.NamedTemporaryFile(prefix="sorvane-frames-", suffix=".txt", delete=False)
     trace.close()
-    samples = []
-    main_samples = []
     with session(kind, binary, SORVANE_TRACE_FRAMES=trace.name) as game:
         game.find_window()
         start_run_with_click(game)
@@ -346,21 +363,11 @@ def play(binary, seconds, sample_every=0.5, kind="x11", on_start=None):
         pid = game.process.pid
         if on_start is not None:
             on_start(pid)
-        start = time.monotonic()
-        samples.append((start, cpu_seconds(pid)))
-        main_samples.append((start, thread_cpu_seconds(pid)))
-        poke = start + 2.0
-        while samples[-1][0] < start + seconds:
-            # No screenshots meanwhile: the X server would stall the frames it serves. Enter
-            # does nothing during a run, and after a freeze by an icicle it starts the next.
-            time.sleep(sample_every)
-            if time.monotonic() >= poke:
-                game.key("key", "space")
-                game.key("key", "Return")
-                game.key("keydown", "Right")
-                poke += 2.0
-            samples.append((time.monotonic(), cpu_seconds(pid)))
-            main_samples.append((samples[-1][0], thread_cpu_seconds(pid)))
+        both = keep_playing(
+            game, seconds,
+            lambda: (time.monotonic(), cpu_seconds(pid), thread_cpu_seconds(pid)), sample_every)
+        samples = [(t, cpu) for t, cpu, _ in both]
+        main_samples = [(t, main) for t, _, main in both]
         kb = game.peak_memory_kb()
         game.request_close()
         game.wait_exit(timeout=2.0)

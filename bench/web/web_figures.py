@@ -181,17 +181,9 @@ def play(site, seconds, sample_every=0.5):
         offset_s = (before + time.monotonic()) / 2 - page_now / 1000
         from_index = page.evaluate("sorvanePage.frameTimes.length")
         pid = browser.process.pid
-        start = time.monotonic()
-        samples = [(start, tree_cpu_seconds(pid))]
-        poke = start + 2.0
-        while samples[-1][0] < start + seconds:
-            time.sleep(sample_every)
-            if time.monotonic() >= poke:
-                page.key("key", "space")
-                page.key("key", "Return")
-                page.key("keydown", "Right")
-                poke += 2.0
-            samples.append((time.monotonic(), tree_cpu_seconds(pid)))
+        samples = shell.keep_playing(page, seconds,
+                                     lambda: (time.monotonic(), tree_cpu_seconds(pid)),
+                                     sample_every)
         stamps_ms = page.evaluate(f"sorvanePage.frameTimes.slice({from_index})")
     stamps_us = [int((ms / 1000 + offset_s) * 1e6) for ms in stamps_ms]
     return {"stamps_us": stamps_us, "samples": samples}
@@ -262,16 +254,7 @@ def side_by_side(site, seconds, cpu=None, sample_every=0.5, warm_up=3.0,
 
         start = time.monotonic()
         threads_before = [thread_times(pid) for pid in pids]
-        samples = [sample()]
-        poke = start + 2.0
-        while samples[-1][0] < start + seconds:
-            time.sleep(sample_every)
-            if time.monotonic() >= poke:
-                game.key("key", "space")
-                game.key("key", "Return")
-                game.key("keydown", "Right")
-                poke += 2.0
-            samples.append(sample())
+        samples = shell.keep_playing(game, seconds, sample, sample_every)
         threads = [thread_shares(b, thread_times(pid), time.monotonic() - start)
                    for b, pid in zip(threads_before, pids)]
         stamps_ms = game.evaluate(f"sorvanePage.frameTimes.slice({from_index})")

@@ -126,16 +126,10 @@ def play_cpu(kind, binary, seconds, prefix=None):
         if kind == "wine":
             names.update({pid: name for pid, name in wine_processes(prefix).items()
                           if pid != game.process.pid})
-        before, t0 = {pid: cpu_of([pid]) for pid in names}, time.monotonic()
-        poke = t0 + 2.0
-        while time.monotonic() < t0 + seconds:
-            time.sleep(0.25)
-            if time.monotonic() >= poke:
-                game.key("key", "space")
-                game.key("key", "Return")
-                game.key("keydown", "Right")
-                poke += 2.0
-        after, t1 = {pid: cpu_of([pid]) for pid in names}, time.monotonic()
+        samples = shell.keep_playing(
+            game, seconds, lambda: ({pid: cpu_of([pid]) for pid in names}, time.monotonic()),
+            sample_every=0.25)
+        (before, t0), (after, t1) = samples[0], samples[-1]
         game.request_close()
         game.wait_exit(timeout=2.0)
     if kind == "wine":
