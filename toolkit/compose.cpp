@@ -101,6 +101,10 @@ void DrawLabel(Frame& out, const Label& label, int originX, int originY, ClipRec
   }
   const ClipRect box =
       Intersect({originX, originY, originX + label.width, originY + label.height}, parent);
+  // Nothing of it lies in the area composed: its lines need not even be split.
+  if (box.right <= box.left || box.bottom <= box.top) {
+    return;
+  }
   if (!label.transparent) {
     FillRect(out, box, label.backColor);
   }

@@ -8,9 +8,18 @@ PictureLook LookOf(const PictureBox& p) {
   return {p.left, p.top, p.width, p.height, p.visible, p.surface.Generation()};
 }
 
-LabelLook LookOf(const Label& l) {
-  return {l.left,    l.top,       l.width,     l.height,    l.visible,
-          l.caption, l.foreColor, l.backColor, l.alignment, l.transparent};
+// Assigned member by member, so that the caption's storage is reused.
+void Gather(const Label& l, LabelLook& look) {
+  look.left = l.left;
+  look.top = l.top;
+  look.width = l.width;
+  look.height = l.height;
+  look.visible = l.visible;
+  look.caption = l.caption;
+  look.foreColor = l.foreColor;
+  look.backColor = l.backColor;
+  look.alignment = l.alignment;
+  look.transparent = l.transparent;
 }
 
 ShapeLook LookOf(const Shape& s) {
@@ -21,20 +30,26 @@ ShapeLook LookOf(const Shape& s) {
 
 FormSignature SignatureOf(const Form1& form) {
   FormSignature sig;
-  sig.backColor = form.backColor;
-  sig.pictures = {LookOf(form.Picture2), LookOf(form.Picture1)};
-  sig.labels.reserve(1 + form.Label1.Count() + form.LStart.Count());
-  sig.labels.push_back(LookOf(form.LMsg));
+  GatherSignature(form, sig);
+  return sig;
+}
+
+void GatherSignature(const Form1& form, FormSignature& out) {
+  out.backColor = form.backColor;
+  out.pictures.assign({LookOf(form.Picture2), LookOf(form.Picture1)});
+  out.labels.resize(1 + form.Label1.Count() + form.LStart.Count());
+  auto look = out.labels.begin();
+  Gather(form.LMsg, *look++);
   for (const Label& label : form.Label1) {
-    sig.labels.push_back(LookOf(label));
+    Gather(label, *look++);
   }
   for (const Label& label : form.LStart) {
-    sig.labels.push_back(LookOf(label));
+    Gather(label, *look++);
   }
+  out.shapes.clear();
   for (const Shape& shape : form.Shape1) {
-    sig.shapes.push_back(LookOf(shape));
+    out.shapes.push_back(LookOf(shape));
   }
-  return sig;
 }
 
 }  // namespace sorvane

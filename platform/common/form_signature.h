@@ -17,12 +17,12 @@ struct PictureLook {
 };
 
 struct LabelLook {
-  int left, top, width, height;
-  bool visible;
+  int left = 0, top = 0, width = 0, height = 0;
+  bool visible = false;
   std::string caption;
-  Color foreColor, backColor;
-  Alignment alignment;
-  bool transparent;
+  Color foreColor = 0, backColor = 0;
+  Alignment alignment = Alignment::kLeftJustify;
+  bool transparent = false;
   bool operator==(const LabelLook&) const = default;
 };
 
@@ -43,5 +43,7 @@ struct FormSignature {
 };
 
 FormSignature SignatureOf(const Form1& form);
+// The same into out, whose storage is kept: a window looks at its form twice a frame.
+void GatherSignature(const Form1& form, FormSignature& out);
 
 }  // namespace sorvane

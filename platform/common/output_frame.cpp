@@ -261,6 +261,14 @@ bool SameLookButCaption(const LabelLook& a, const LabelLook& b) {
          a.alignment == b.alignment && a.transparent == b.transparent;
 }
 
+// Whether the two, unpaused, give the same text blocks: those follow the labels, the shapes'
+// edges over them and where the playfield holding the first label lies.
+bool SameText(const FormSignature& before, const FormSignature& now) {
+  return before.labels == now.labels && before.shapes == now.shapes &&
+         std::equal(before.pictures.begin(), before.pictures.end(), now.pictures.begin(),
+                    now.pictures.end(), SameLook);
+}
+
 // A box of what may differ between the composition of before and of now; the whole client
 // area when that cannot be told from their pictures' change records and captions.
 std::vector<Rect> ChangedBetween(Form1& form, const FormSignature& before,
@@ -360,7 +368,9 @@ std::vector<Rect> RecomposeOutputFrame(Form1& form, bool paused, const FormSigna
   for (const Rect& r : changed) {
     ComposeFrameArea(form, noText, {r.x, r.y, r.x + r.width, r.y + r.height}, out.pixels);
   }
-  GatherText(form, paused, out);
+  if (!SameText(*before, now)) {
+    GatherText(form, paused, out);
+  }
   return changed;
 }
 

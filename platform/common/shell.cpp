@@ -469,7 +469,7 @@ void Shell::Repaint() {
     shownCaption_ = form_->caption;
     port_.SetTitle(shownCaption_);
   }
-  FormSignature signature = SignatureOf(*form_);
+  GatherSignature(*form_, signature_);
   const int64_t now = NowMs();
   const bool overlaid = overlays_.Shows(now);
   const bool overlaysChanged =
@@ -482,12 +482,12 @@ void Shell::Repaint() {
       figure->above.push_back(Intersect(PauseOverlayBox(), figure->Box()));
     }
   }
-  if (signature == shownSignature_ && paused_ == shownPaused_ && !overlaysChanged &&
+  if (signature_ == shownSignature_ && paused_ == shownPaused_ && !overlaysChanged &&
       figure == shownFigure_) {
     return;
   }
   // The form, with the signs over it (the pause sign while a run holds), as the output frame.
-  std::vector<Rect> changed = composer_.Update(*form_, paused_, signature);
+  std::vector<Rect> changed = composer_.Update(*form_, paused_, signature_);
   // The ghost draws no pixel of the frame: it goes with the composer's, and the painter finds
   // where it was and is by its outlines.
   composer_.LayOutline(figure);
@@ -505,7 +505,7 @@ void Shell::Repaint() {
   }
   const ShownPicture::Outcome shown = picture_.Paint(port_.Output(), *frame, changed);
   if (shown.valid) {
-    shownSignature_ = std::move(signature);
+    shownSignature_ = signature_;  // assigned in place, its storage kept
     shownPaused_ = paused_;
     shownOverlays_ = overlaid;
     shownOverlayChanges_ = overlayChanges_;

@@ -201,6 +201,7 @@ class Shell final : public Platform, private PortEvents {
   int holds_ = 0;
   OutputComposer composer_;
   ShownPicture picture_;
+  FormSignature signature_;  // of the form at the last repaint: its storage is kept
   std::optional<FormSignature> shownSignature_;
   bool shownPaused_ = false;
   std::string shownCaption_;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/form_signature.h"
 #include "platform/common/pause_overlay.h"
 #include "tests/harness/headless_platform.h"
 
@@ -370,6 +371,47 @@ TEST(OutputFrame, SmallComposedBoxesArePaintedAsTheyAreLargeOnesOnlyWhereTheyCha
   const OutputFrame nothingShown{Frame{0, 0, {}}, {}};
   EXPECT_EQ(OutputAreasToPaint(nothingShown, next, std::span<const Rect>(&small, 1)),
             (std::vector<Rect>{{0, 0, kClientWidth, kClientHeight}}));
+}
+
+// The composer keeps its text blocks while no label, shape or playfield moved: after each
+// change, with a playfield pixel changed too so that only boxes are composed again, its frame
+// equals one composed whole, text blocks included.
+TEST(OutputFrame, TheComposersTextFollowsEveryChangeThatMovesIt) {
+  struct Case {
+    std::string name;
+    std::function<void(Form1&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"nothing else", [](Form1&) {}},
+      {"status label text", [](Form1& f) { f.Label1(1).caption = "12m"; }},
+      {"message text", [](Form1& f) { f.LMsg.caption = "GO"; }},
+      {"message colour", [](Form1& f) { f.LMsg.foreColor = kRed; }},
+      {"frame over a label",
+       [](Form1& f) {
+         Shape& frame = f.Shape1(0);
+         frame.visible = true;
+         frame.left = f.Label1(1).left + 2;
+         frame.top = f.Label1(1).top + 1;
+       }},
+      {"playfield moved", [](Form1& f) { f.Picture1.left += 3; }},
+      {"playfield hidden", [](Form1& f) { f.Picture1.visible = false; }},
+  };
+  for (const Case& c : cases) {
+    testing::HeadlessGame h;
+    h.Load();
+    Form1& form = h.game.form;
+    form.LMsg.visible = true;
+    form.LMsg.caption = "READY";
+    OutputComposer composer;
+    composer.Update(form, false, SignatureOf(form));
+    form.Picture1.surface.SetPixel(5, 5, kBlue);
+    c.change(form);
+    composer.Update(form, false, SignatureOf(form));
+    OutputFrame whole;
+    ComposeOutputFrame(form, false, whole);
+    EXPECT_EQ(composer.Frame().pixels.pixels, whole.pixels.pixels) << c.name;
+    EXPECT_EQ(composer.Frame().text, whole.text) << c.name;
+  }
 }
 
 TEST(OutputFrame, BoxesInsideAnotherArePaintedOnceWithTheirOuterBox) {
