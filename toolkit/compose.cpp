@@ -166,7 +166,15 @@ void ComposeFrameArea(const Form1& form, TextRenderer& text, PixelArea area, Fra
   if (client.right <= client.left || client.bottom <= client.top) {
     return;
   }
-  FillRect(out, client, form.backColor);
+  // A picture copies every pixel of its box, opaque: under one the form's back colour is
+  // overwritten at once (most composed areas lie in the playfield).
+  const auto coveredBy = [&client](const PictureBox& p) {
+    return p.visible && p.left <= client.left && p.top <= client.top &&
+           client.right <= p.left + p.width && client.bottom <= p.top + p.height;
+  };
+  if (!coveredBy(form.Picture2) && !coveredBy(form.Picture1)) {
+    FillRect(out, client, form.backColor);
+  }
 
   for (const PictureBox* picture : {&form.Picture2, &form.Picture1}) {
     if (picture->visible) {
