@@ -19,7 +19,6 @@ class CueMixer {
 
   // A device opened at another rate: voices under way go on at the same point in time.
   void SetOutputRate(int outputRate);
-  int OutputRate() const { return outputRate_; }
 
   // Holds sound in slot, replacing what was there, silent until played.
   void Load(int slot, WaveSound sound);

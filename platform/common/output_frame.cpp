@@ -389,16 +389,7 @@ void AddChangedBoxes(std::vector<Rect>& list, std::span<const Rect> boxes, size_
   }
 }
 
-std::vector<Rect> ChangedOutputAreas(const OutputFrame& shown, const OutputFrame& next) {
-  const Rect whole{0, 0, next.pixels.width, next.pixels.height};
-  return ChangedOutputAreas(shown, next, std::span<const Rect>(&whole, 1));
-}
-
 namespace {
-
-bool SameSize(const Frame& a, const Frame& b) {
-  return a.width == b.width && a.height == b.height && a.pixels.size() == b.pixels.size();
-}
 
 bool Contains(const Rect& outer, const Rect& inner) {
   return outer.x <= inner.x && outer.y <= inner.y &&
@@ -443,24 +434,6 @@ void AddChangedBlocks(const OutputFrame& shown, const OutputFrame& next, std::ve
   addMissingOutlines(next.outlines, shown.outlines);
 }
 
-}  // namespace
-
-std::vector<Rect> ChangedOutputAreas(const OutputFrame& shown, const OutputFrame& next,
-                                     std::span<const Rect> within) {
-  if (!SameSize(shown.pixels, next.pixels)) {
-    return {{0, 0, next.pixels.width, next.pixels.height}};
-  }
-  std::vector<Rect> areas;
-  for (const Rect& part : within) {
-    const std::vector<Rect> found = ChangedAreas(shown.pixels, next.pixels, part);
-    areas.insert(areas.end(), found.begin(), found.end());
-  }
-  AddChangedBlocks(shown, next, areas);
-  return areas;
-}
-
-namespace {
-
 // In play the boxes hold about 3 % of the client area, four fifths of it changed.
 constexpr int64_t kPaintUncompared = int64_t{kClientWidth} * kClientHeight / 8;
 
@@ -503,17 +476,6 @@ std::vector<Rect> BoxesAsTheyAre(const OutputFrame& shown, const OutputFrame& ne
 }  // namespace
 
 std::vector<Rect> OutputAreasToPaint(const OutputFrame& shown, const OutputFrame& next,
-                                     std::span<const Rect> within) {
-  if (!Uncompared(within)) {
-    return ChangedOutputAreas(shown, next, within);
-  }
-  if (!SameSize(shown.pixels, next.pixels)) {
-    return {{0, 0, next.pixels.width, next.pixels.height}};
-  }
-  return BoxesAsTheyAre(shown, next, within);
-}
-
-std::vector<Rect> OutputAreasToPaint(const OutputFrame& shown, const OutputFrame& next,
                                      std::span<const Rect> within, const ScaledPixels& canvas) {
   if (Uncompared(within)) {
     return BoxesAsTheyAre(shown, next, within);
@@ -537,25 +499,6 @@ std::vector<Rect> OutputAreasToPaint(const OutputFrame& shown, const OutputFrame
   }
   AddChangedBlocks(shown, next, areas);
   return areas;
-}
-
-void KeepShown(const OutputFrame& next, std::span<const Rect> areas, OutputFrame& shown) {
-  shown.text = next.text;
-  shown.outlines = next.outlines;
-  if (!SameSize(shown.pixels, next.pixels)) {
-    shown.pixels = next.pixels;
-    return;
-  }
-  // The rest already equals next: copying the whole of it at every present cost more than
-  // composing it, on the caches a sleeping game leaves cold.
-  const auto width = static_cast<size_t>(next.pixels.width);
-  for (const Rect& area : areas) {
-    for (int y = area.y; y < area.y + area.height; ++y) {
-      const size_t first = static_cast<size_t>(y) * width + static_cast<size_t>(area.x);
-      std::copy_n(next.pixels.pixels.begin() + static_cast<ptrdiff_t>(first), area.width,
-                  shown.pixels.pixels.begin() + static_cast<ptrdiff_t>(first));
-    }
-  }
 }
 
 std::vector<Rect> OutputComposer::Update(Form1& form, bool paused, const FormSignature& now) {

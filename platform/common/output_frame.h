@@ -76,34 +76,18 @@ Rect Union(Rect a, Rect b);
 // What the two have in common; empty (width or height 0) when nothing.
 Rect Intersect(Rect a, Rect b);
 
-// Logical rectangles that cover every difference between what is shown and next: changed
-// pixels, the clips of text blocks and the boxes of outlines that came, went or changed. They
-// may overlap.
-std::vector<Rect> ChangedOutputAreas(const OutputFrame& shown, const OutputFrame& next);
-// The same when the pixels can differ only inside the rectangles of within.
-std::vector<Rect> ChangedOutputAreas(const OutputFrame& shown, const OutputFrame& next,
-                                     std::span<const Rect> within);
-// What a window paints to bring shown up to next when the pixels can differ only inside within:
-// a run's few small boxes as they are (scaling their few unchanged pixels costs less than
-// finding them), a larger change (a hover recolours the menu, and the whole form is composed
-// again) as ChangedOutputAreas finds it, so that only what really changed is scaled and sent.
-std::vector<Rect> OutputAreasToPaint(const OutputFrame& shown, const OutputFrame& next,
-                                     std::span<const Rect> within);
-
-// The same for a canvas that shows, instead of a copy of shown's pixels: what a canvas holds
-// once shown was painted into it whole and since kept up by painting these areas. Only
-// shown's text blocks and outlines are read; where they lie the canvas holds their ink, and
-// what the boxes hold of those places is painted again.
+// What a window paints to bring its canvas up to next when the pixels can differ only inside
+// within: a run's few small boxes as they are (scaling their few unchanged pixels costs less
+// than finding them), a larger change (a hover recolours the menu, and the whole form is
+// composed again) where the canvas differs from next, so that only what really changed is
+// scaled and sent. The canvas holds shown, painted into it whole and since kept up by painting
+// these areas; of shown only the text blocks and outlines are read: where they lie the canvas
+// holds their ink, and what the boxes hold of those places is painted again.
 std::vector<Rect> OutputAreasToPaint(const OutputFrame& shown, const OutputFrame& next,
                                      std::span<const Rect> within, const ScaledPixels& canvas);
 
 // Adds boxes to a list of places that may differ; a list grown past limit becomes one box.
 void AddChangedBoxes(std::vector<Rect>& list, std::span<const Rect> boxes, size_t limit);
-
-// Brings shown, a window's copy of what it shows, up to next after the areas of next were
-// painted: their pixels and next's text blocks; all of next when shown has another size (as
-// after the window's picture was lost).
-void KeepShown(const OutputFrame& next, std::span<const Rect> areas, OutputFrame& shown);
 
 // An output frame kept in step with a form, with the outline laid over it: composed again only
 // when the form's signature or the pause changed, and then only where it can differ

@@ -237,23 +237,33 @@ TEST(OutputFrame, PaintingOnlyTheChangedAreasGivesTheWholePicture) {
   bool paused = false;
   ComposeOutputFrame(f, paused, shown);
   PaintOutputArea(shown, Whole(), kScale, offset, kXrgb, incremental.Target(), text);
+  const ScaledPixels canvas{incremental.Target(), kXrgb, kScale, offset};
+  const Rect whole = Whole();
   for (size_t i = 0; i < steps.size(); ++i) {
     steps[i](paused);
     OutputFrame next;
     ComposeOutputFrame(f, paused, next);
-    const std::vector<Rect> areas = ChangedOutputAreas(shown, next);
+    const std::vector<Rect> areas =
+        OutputAreasToPaint(shown, next, std::span<const Rect>(&whole, 1), canvas);
     EXPECT_FALSE(areas.empty()) << "step " << i;
     for (const Rect& area : areas) {
       PaintOutputArea(next, area, kScale, offset, kXrgb, incremental.Target(), text);
     }
-    Canvas whole(incremental.size.width, incremental.size.height);
-    PaintOutputArea(next, Whole(), kScale, offset, kXrgb, whole.Target(), text);
-    EXPECT_EQ(incremental.pixels, whole.pixels) << "step " << i;
+    Canvas painted(incremental.size.width, incremental.size.height);
+    PaintOutputArea(next, Whole(), kScale, offset, kXrgb, painted.Target(), text);
+    EXPECT_EQ(incremental.pixels, painted.pixels) << "step " << i;
     shown = next;
   }
+  // Nothing changed: only the places under ink are painted again, the pixels found unchanged.
   OutputFrame same;
   ComposeOutputFrame(f, paused, same);
-  EXPECT_TRUE(ChangedOutputAreas(shown, same).empty());
+  for (const Rect& area :
+       OutputAreasToPaint(shown, same, std::span<const Rect>(&whole, 1), canvas)) {
+    EXPECT_TRUE(std::any_of(
+        same.text.begin(), same.text.end(),
+        [&area](const TextBlock& block) { return Intersect(block.clip, area) == area; }))
+        << "area " << area.x << "," << area.y << " lies under no caption";
+  }
 }
 
 // A two-pixel mask at scale 3: a line one output pixel wide along the inside of its edge, blended
@@ -331,17 +341,18 @@ TEST(OutputFrame, AnOutlineThatComesMovesOrGoesIsRepaintedWhereItWasAndIs) {
   Canvas incremental(kClientWidth * kScale, kClientHeight * kScale);
   OutputFrame shown = base;
   PaintOutputArea(shown, Whole(), kScale, {0, 0}, kXrgb, incremental.Target(), text);
+  const ScaledPixels canvas{incremental.Target(), kXrgb, kScale, {0, 0}};
   for (size_t i = 0; i < steps.size(); ++i) {
     OutputFrame next = base;
     next.outlines = steps[i];
     const std::vector<Rect> none;
-    for (const Rect& area : OutputAreasToPaint(shown, next, none)) {
+    for (const Rect& area : OutputAreasToPaint(shown, next, none, canvas)) {
       PaintOutputArea(next, area, kScale, {0, 0}, kXrgb, incremental.Target(), text);
     }
     Canvas whole(incremental.size.width, incremental.size.height);
     PaintOutputArea(next, Whole(), kScale, {0, 0}, kXrgb, whole.Target(), text);
     EXPECT_EQ(incremental.pixels, whole.pixels) << "step " << i;
-    KeepShown(next, {}, shown);
+    shown.outlines = next.outlines;
   }
 }
 
@@ -350,27 +361,47 @@ TEST(OutputFrame, SmallComposedBoxesArePaintedAsTheyAreLargeOnesOnlyWhereTheyCha
   h.Load();
   OutputFrame shown;
   ComposeOutputFrame(h.game.form, false, shown);
+  PatternText text(1);
+  Canvas painted(kClientWidth, kClientHeight);
+  PaintOutputArea(shown, Whole(), 1, {0, 0}, kXrgb, painted.Target(), text);
+  const ScaledPixels canvas{painted.Target(), kXrgb, 1, {0, 0}};
   OutputFrame next = shown;
   next.pixels.pixels[static_cast<size_t>(50) * kClientWidth + 60] = kRed;
   const Rect small{55, 45, 20, 20};
   const Rect large{0, 0, kClientWidth, kClientHeight / 2};
   const Rect pastTheEdge{410, 200, 30, 30};
   const Rect edgeInside{410, 200, kClientWidth - 410, kClientHeight - 200};
-  EXPECT_EQ(OutputAreasToPaint(shown, next, std::span<const Rect>(&small, 1)),
+  EXPECT_EQ(OutputAreasToPaint(shown, next, std::span<const Rect>(&small, 1), canvas),
             std::vector<Rect>{small});
-  EXPECT_EQ(OutputAreasToPaint(shown, shown, std::span<const Rect>(&pastTheEdge, 1)),
+  EXPECT_EQ(OutputAreasToPaint(shown, shown, std::span<const Rect>(&pastTheEdge, 1), canvas),
             std::vector<Rect>{edgeInside});
-  EXPECT_EQ(OutputAreasToPaint(shown, next, std::span<const Rect>(&large, 1)),
-            (std::vector<Rect>{{60, 50, 1, 1}}));
-  // A caption that changed adds its clip either way; a frame of another size is painted whole.
+  // A large box: the changed pixel, and the places where the canvas shows ink rather than the
+  // frame's pixels, painted again; nothing else.
+  const std::vector<Rect> areas =
+      OutputAreasToPaint(shown, next, std::span<const Rect>(&large, 1), canvas);
+  const auto has = [&areas](const Rect& r) {
+    return std::find(areas.begin(), areas.end(), r) != areas.end();
+  };
+  const Rect changedPixel{60, 50, 1, 1};
+  EXPECT_TRUE(has(changedPixel));
+  for (const TextBlock& block : shown.text) {
+    if (const Rect inked = Intersect(block.clip, large); !inked.Empty()) {
+      EXPECT_TRUE(has(inked)) << "the caption at " << inked.x << "," << inked.y;
+    }
+  }
+  for (const Rect& area : areas) {
+    EXPECT_TRUE(area == changedPixel || std::any_of(shown.text.begin(), shown.text.end(),
+                                                    [&area](const TextBlock& b) {
+                                                      return Intersect(b.clip, area) == area;
+                                                    }))
+        << "area " << area.x << "," << area.y << " is neither changed nor inked";
+  }
+  // A caption that changed adds its clip either way.
   ASSERT_FALSE(next.text.empty());
   next.text.front().caption += "!";
   const std::vector<Rect> withText =
-      OutputAreasToPaint(shown, next, std::span<const Rect>(&small, 1));
+      OutputAreasToPaint(shown, next, std::span<const Rect>(&small, 1), canvas);
   EXPECT_NE(std::find(withText.begin(), withText.end(), next.text.front().clip), withText.end());
-  const OutputFrame nothingShown{Frame{0, 0, {}}, {}};
-  EXPECT_EQ(OutputAreasToPaint(nothingShown, next, std::span<const Rect>(&small, 1)),
-            (std::vector<Rect>{{0, 0, kClientWidth, kClientHeight}}));
 }
 
 // The composer keeps its text blocks while no label, shape or playfield moved: after each
@@ -435,8 +466,10 @@ TEST(OutputFrame, BoxesInsideAnotherArePaintedOnceWithTheirOuterBox) {
       {{body, body, topRow, body}, {body}},     {{beside, body}, {beside, body}},
       {{inTheEdge, pastTheEdge}, {edgeInside}},
   };
+  Canvas painted(kClientWidth, kClientHeight);
+  const ScaledPixels canvas{painted.Target(), kXrgb, 1, {0, 0}};
   for (const Case& c : cases) {
-    EXPECT_EQ(OutputAreasToPaint(shown, shown, c.boxes), c.painted)
+    EXPECT_EQ(OutputAreasToPaint(shown, shown, c.boxes, canvas), c.painted)
         << c.boxes.size() << " boxes, first " << c.boxes.front().x << "," << c.boxes.front().y;
   }
 }

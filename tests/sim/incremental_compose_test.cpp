@@ -1,25 +1,21 @@
 // Composing only what changed gives the same output frame as composing it whole, at every hook
 // of seeded random sessions (menus, runs, freezes, explosions, endings), with pauses thrown in;
-// and the changed areas found inside the recomposed box cover every pixel that differs.
+// and the areas a window paints, found inside the recomposed box, bring its canvas to the frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/common/form_signature.h"
 #include "platform/common/output_frame.h"
+#include "platform/common/upscale.h"
 #include "tests/sim/players.h"
 #include "tests/sim/session.h"
 
 namespace sorvane::sim {
 namespace {
-
-bool Covered(const std::vector<Rect>& areas, int x, int y) {
-  return std::ranges::any_of(areas, [x, y](const Rect& r) {
-    return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height;
-  });
-}
 
 // Plays like RandomPlayer and, at every hook, brings an output frame up to date the way a window
 // does (composed only when the signature changed), comparing it with a whole composition.
@@ -73,16 +69,24 @@ class ComposingPlayer final : public Player {
       failure = "composition " + std::to_string(checks) + ": the text blocks differ";
       return;
     }
-    // What a presenter compares: only inside the box, yet every difference is found.
-    const std::vector<Rect> areas = ChangedOutputAreas(previous_, whole_, changed);
-    if (previous_.pixels.pixels.size() == whole_.pixels.pixels.size()) {
-      for (int y = 0; y < kClientHeight && failure.empty(); ++y) {
-        for (int x = 0; x < kClientWidth; ++x) {
-          if (previous_.pixels.At(x, y) != whole_.pixels.At(x, y) && !Covered(areas, x, y)) {
-            failure = "composition " + std::to_string(checks) + ": changed pixel (" +
-                      std::to_string(x) + ", " + std::to_string(y) + ") lies in no area";
-            break;
-          }
+    // What a window paints into its canvas: found only inside the box, yet the canvas comes to
+    // show every pixel of the frame.
+    const PixelTarget target{canvas_.data(), kClientWidth, {kClientWidth, kClientHeight}};
+    const std::vector<Rect> areas =
+        canvasPainted_ ? OutputAreasToPaint(previous_, whole_, changed, {target, {}, 1, {0, 0}})
+                       : std::vector<Rect>{{0, 0, kClientWidth, kClientHeight}};
+    for (const Rect& area : areas) {
+      UpscaleNearest(whole_.pixels, area, 1, {0, 0}, {}, target);
+    }
+    canvasPainted_ = true;
+    for (int y = 0; y < kClientHeight && failure.empty(); ++y) {
+      for (int x = 0; x < kClientWidth; ++x) {
+        const Color c = whole_.pixels.At(x, y);
+        if (canvas_[static_cast<size_t>(y) * kClientWidth + static_cast<size_t>(x)] !=
+            ((RedOf(c) << 16) | (GreenOf(c) << 8) | BlueOf(c))) {
+          failure = "composition " + std::to_string(checks) + ": pixel (" + std::to_string(x) +
+                    ", " + std::to_string(y) + ") of the canvas lies in no painted area";
+          break;
         }
       }
     }
@@ -95,6 +99,8 @@ class ComposingPlayer final : public Player {
   OutputComposer composer_;
   OutputFrame whole_;
   OutputFrame previous_{Frame{0, 0, {}}, {}};
+  std::vector<uint32_t> canvas_ = std::vector<uint32_t>(size_t{kClientWidth} * kClientHeight);
+  bool canvasPainted_ = false;
 };
 
 class IncrementalCompose : public ::testing::TestWithParam<uint64_t> {};
