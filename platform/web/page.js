@@ -520,6 +520,8 @@ if (typeof module === 'object') module.exports = { makePicturePut };
 
   function showSoundNote() {
     soundNote.hidden = !audio || soundStarted;
+    // A browser without Web Audio never shows it: no room is kept for it then.
+    soundNote.classList.toggle('unused', !audio);
   }
   const loading = document.getElementById('loading');
   // A click, tap or key: the audio starts if it is awake, and once in any case, so that the

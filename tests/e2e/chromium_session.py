@@ -518,19 +518,8 @@ class Page:
             self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
                       buttons=1 if kind == "mousePressed" else 0, clickCount=1)
 
-    # After the page's first click, tap or key the sound starts, and its note's going moves the
-    # bar's buttons once; true while that is still to come.
-    SOUND_NOTE_TO_GO = ("navigator.userActivation.hasBeenActive && "
-                        "!document.getElementById('sound-note').hidden && "
-                        "!!window.sorvanePage && sorvanePage.audioState() !== null")
-
     def click_element(self, element_id):
-        """A real click on the centre of the page element with this id, aimed once the bar has
-        stopped moving: a click sent as the sound note goes would land beside its button. A
-        browser whose sound never starts is waited for a bounded while only."""
-        deadline = time.monotonic() + e2e.WAIT_S / 2
-        while self.evaluate(self.SOUND_NOTE_TO_GO) and time.monotonic() < deadline:
-            time.sleep(0.05)
+        """A real click on the centre of the page element with this id."""
         x, y = self.evaluate(f"(() => {{ const r = document.getElementById('{element_id}')"
                              ".getBoundingClientRect(); return [r.left + r.width / 2, "
                              "r.top + r.height / 2]; })()")

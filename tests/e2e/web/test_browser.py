@@ -188,9 +188,14 @@ class Browser(platform_checks.SameOnEveryPlatform, unittest.TestCase):
             while page.evaluate("sorvanePage.cuesDecoded") < 5:
                 self.assertLess(time.monotonic(), deadline, "the five waves were not decoded")
                 time.sleep(0.05)
+            buttons = ("[...document.querySelectorAll('#bar button')].map(b => {"
+                       " const r = b.getBoundingClientRect(); return [b.id, r.left, r.top]; })")
+            placed = page.evaluate(buttons)
             platform_checks.started_run(page)
             self.assertEqual(page.evaluate("document.getElementById('sound-note').hidden"),
                              True, "the note stays after the click")
+            self.assertEqual(page.evaluate(buttons), placed,
+                             "the bar's buttons moved as the note went")
             # The run's first frames play the walking cue; a jump plays another beside it.
             page.key("key", "space")
             deadline = time.monotonic() + e2e.WAIT_S
