@@ -248,8 +248,6 @@ def turn_ratios(turn):
     return ratios
 
 
-
-
 def main():
     args = sys.argv[1:]
     if len(args) < 2:

@@ -23,7 +23,6 @@ GOLDEN_SCORE = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
 HEADER = b"[HighScore] /*"
 
 
-@unittest.skipIf(wine_session.available(), wine_session.available())
 def answer_box(server, game, box, attempts=3):
     """Presses Return in the message box. Wine may make the box's X window again while it
     settles, and a key sent to the window found before then fails: the box is found again."""
@@ -41,6 +40,7 @@ def answer_box(server, game, box, attempts=3):
             box = game.find_window(caption="Sorvane")
 
 
+@unittest.skipIf(wine_session.available(), wine_session.available())
 class UnderWine(platform_checks.SameOnEveryPlatform, platform_checks.HelpAndSoundOnTheDesktop,
                 platform_checks.DropOnTheDesktop, unittest.TestCase):
 
