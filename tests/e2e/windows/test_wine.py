@@ -23,21 +23,31 @@ GOLDEN_SCORE = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
 HEADER = b"[HighScore] /*"
 
 
-def answer_box(server, game, box, attempts=3):
+def answer_box(server, box, timeout=e2e.WAIT_S):
     """Presses Return in the message box. Wine may make the box's X window again while it
-    settles, and a key sent to the window found before then fails: the box is found again."""
-    for attempt in range(attempts):
-        try:
-            server.tool("xdotool", "key", "--window", str(box), "Return")
-            return
-        except subprocess.CalledProcessError:
-            answered = server.tool("xdotool", "search", "--onlyvisible", "--name",
-                                   f"^{e2e.CAPTION}$", check=False).split()
-            if answered:
-                return  # the key reached the box before its window went
-            if attempt + 1 == attempts:
-                raise
-            box = game.find_window(caption="Sorvane")
+    settles, and a key sent to the window found before then fails: then either the key reached
+    the box before its window went (the game's window shows, maybe a moment later) or the box
+    shows again under another window, which is sent the key in turn."""
+    def shown(caption):
+        return server.tool("xdotool", "search", "--onlyvisible", "--name", f"^{caption}$",
+                           check=False).split()
+
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if box is not None:
+            try:
+                server.tool("xdotool", "key", "--window", str(box), "Return")
+                return
+            except subprocess.CalledProcessError:
+                box = None
+        if shown(e2e.CAPTION):
+            return  # the key reached the box before its window went
+        found = shown("Sorvane")
+        if found:
+            box = int(found[0])
+        time.sleep(0.05)
+    raise AssertionError(f"the message box was neither answered nor shown again within "
+                         f"{timeout} s")
 
 
 @unittest.skipIf(wine_session.available(), wine_session.available())
@@ -96,7 +106,7 @@ class UnderWine(platform_checks.SameOnEveryPlatform, platform_checks.HelpAndSoun
                 shown = server.tool("xdotool", "search", "--onlyvisible", "--name",
                                     f"^{e2e.CAPTION}$", check=False).split()
                 self.assertEqual(shown, [], "the game's window showed before the box was answered")
-                answer_box(server, game, box)
+                answer_box(server, box)
                 game.find_window()
                 notices = [line for line in game.stderr_lines(timeout=0)
                            if "sounds were not found" in line]
