@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/common/wave_file.h"
@@ -71,12 +72,18 @@ MixerCueBackend::Locked::~Locked() {
   }
 }
 
-MixerCueBackend::MixerCueBackend() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    return;
+std::future<bool> StartAudioAhead() {
+  return std::async(std::launch::async, [] { return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0; });
+}
+
+MixerCueBackend::MixerCueBackend() : MixerCueBackend(std::future<bool>{}) {}
+
+MixerCueBackend::MixerCueBackend(std::future<bool> audioStarted)
+    : subsystemUp_(audioStarted.valid() ? audioStarted.get()
+                                        : SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+  if (subsystemUp_) {
+    deviceFound_ = Open();
   }
-  subsystemUp_ = true;
-  deviceFound_ = Open();
 }
 
 void MixerCueBackend::Fill(void* self, Uint8* stream, int len) {
@@ -197,8 +204,9 @@ void MixerCueBackend::SetGain(double gain) {
   mixer_.SetGain(gain);
 }
 
-std::unique_ptr<MediaSoundCues> CreateMixerSoundCues(MixerCueBackend** backend) {
-  auto made = std::make_unique<MixerCueBackend>();
+std::unique_ptr<MediaSoundCues> CreateMixerSoundCues(MixerCueBackend** backend,
+                                                     std::future<bool> audioStarted) {
+  auto made = std::make_unique<MixerCueBackend>(std::move(audioStarted));
   if (backend != nullptr) {
     *backend = made.get();
   }
