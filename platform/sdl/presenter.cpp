@@ -15,6 +15,25 @@ PixelLayout LayoutOf(const SDL_PixelFormat& format) {
   return {format.Rshift, format.Gshift, format.Bshift, format.Amask};
 }
 
+// Fills the letterbox border, all of the surface around the scaled frame, black. The frame's own
+// place is left as it is: a fresh surface's first paint covers all of it.
+void FillLetterbox(SDL_Surface& target, const Placement& at) {
+  const Uint32 black = SDL_MapRGB(target.format, 0, 0, 0);
+  const int left = at.offset.x;
+  const int top = at.offset.y;
+  const int right = left + at.frame.width * at.scale;
+  const int bottom = top + at.frame.height * at.scale;
+  const SDL_Rect border[] = {{0, 0, target.w, top},
+                             {0, bottom, target.w, target.h - bottom},
+                             {0, top, left, bottom - top},
+                             {right, top, target.w - right, bottom - top}};
+  for (const SDL_Rect& rect : border) {
+    if (rect.w > 0 && rect.h > 0) {
+      SDL_FillRect(&target, &rect, black);
+    }
+  }
+}
+
 }  // namespace
 
 WindowPresenter::WindowPresenter(SDL_Window* window, ScaledLabelText& text, Path path)
@@ -77,8 +96,7 @@ bool WindowPresenter::AcquireSurface() {
     }
     layout_ = LayoutOf(*staging_->format);
   }
-  SDL_Surface* target = staging_ ? staging_.get() : surface_;
-  SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));  // the letterbox border
+  FillLetterbox(staging_ ? *staging_ : *surface_, placement_);
   return true;
 }
 
@@ -164,8 +182,8 @@ bool WindowPresenter::Send(std::span<const Rect> areas, bool whole) {
 }
 
 bool WindowPresenter::Repaint() {
-  if (!valid_) {
-    return false;
+  if (!valid_ || fresh_) {
+    return false;  // nothing of the frame is in the surface: it must be painted anew
   }
   SendRects({});
   return valid_;

@@ -39,7 +39,8 @@ class WindowPresenter final : public Screen {
   // Sends areas, or the whole window.
   bool Send(std::span<const Rect> areas, bool whole) override;
   // Sends what is already in the window surface again (the window was uncovered). False when
-  // the surface is gone and the caller must present a whole frame instead.
+  // the surface is gone or no frame was painted into it yet: the caller must present a whole
+  // frame instead.
   bool Repaint();
   // The window's size or pixel density changed: the next present redraws everything.
   void Reset();

@@ -84,6 +84,29 @@ TEST_P(DummyPresenter, AfterAResetTheWholeFrameIsSentAgain) {
       });
 }
 
+// A window larger than twice the frame shows it centred on black, whatever the surface held.
+TEST_P(DummyPresenter, AroundTheFrameTheLetterboxBorderIsBlackAfterAReset) {
+  SDL_SetWindowSize(window, kClientWidth * kScale + 41, kClientHeight * kScale + 27);
+  presenter->Reset();
+  ASSERT_GT(presenter->CurrentPlacement().offset.x, 0);
+  ASSERT_GT(presenter->CurrentPlacement().offset.y, 0);
+  testing::ExpectTheWholeFrameAfterAReset(
+      Under(), [this] { presenter->Reset(); },
+      [this] {
+        SDL_Surface* s = SDL_GetWindowSurface(window);
+        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 255, 0, 0));
+      });
+}
+
+// An uncovered window whose new surface holds no frame yet cannot be shown from it.
+TEST_P(DummyPresenter, AWindowUncoveredBeforeItsFirstPaintAsksForAWholeFrame) {
+  ASSERT_TRUE(presenter->Ready());
+  EXPECT_FALSE(presenter->Repaint());
+  ShownPicture picture;
+  ASSERT_TRUE(testing::PaintWholeFrame(picture, *presenter, testing::BlackFrame()));
+  EXPECT_TRUE(presenter->Repaint());
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, DummyPresenter,
                          ::testing::Values(WindowPresenter::Path::kWindowSurface,
                                            WindowPresenter::Path::kRenderer),
