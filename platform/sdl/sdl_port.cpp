@@ -299,6 +299,7 @@ void SdlPort::StartPads() {
   padsReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   if (padsReady_) {
     SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");  // UpdatePads does it
+    CountPads();
   }
 }
 
@@ -334,7 +335,9 @@ void SdlPort::Pause(int64_t deadlineUs, PortEvents& /*to*/) {
   }
 }
 
-bool SdlPort::PadsPlugged() const { return padsReady_ && SDL_NumJoysticks() > 0; }
+bool SdlPort::PadsPlugged() const { return padsReady_ && padsPlugged_ > 0; }
+
+void SdlPort::CountPads() { padsPlugged_ = padsReady_ ? SDL_NumJoysticks() : 0; }
 
 void SdlPort::UpdatePads() {
   if (!padsStarted_ && shown_) {
@@ -346,6 +349,7 @@ void SdlPort::UpdatePads() {
   const Uint64 now = SDL_GetTicks64();
   if (PadsPlugged() || now >= nextPadLook_) {
     SDL_JoystickUpdate();
+    CountPads();
     nextPadLook_ = now + kPadLookMs;
   }
 }
@@ -492,10 +496,17 @@ void SdlPort::Handle(const SDL_Event& event, PortEvents& to) {
         return;  // the shell's own keys, never the game's
       }
       break;
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
+    case SDL_JOYDEVICEADDED:
+    case SDL_JOYDEVICEREMOVED:
+      CountPads();
+      return;
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
+      CountPads();
+      HandlePad(event, to);
+      return;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
     case SDL_CONTROLLERAXISMOTION:
       HandlePad(event, to);
       return;

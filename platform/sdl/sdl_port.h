@@ -113,6 +113,7 @@ class SdlPort final : public Port {
   void OpenController(int deviceIndex);
   // A game controller is plugged in: SDL's own waits would then poll it every millisecond.
   bool PadsPlugged() const;
+  void CountPads();
   // Starts the controllers at its first call once the window shows. Reads the plugged-in
   // controllers, and looks for new ones a few times a second: SDL's own
   // pumps would look at each one, two polls of udev that cost more than the rest of a pump.
@@ -135,6 +136,10 @@ class SdlPort final : public Port {
   MemoryScoreStore sessionScores_;  // when there is no data folder
   bool padsStarted_ = false;        // their subsystem was asked to start, whatever it answered
   bool padsReady_ = false;
+  // SDL's count of joysticks, read again only where it can change: at the subsystem's start, its
+  // updates and the announcements of a device plugged in or out. SDL takes its joystick lock
+  // and asks every joystick driver each time it is read, and every wait asks for it.
+  int padsPlugged_ = 0;
   Uint64 nextPadLook_ = 0;
   std::map<SDL_JoystickID, std::unique_ptr<SDL_GameController, ControllerCloser>> controllers_;
   SleepingAudioDevice* audio_ = nullptr;
