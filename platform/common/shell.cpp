@@ -95,7 +95,10 @@ std::optional<int64_t> Shell::ServiceAudio() {
   const int64_t now = port_.NowUs() / 1000;
   // A held run plays no cue until it goes on: it may let the device sleep as the menu does.
   const bool runGoesOn = RunActive() && !paused_;
-  switch (audioIdle_.Update(now, runGoesOn, audio->CuePlaying(), audio->DeviceOpen())) {
+  // A run keeps the device open whatever plays: the cues are asked about (under the audio
+  // thread's lock) only outside one.
+  const bool cuePlaying = !runGoesOn && audio->CuePlaying();
+  switch (audioIdle_.Update(now, runGoesOn, cuePlaying, audio->DeviceOpen())) {
     case AudioIdlePolicy::Action::kOpen:
       audio->OpenDevice();
       break;
