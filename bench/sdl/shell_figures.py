@@ -378,19 +378,30 @@ def play(binary, seconds, sample_every=0.5, kind="x11", on_start=None):
             "seconds": seconds, "kb": kb}
 
 
-def startups_side_by_side(kind, binary, baseline, runs):
+def startups_side_by_side(kind, binary, baseline, runs, later=False):
     """Start-up to the first presented frame, the game's and the baseline's in turn: lists
-    in ms."""
+    in ms. Each session's settings say the game was started before; with later, its high score
+    file was kept from an earlier start too (one made before the first measured start), as at
+    a player's every start after the first, else each start makes the file and makes it safe
+    on disk."""
     found = {"game": [], "baseline": []}
-    for _ in range(runs):
-        for who, program, prefix in (("game", binary, "sorvane: first frame presented after"),
-                                     ("baseline", baseline,
-                                      "baseline: first frame presented after")):
-            with session(kind, program, SORVANE_TRACE_STARTUP="1") as prog:
-                found[who].append(float(prog.stderr_line(prefix).split()[-2]))
-                prog.find_window(caption=e2e.CAPTION if who == "game" else "baseline")
-                prog.request_close()
-                prog.wait_exit(timeout=2.0)
+    with tempfile.TemporaryDirectory(prefix="sorvane-bench-data-") as data:
+        game_args = ("--data-dir", data) if later else ()
+        for measured in ([False] if later else []) + [True] * runs:
+            for who, program, args, prefix in (
+                    ("game", binary, game_args, "sorvane: first frame presented after"),
+                    ("baseline", baseline, (), "baseline: first frame presented after")):
+                if who == "baseline" and not measured:
+                    continue
+                with session(kind, program, args, SORVANE_TRACE_STARTUP="1") as prog:
+                    ms = float(prog.stderr_line(prefix).split()[-2])
+                    prog.find_window(caption=e2e.CAPTION if who == "game" else "baseline")
+                    prog.request_close()
+                    prog.wait_exit(timeout=2.0)
+                if measured:
+                    found[who].append(ms)
+        if later and not os.listdir(data):
+            raise SystemExit("the game kept no high score file for its later starts")
     return found
 
 
