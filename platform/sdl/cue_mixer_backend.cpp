@@ -73,7 +73,12 @@ MixerCueBackend::Locked::~Locked() {
 }
 
 std::future<bool> StartAudioAhead() {
-  return std::async(std::launch::async, [] { return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0; });
+  return std::async(std::launch::async, [] {
+    const bool up = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    // SDL frees a thread's own storage (its error text) only at the end of threads it made.
+    SDL_TLSCleanup();
+    return up;
+  });
 }
 
 MixerCueBackend::MixerCueBackend() : MixerCueBackend(std::future<bool>{}) {}
