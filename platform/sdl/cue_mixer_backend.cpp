@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
-#include <utility>
 #include <vector>
 
 #include "platform/common/wave_file.h"
@@ -72,23 +71,12 @@ MixerCueBackend::Locked::~Locked() {
   }
 }
 
-std::future<bool> StartAudioAhead() {
-  return std::async(std::launch::async, [] {
-    const bool up = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    // SDL frees a thread's own storage (its error text) only at the end of threads it made.
-    SDL_TLSCleanup();
-    return up;
-  });
-}
-
-MixerCueBackend::MixerCueBackend() : MixerCueBackend(std::future<bool>{}) {}
-
-MixerCueBackend::MixerCueBackend(std::future<bool> audioStarted)
-    : subsystemUp_(audioStarted.valid() ? audioStarted.get()
-                                        : SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-  if (subsystemUp_) {
-    deviceFound_ = Open();
+MixerCueBackend::MixerCueBackend() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    return;
   }
+  subsystemUp_ = true;
+  deviceFound_ = Open();
 }
 
 void MixerCueBackend::Fill(void* self, Uint8* stream, int len) {
@@ -209,9 +197,8 @@ void MixerCueBackend::SetGain(double gain) {
   mixer_.SetGain(gain);
 }
 
-std::unique_ptr<MediaSoundCues> CreateMixerSoundCues(MixerCueBackend** backend,
-                                                     std::future<bool> audioStarted) {
-  auto made = std::make_unique<MixerCueBackend>(std::move(audioStarted));
+std::unique_ptr<MediaSoundCues> CreateMixerSoundCues(MixerCueBackend** backend) {
+  auto made = std::make_unique<MixerCueBackend>();
   if (backend != nullptr) {
     *backend = made.get();
   }

@@ -4,7 +4,6 @@
 #include <SDL_audio.h>
 
 #include <functional>
-#include <future>
 #include <memory>
 #include <span>
 #include <string>
@@ -32,8 +31,6 @@ class MixerCueBackend final : public CueBackend, public SleepingAudioDevice {
   // and every Load fails. Closed later (CloseDevice), it opens again by itself for a cue, or
   // ahead of need through OpenDevice.
   MixerCueBackend();
-  // The same with SDL's audio brought up by StartAudioAhead, whose reference it takes over.
-  explicit MixerCueBackend(std::future<bool> audioStarted);
   ~MixerCueBackend() override;
   MixerCueBackend(const MixerCueBackend&) = delete;
   MixerCueBackend& operator=(const MixerCueBackend&) = delete;
@@ -83,16 +80,9 @@ class MixerCueBackend final : public CueBackend, public SleepingAudioDevice {
   OutputWatch watch_;
 };
 
-// Brings up SDL's audio on a thread of its own, once SDL's video is up: its driver's start
-// (loading and asking the sound server, or ALSA's configuration) then goes on beside the
-// window's. True when it came up; whoever takes the answer owns that reference of the subsystem.
-std::future<bool> StartAudioAhead();
-
 // The real sound-cue layer: the media-command cues played through our mixer on SDL's audio.
 // Opens the audio device; with no device at all the cues stay silent. backend, when given, is
-// set to the backend, whose device the platform may then let sleep. audioStarted, when valid,
-// is StartAudioAhead's answer; else SDL's audio is brought up here.
-std::unique_ptr<MediaSoundCues> CreateMixerSoundCues(MixerCueBackend** backend = nullptr,
-                                                     std::future<bool> audioStarted = {});
+// set to the backend, whose device the platform may then let sleep.
+std::unique_ptr<MediaSoundCues> CreateMixerSoundCues(MixerCueBackend** backend = nullptr);
 
 }  // namespace sorvane

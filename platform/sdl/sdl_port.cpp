@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <utility>
 
 #include "platform/common/printable.h"
 #include "platform/common/window_icon.h"
@@ -213,9 +212,6 @@ void SdlPort::StartVideo(InvisibleDrivers drivers) {
   // caches go again before the frames come. Beside SDL's video start, whose input method reads
   // the compose tables as fontconfig reads its files, both took longer.
   fontLookup_ = std::async(std::launch::async, FindJapaneseFontOnce);
-  // The audio driver's start (the sound server asked, or ALSA's configuration read) goes on
-  // beside them too; no other subsystem starts or stops until it has come up.
-  audioStart_ = StartAudioAhead();
 }
 
 void SdlPort::CreateWindow(const ShellSettings& settings) {
@@ -293,9 +289,6 @@ void SdlPort::StartPads() {
   // Pads are a comfort, not a need: without the subsystem the game runs on the keyboard. SDL
   // announces pads already plugged in as additions, like those plugged in later.
   padsStarted_ = true;
-  if (audioStart_.valid()) {
-    audioStart_.wait();  // SDL starts one subsystem at a time
-  }
   padsReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   if (padsReady_) {
     SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");  // UpdatePads does it
@@ -311,9 +304,6 @@ SdlPort::~SdlPort() {
   presenter_.reset();
   text_.reset();
   window_.reset();
-  if (audioStart_.valid() && audioStart_.get()) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);  // no cues were opened on it
-  }
   if (videoReady_) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
@@ -454,7 +444,7 @@ ScoreStore& SdlPort::Scores() {
 
 std::unique_ptr<MediaSoundCues> SdlPort::OpenSound() {
   MixerCueBackend* mixer = nullptr;
-  std::unique_ptr<MediaSoundCues> cues = CreateMixerSoundCues(&mixer, std::move(audioStart_));
+  std::unique_ptr<MediaSoundCues> cues = CreateMixerSoundCues(&mixer);
   audio_ = mixer;
   return cues;
 }

@@ -129,8 +129,6 @@ class SdlPort final : public Port {
   // Fontconfig reads its whole configuration and every font folder's cache to answer: on a
   // thread of its own while the window comes up, taken when it first shows.
   std::future<FontLookup> fontLookup_;
-  // SDL's audio comes up beside the window, taken by OpenSound's cues.
-  std::future<bool> audioStart_;
   Directories directories_;
   PosixScoreStore scores_;
   MemoryScoreStore sessionScores_;  // when there is no data folder

@@ -59,10 +59,6 @@ class ShellKeyInput : public ::testing::Test {
 
   void SetUp() override {
     title.Load();
-    StartShell();
-  }
-
-  void StartShell() {
     sdl = std::make_unique<testing::SdlShell>();
     platform = &sdl->shell;
     platform->AttachForm(title.game.form);
@@ -259,18 +255,12 @@ struct BufferLog {
 };
 
 TEST_F(ShellKeyInput, MSilencesWhatTheAudioDeviceWritesAndMAgainBringsItBack) {
-  // The port brings SDL's audio up as it starts, with the driver chosen by then; SDL's end
-  // forgets the hints, so the shell is started again after the choice.
-  platform = nullptr;
-  sdl.reset();
   const fs::path output = title.platform.Folder() / "audio.raw";
   SDL_setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
   SDL_setenv("SDL_DISKAUDIODELAY", "1", 1);  // faster than real time
   SDL_SetHint(SDL_HINT_AUDIODRIVER, "disk");
-  StartShell();
-  std::unique_ptr<MediaSoundCues> cues = sdl->port.OpenSound();
-  auto* backend = dynamic_cast<MixerCueBackend*>(sdl->port.AudioDevice());
-  ASSERT_NE(backend, nullptr);
+  MixerCueBackend* backend = nullptr;
+  std::unique_ptr<MediaSoundCues> cues = CreateMixerSoundCues(&backend);
   ASSERT_TRUE(backend->AudioOpen()) << "the disk device did not open";
   platform->SetSoundGain([&cues](double gain) { cues->SetGain(gain); });
   const std::string wave = (kRepo / "sound" / "getitem.wav").string();
