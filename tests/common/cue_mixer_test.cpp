@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -220,6 +221,90 @@ TEST(CueMixer, TwoCuesAtOnceSumWithAClampNotAWrapAround) {
     const std::vector<int16_t> out = Mixed(mixer, 64);
     for (const int16_t sample : out) {
       ASSERT_EQ(sample, c.expected);
+    }
+  }
+}
+
+struct FullRangeCase {
+  const char* name;
+  int rate;
+  int channels;
+  int bits;
+  double gain;
+};
+
+// Waves that jump across the whole 16-bit range, two at once, in every format and at volumes
+// from muted to full: every output sample is the definition's own (each voice on the line between
+// its source frames in 64-bit integers, the sum scaled by the volume in 1/65536, then clamped),
+// whatever faster arithmetic the mixer uses for it.
+TEST(CueMixer, EverySampleIsTheExactInterpolatedScaledAndClampedSum) {
+  const std::vector<FullRangeCase> cases = {
+      {"22 kHz mono 16-bit at full volume", 22050, 1, 16, 1.0},
+      {"22 kHz mono 16-bit turned down", 22050, 1, 16, 0.37},
+      {"48 kHz stereo 16-bit at full volume", 48000, 2, 16, 1.0},
+      {"11 kHz stereo 8-bit turned down", 11025, 2, 8, 0.8},
+      {"7 kHz mono 8-bit at full volume", 7000, 1, 8, 1.0},
+      {"44.1 kHz stereo 16-bit muted", 44100, 2, 16, 0.0},
+  };
+  constexpr int kFrames = 700;
+  // Extremes, steps of the full range and values between, from a fixed pseudo-random sequence.
+  const auto value = [](int salt) {
+    return [salt](int frame, int channel) {
+      const uint32_t mixed = (uint32_t(frame) * 2654435761U) ^ (uint32_t(salt + channel) * 40503U);
+      switch (mixed % 4) {
+        case 0:
+          return frame % 2 == 0 ? 32767 : -32768;
+        case 1:
+          return -32768 + int(mixed >> 16U);
+        default:
+          return int((mixed >> 8U) % 65536U) - 32768;
+      }
+    };
+  };
+  for (const FullRangeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto first = value(1);
+    const auto second = value(7);
+    const WaveSound waves[] = {MakeWave(c.rate, c.channels, c.bits, kFrames, first),
+                               MakeWave(c.rate, c.channels, c.bits, kFrames / 2, second)};
+    CueMixer mixer(kOutputRate);
+    mixer.Load(0, waves[0]);
+    mixer.Load(1, waves[1]);
+    mixer.SetGain(c.gain);
+    mixer.PlayFromStart(0);
+    mixer.PlayFromStart(1);
+    const int length = int(mixer.LengthInFrames(0));
+    std::vector<int16_t> out;
+    for (int buffer = 1; out.size() / 2 < size_t(length) + 10; buffer = buffer % 600 + 173) {
+      const std::vector<int16_t> part = Mixed(mixer, buffer);
+      out.insert(out.end(), part.begin(), part.end());
+    }
+    // What a sample of a wave holds once read: 8-bit waves keep only the high byte.
+    const auto stored = [&](const std::function<int(int, int)>& v, int frame, int channel) {
+      const int sample = v(frame, c.channels == 1 ? 0 : channel);
+      return c.bits == 8 ? sample / 256 * 256 : sample;
+    };
+    const auto voice = [&](const std::function<int(int, int)>& v, int frames, int f, int channel) {
+      const int64_t end = (int64_t{frames} * kOutputRate + c.rate - 1) / c.rate;
+      if (f >= end) {
+        return int64_t{0};
+      }
+      const int64_t time = int64_t{f} * c.rate;
+      const auto frame = static_cast<int>(time / kOutputRate);
+      const int next = std::min(frame + 1, frames - 1);
+      const int64_t from = stored(v, frame, channel);
+      const int64_t to = stored(v, next, channel);
+      return from + (to - from) * (time % kOutputRate) / kOutputRate;
+    };
+    const auto gain = int64_t{std::lround(c.gain * 65536)};
+    for (int f = 0; f < length; ++f) {
+      for (int channel = 0; channel < 2; ++channel) {
+        const int64_t sum =
+            voice(first, kFrames, f, channel) + voice(second, kFrames / 2, f, channel);
+        const int64_t expected = std::clamp<int64_t>(sum * gain / 65536, -32768, 32767);
+        ASSERT_EQ(out[2 * size_t(f) + size_t(channel)], expected)
+            << "output frame " << f << ", channel " << channel;
+      }
     }
   }
 }
