@@ -13,21 +13,23 @@ namespace {
 constexpr int kOutputChannels = 2;
 
 // One channel of one source frame as a 16-bit value; a mono frame feeds both channels.
-int32_t SampleAt(const WaveSound& sound, int64_t frame, int channel) {
-  const int source = sound.channels == 1 ? 0 : channel;
-  const auto index = static_cast<size_t>(frame * sound.channels + source);
-  if (sound.bitsPerSample == 8) {
+template <int kBits, int kChannels>
+int32_t SampleAt(const uint8_t* samples, int64_t frame, int channel) {
+  const int source = kChannels == 1 ? 0 : channel;
+  const auto index = static_cast<size_t>(frame * kChannels + source);
+  if constexpr (kBits == 8) {
     // 8-bit samples are unsigned, with silence at 128.
-    return (static_cast<int32_t>(sound.samples[index]) - 128) * 256;
+    return (static_cast<int32_t>(samples[index]) - 128) * 256;
+  } else {
+    const auto low = static_cast<uint16_t>(samples[2 * index]);
+    const auto high = static_cast<uint16_t>(samples[2 * index + 1]);
+    return static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8U)));
   }
-  const auto low = static_cast<uint16_t>(sound.samples[2 * index]);
-  const auto high = static_cast<uint16_t>(sound.samples[2 * index + 1]);
-  return static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8U)));
 }
 
 }  // namespace
 
-int64_t CueMixer::Length(const Voice& voice, int outputRate) {
+int64_t CueMixer::Length(const Voice& voice, int64_t outputRate) {
   // The last output frame is the last one that still starts inside the wave.
   const int64_t rate = voice.sound.sampleRate;
   return (voice.frames * outputRate + rate - 1) / rate;
@@ -35,9 +37,9 @@ int64_t CueMixer::Length(const Voice& voice, int outputRate) {
 
 void CueMixer::SetOutputRate(int outputRate) {
   for (auto& [slot, voice] : voices_) {
-    voice.position = voice.position * outputRate / outputRate_;
+    voice.position = voice.position * outputRate / divider_.Divisor();
   }
-  outputRate_ = outputRate;
+  divider_ = ExactDivider(outputRate);
 }
 
 void CueMixer::Load(int slot, WaveSound sound) {
@@ -83,42 +85,63 @@ int CueMixer::VoicesPlaying() const {
 
 int64_t CueMixer::LengthInFrames(int slot) const {
   const auto found = voices_.find(slot);
-  return found == voices_.end() ? 0 : Length(found->second, outputRate_);
+  return found == voices_.end() ? 0 : Length(found->second, divider_.Divisor());
 }
 
 void CueMixer::SetGain(double gain) {
   gain_ = static_cast<int32_t>(std::lround(std::clamp(gain, 0.0, 1.0) * kUnityGain));
 }
 
-void CueMixer::AddVoice(Voice& voice, std::span<int32_t> sum) const {
+template <int kBits, int kChannels>
+void CueMixer::AddFrames(Voice& voice, std::span<int32_t> sum) const {
+  // Held in locals for the loop: the compiler cannot tell the sums' stores from the voice's.
+  const uint8_t* samples = voice.sound.samples.data();
+  const ExactDivider divider = divider_;
   const int64_t rate = voice.sound.sampleRate;
-  const int64_t end = Length(voice, outputRate_);
+  const int64_t outputRate = divider.Divisor();
+  const int64_t end = Length(voice, outputRate);
   const int64_t last = voice.frames - 1;
+  int64_t position = voice.position;
   // The source frame at or before this output frame's time, and how far past it the time lies
-  // in 1/outputRate_: stepped on by the source rate per output frame, not divided out anew.
-  int64_t frame = voice.position * rate / outputRate_;
-  int64_t toward = voice.position * rate % outputRate_;
+  // in 1/outputRate: stepped on by the source rate per output frame, not divided out anew.
+  int64_t frame = position * rate / outputRate;
+  int64_t toward = position * rate % outputRate;
   size_t at = 0;
-  for (; at < sum.size() && voice.position < end; at += kOutputChannels, ++voice.position) {
+  for (; at < sum.size() && position < end; at += kOutputChannels, ++position) {
     const int64_t next = std::min(frame + 1, last);
+    // |to - from| < 2^16 and toward < outputRate: inside the divider's exact range.
     const auto between = [&](int channel) {
-      const int64_t from = SampleAt(voice.sound, frame, channel);
-      const int64_t to = SampleAt(voice.sound, next, channel);
-      return static_cast<int32_t>(from + (to - from) * toward / outputRate_);
+      const int64_t from = SampleAt<kBits, kChannels>(samples, frame, channel);
+      const int64_t to = SampleAt<kBits, kChannels>(samples, next, channel);
+      return static_cast<int32_t>(from + divider.Divide((to - from) * toward));
     };
-    // A mono frame feeds both channels alike: worked out once.
-    const int32_t mono = voice.sound.channels == 1 ? between(0) : 0;
-    for (int channel = 0; channel < kOutputChannels; ++channel) {
-      sum[at + static_cast<size_t>(channel)] += voice.sound.channels == 1 ? mono : between(channel);
+    if constexpr (kChannels == 1) {
+      // A mono frame feeds both channels alike: worked out once.
+      const int32_t mono = between(0);
+      sum[at] += mono;
+      sum[at + 1] += mono;
+    } else {
+      sum[at] += between(0);
+      sum[at + 1] += between(1);
     }
     toward += rate;
-    while (toward >= outputRate_) {
-      toward -= outputRate_;
+    while (toward >= outputRate) {
+      toward -= outputRate;
       ++frame;
     }
   }
-  if (voice.position >= end) {
+  voice.position = position;
+  if (position >= end) {
     voice.playing = false;
+  }
+}
+
+void CueMixer::AddVoice(Voice& voice, std::span<int32_t> sum) const {
+  const bool mono = voice.sound.channels == 1;
+  if (voice.sound.bitsPerSample == 8) {
+    mono ? AddFrames<8, 1>(voice, sum) : AddFrames<8, 2>(voice, sum);
+  } else {
+    mono ? AddFrames<16, 1>(voice, sum) : AddFrames<16, 2>(voice, sum);
   }
 }
 
@@ -140,6 +163,14 @@ void CueMixer::Mix(std::span<int16_t> output) {
       if (voice.playing) {
         AddVoice(voice, part);
       }
+    }
+    if (gain_ == kUnityGain) {
+      // x * 2^16 / 2^16 is x for any sum of voices: the clamp alone, in 32 bits.
+      for (size_t i = 0; i < count; ++i) {
+        output[begin + i] = static_cast<int16_t>(std::clamp<int32_t>(
+            part[i], std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
+      }
+      continue;
     }
     for (size_t i = 0; i < count; ++i) {
       const int64_t scaled = static_cast<int64_t>(part[i]) * gain_ / kUnityGain;

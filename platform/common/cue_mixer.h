@@ -8,6 +8,7 @@
 #include <map>
 #include <span>
 
+#include "platform/common/exact_divider.h"
 #include "platform/common/wave_file.h"
 
 namespace sorvane {
@@ -15,7 +16,7 @@ namespace sorvane {
 class CueMixer {
  public:
   // Mixes interleaved 16-bit stereo at outputRate frames a second.
-  explicit CueMixer(int outputRate) : outputRate_(outputRate) {}
+  explicit CueMixer(int outputRate) : divider_(outputRate) {}
 
   // A device opened at another rate: voices under way go on at the same point in time.
   void SetOutputRate(int outputRate);
@@ -50,11 +51,15 @@ class CueMixer {
     bool playing = false;
   };
 
-  static int64_t Length(const Voice& voice, int outputRate);
+  static int64_t Length(const Voice& voice, int64_t outputRate);
   // Adds the voice's next sum.size() / 2 frames into sum and moves it on.
   void AddVoice(Voice& voice, std::span<int32_t> sum) const;
+  // The same for a wave of kBits-bit samples in kChannels channels.
+  template <int kBits, int kChannels>
+  void AddFrames(Voice& voice, std::span<int32_t> sum) const;
 
-  int outputRate_;
+  // Divides by the output rate, which every output frame's interpolation does.
+  ExactDivider divider_;
   int32_t gain_ = kUnityGain;
   std::map<int, Voice> voices_;
 
