@@ -82,11 +82,18 @@ if (typeof module === 'object') module.exports = { makePicturePut };
   const stage = document.getElementById('stage');
   const field = document.getElementById('field');
   const canvas = document.getElementById('screen');
+  // The frames are drawn on the canvas's OffscreenCanvas where the browser has a 2D one: its
+  // pictures reach the compositor when the program's task ends, with no style, layout, paint
+  // and commit of the whole page for each frame.
+  // A frame's rectangles are all put in one task, so no frame shows half put.
+  const drawsOffscreen = typeof canvas.transferControlToOffscreen === 'function' &&
+      typeof OffscreenCanvasRenderingContext2D === 'function';
+  const picture = drawsOffscreen ? canvas.transferControlToOffscreen() : canvas;
   // Opaque: the program paints every pixel of it, so the compositor draws it without blending
   // it over the page, a third less of the browser's drawing work in play.
   // Not desynchronized: the browser may then draw it single-buffered, where a frame half put
   // could show.
-  const context = canvas.getContext('2d', { alpha: false });
+  const context = picture.getContext('2d', { alpha: false });
   const soundNote = document.getElementById('sound-note');
   const overlay = document.getElementById('message');
   const shareLink = document.getElementById('share-link');
@@ -120,8 +127,8 @@ if (typeof module === 'object') module.exports = { makePicturePut };
   // Canvas pixels from a pointer position in CSS pixels.
   function canvasPoint(clientX, clientY) {
     const box = canvas.getBoundingClientRect();
-    return [Math.floor((clientX - box.left) * canvas.width / box.width),
-            Math.floor((clientY - box.top) * canvas.height / box.height)];
+    return [Math.floor((clientX - box.left) * picture.width / box.width),
+            Math.floor((clientY - box.top) * picture.height / box.height)];
   }
 
   window.addEventListener('resize', () => { layOut(); resized = true; wake(); });
@@ -824,6 +831,7 @@ if (typeof module === 'object') module.exports = { makePicturePut };
   // ---- what the program calls (library_sorvane.js) -------------------------------------------
 
   const page = {
+    picture,  // what the frames are drawn on: the canvas, or its OffscreenCanvas
     frameTimes: [],
     cuesStarted: 0,  // how many cue sources began to sound
     firstFrameMs: null,
@@ -834,8 +842,8 @@ if (typeof module === 'object') module.exports = { makePicturePut };
                                              area.height * r / frameHeight)));
     },
     setCanvas(width, height) {
-      canvas.width = width;
-      canvas.height = height;
+      picture.width = width;
+      picture.height = height;
       canvas.style.width = (width / ratio()) + 'px';
       canvas.style.height = (height / ratio()) + 'px';
     },

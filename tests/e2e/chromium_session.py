@@ -320,9 +320,13 @@ class FullScreenshot(Screenshot):
                    if len(set(self.block(x, y))) > 1)
 
 
+# What the game's frames are drawn on: the canvas, or the OffscreenCanvas the game's page draws
+# them on instead (the minimal canvas page of the benchmarks draws on the canvas).
+PICTURE_JS = "((window.sorvanePage && sorvanePage.picture) || document.getElementById('screen'))"
+
 # Every canvas pixel as RGB, in base64, with the canvas's width.
 _READ_CANVAS = """(() => {
-  const c = document.getElementById('screen');
+  const c = PICTURE;
   const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
   const out = new Uint8Array(c.width * c.height * 3);
   for (let i = 0, o = 0; i < data.length; i += 4, o += 3) {
@@ -333,12 +337,12 @@ _READ_CANVAS = """(() => {
     text += String.fromCharCode.apply(null, out.subarray(i, i + 8192));
   }
   return [c.width, btoa(text)];
-})()"""
+})()""".replace("PICTURE", PICTURE_JS)
 
 
 # Samples the canvas at the centre of each logical pixel's block, as RGB, in base64.
 _SAMPLE_CANVAS = """(() => {
-  const c = document.getElementById('screen');
+  const c = PICTURE;
   const s = Math.floor(c.width / 422);
   const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
   const out = new Uint8Array(422 * 217 * 3);
@@ -354,7 +358,7 @@ _SAMPLE_CANVAS = """(() => {
     text += String.fromCharCode.apply(null, out.subarray(i, i + 8192));
   }
   return btoa(text);
-})()"""
+})()""".replace("PICTURE", PICTURE_JS)
 
 
 # Keeps, at every picture the page puts on the canvas, the highest row the figure's lowest
@@ -362,7 +366,7 @@ _SAMPLE_CANVAS = """(() => {
 # screenshot over the DevTools link can miss a jump's peak when the machine is loaded, and
 # animation frames stop in a tab the browser does not show.
 _WATCH_FIGURE = """(() => {
-  const c = document.getElementById('screen');
+  const c = PICTURE;
   const context = c.getContext('2d');
   const watch = { highest: null, running: true };
   const bottomRow = () => {
@@ -385,7 +389,7 @@ _WATCH_FIGURE = """(() => {
   };
   watch.stop = () => { watch.running = false; delete context.putImageData; };
   window.sorvaneFigureWatch = watch;
-})()"""
+})()""".replace("PICTURE", PICTURE_JS)
 
 
 class Page:
@@ -451,7 +455,7 @@ class Page:
         return self.evaluate("document.title")
 
     def scale(self):
-        return self.evaluate("Math.floor(document.getElementById('screen').width / 422)")
+        return self.evaluate(f"Math.floor({PICTURE_JS}.width / 422)")
 
     def watch_figure(self):
         """Starts keeping the figure's highest lowest row at every picture the page puts."""

@@ -57,7 +57,8 @@ class Browser(platform_checks.SameOnEveryPlatform, unittest.TestCase):
                 self.assertLess(422 * scale, free[0] + 1)
                 self.assertLess(217 * scale, free[1] + 1)
                 shown = page.evaluate("(() => { const c = document.getElementById('screen');"
-                                      " return [c.width, c.height, c.clientWidth, "
+                                      f" const p = {web.PICTURE_JS};"
+                                      " return [p.width, p.height, c.clientWidth, "
                                       "getComputedStyle(c).imageRendering]; })()")
                 self.assertEqual(shown, [422 * scale, 217 * scale, 422 * scale, "pixelated"])
 
@@ -66,9 +67,11 @@ class Browser(platform_checks.SameOnEveryPlatform, unittest.TestCase):
         with self.session() as page:
             page.find_window()
             page.wait_for(e2e.menu_shown)
-            attributes = page.evaluate("document.getElementById('screen').getContext('2d')"
+            attributes = page.evaluate(f"{web.PICTURE_JS}.getContext('2d')"
                                        ".getContextAttributes()")
             self.assertFalse(attributes["alpha"])
+            # Drawn off the document's paint, where the browser has a 2D OffscreenCanvas.
+            self.assertTrue(page.evaluate("sorvanePage.picture instanceof OffscreenCanvas"))
             self.assertTrue(e2e.menu_shown(page.screenshot()))
 
     def test_the_device_pixel_ratio_sets_the_canvas_resolution(self):
@@ -81,8 +84,9 @@ class Browser(platform_checks.SameOnEveryPlatform, unittest.TestCase):
                                  ".getBoundingClientRect(); return [r.width, r.height]; })()")
             scale = min(int(free[0] * 2) // 422, int(free[1] * 2) // 217)
             shown = page.evaluate("(() => { const c = document.getElementById('screen');"
+                                  f" const p = {web.PICTURE_JS};"
                                   " const r = c.getBoundingClientRect();"
-                                  " return [c.width, c.height, r.width, r.height]; })()")
+                                  " return [p.width, p.height, r.width, r.height]; })()")
             self.assertGreaterEqual(scale, 3)
             self.assertEqual(shown, [422 * scale, 217 * scale, 422 * scale / 2, 217 * scale / 2])
 
