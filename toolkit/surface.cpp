@@ -131,22 +131,40 @@ void Surface::PlotLine(int x1, int y1, int x2, int y2, Color c) {
   const int sx = x1 < x2 ? 1 : -1;
   const int sy = y1 < y2 ? 1 : -1;
   int err = dx + dy;
-  int x = x1;
-  int y = y1;
-  // The bitmap is convex: when both ends lie inside, so does every point between them.
-  const bool clip = !Inside(x1, y1) || !Inside(x2, y2);
-  while (x != x2 || y != y2) {
-    if (!clip || Inside(x, y)) {
-      pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = c;
+  // The bitmap is convex: when both ends lie inside, so does every point between them. Such a
+  // line (most are) steps its pixel's place along, and takes a step along its longer axis each
+  // time, so it ends after that many.
+  if (Inside(x1, y1) && Inside(x2, y2)) {
+    Color* at = pixels_.data() + static_cast<ptrdiff_t>(y1) * width_ + x1;
+    const ptrdiff_t down = static_cast<ptrdiff_t>(sy) * width_;
+    for (int steps = std::max(dx, -dy); steps > 0; --steps) {
+      *at = c;
+      const int e2 = 2 * err;
+      if (e2 >= dy) {
+        err += dy;
+        at += sx;
+      }
+      if (e2 <= dx) {
+        err += dx;
+        at += down;
+      }
     }
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y += sy;
+  } else {
+    int x = x1;
+    int y = y1;
+    while (x != x2 || y != y2) {
+      if (Inside(x, y)) {
+        pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = c;
+      }
+      const int e2 = 2 * err;
+      if (e2 >= dy) {
+        err += dy;
+        x += sx;
+      }
+      if (e2 <= dx) {
+        err += dx;
+        y += sy;
+      }
     }
   }
   Touch(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1);
