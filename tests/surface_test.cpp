@@ -125,6 +125,53 @@ TEST(SurfaceBlit, ASourceSmallerThanTheBlitLeavesTheRestOfTheTarget) {
   EXPECT_EQ(PaintedPoints(field, kRed).size(), 98U);
 }
 
+struct BlitCase {
+  const char* name;
+  int x, y, w, h, sx, sy;
+};
+
+// Blits cut by the target's edges, by the source's, and by both, over a target with a pattern:
+// each target pixel is the OR of what it held and the source point it faces where that point is
+// in the source, and is untouched elsewhere; a source pixel of CLR_INVALID's value counts as
+// outside.
+TEST(SurfaceBlit, EachPixelGetsTheSourcePointItFacesOnlyWhereBothExist) {
+  const std::vector<BlitCase> cases = {
+      {"inside both", 2, 3, 4, 3, 1, 1},
+      {"past the target's top left", -2, -3, 5, 6, 0, 0},
+      {"past the target's bottom right", 9, 8, 6, 6, 0, 0},
+      {"from before the source's top left", 3, 3, 5, 5, -2, -1},
+      {"past the source's bottom right", 4, 2, 8, 9, 3, 2},
+      {"past every edge of both", -1, -2, 14, 15, -3, -2},
+      {"nothing in the source", 2, 2, 3, 3, 7, 0},
+  };
+  Surface image(6, 5);
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 6; ++x) {
+      image.SetPixel(x, y, Rgb(uint32_t(x * 40), uint32_t(y * 50), 3));
+    }
+  }
+  image.SetPixel(2, 2, kClrInvalid);
+  for (const BlitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface field(10, 9);
+    for (int y = 0; y < 9; ++y) {
+      for (int x = 0; x < 10; ++x) {
+        field.SetPixel(x, y, Rgb(0, 0, uint32_t(x * 16 + y)));
+      }
+    }
+    const Surface before = field;
+    BitBlt(field.Hdc(), c.x, c.y, c.w, c.h, image.Hdc(), c.sx, c.sy, RasterOp::kSrcPaint);
+    for (int y = 0; y < 9; ++y) {
+      for (int x = 0; x < 10; ++x) {
+        const bool covered = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
+        const Color faced = covered ? image.GetPixel(c.sx + x - c.x, c.sy + y - c.y) : kClrInvalid;
+        const Color expected = before.GetPixel(x, y) | (faced == kClrInvalid ? Color{0} : faced);
+        ASSERT_EQ(field.GetPixel(x, y), expected) << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(SurfaceBackground, SettingTheBackColourClearsAndLaterClearsUseIt) {
   Surface s(4, 4);
   s.SetPixel(1, 1, kWhite);

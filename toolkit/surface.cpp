@@ -215,26 +215,33 @@ void Surface::SetBackColor(Color c) {
 
 void BitBlt(Surface* target, int x, int y, int w, int h, const Surface* source, int sx, int sy,
             RasterOp op) {
-  for (int row = 0; row < h; ++row) {
-    const int ty = y + row;
-    if (ty < 0 || ty >= target->height_) {
-      continue;
-    }
-    for (int col = 0; col < w; ++col) {
-      const int tx = x + col;
-      if (tx < 0 || tx >= target->width_) {
+  // The columns and rows that land in the target, and for an OR those the source holds too: a
+  // source point outside its bitmap contributes nothing.
+  int firstCol = std::max(0, -x);
+  int endCol = std::min(w, target->width_ - x);
+  int firstRow = std::max(0, -y);
+  int endRow = std::min(h, target->height_ - y);
+  const bool black = op == RasterOp::kBlackness;
+  if (!black && source != nullptr) {
+    firstCol = std::max(firstCol, -sx);
+    endCol = std::min(endCol, source->width_ - sx);
+    firstRow = std::max(firstRow, -sy);
+    endRow = std::min(endRow, source->height_ - sy);
+  }
+  if ((black || source != nullptr) && firstCol < endCol) {
+    const auto count = static_cast<size_t>(endCol - firstCol);
+    for (int row = firstRow; row < endRow; ++row) {
+      Color* dst = target->pixels_.data() + static_cast<ptrdiff_t>(y + row) * target->width_ +
+                   (x + firstCol);
+      if (black) {
+        std::fill_n(dst, count, kBlack);
         continue;
       }
-      Color& dst = target->pixels_[static_cast<size_t>(ty) * static_cast<size_t>(target->width_) +
-                                   static_cast<size_t>(tx)];
-      if (op == RasterOp::kBlackness) {
-        dst = kBlack;
-      } else if (source != nullptr) {
-        const Color src = source->GetPixel(sx + col, sy + row);
-        // A source point outside its bitmap contributes nothing.
-        if (src != kClrInvalid) {
-          dst |= src;
-        }
+      const Color* src = source->pixels_.data() +
+                         static_cast<ptrdiff_t>(sy + row) * source->width_ + (sx + firstCol);
+      for (size_t i = 0; i < count; ++i) {
+        // A source pixel of CLR_INVALID's value reads as that, which contributes nothing.
+        dst[i] |= src[i] == kClrInvalid ? 0 : src[i];
       }
     }
   }
