@@ -27,6 +27,14 @@ int32_t SampleAt(const uint8_t* samples, int64_t frame, int channel) {
   }
 }
 
+// The voice of slot among voices kept in slot order; none when the slot holds none.
+template <class Voices>
+auto* FindIn(Voices& voices, int slot) {
+  const auto found = std::lower_bound(voices.begin(), voices.end(), slot,
+                                      [](const auto& entry, int s) { return entry.first < s; });
+  return found != voices.end() && found->first == slot ? &found->second : nullptr;
+}
+
 }  // namespace
 
 int64_t CueMixer::Length(const Voice& voice, int64_t outputRate) {
@@ -42,28 +50,38 @@ void CueMixer::SetOutputRate(int outputRate) {
   divider_ = ExactDivider(outputRate);
 }
 
+CueMixer::Voice* CueMixer::Find(int slot) { return FindIn(voices_, slot); }
+
+const CueMixer::Voice* CueMixer::Find(int slot) const { return FindIn(voices_, slot); }
+
 void CueMixer::Load(int slot, WaveSound sound) {
   Voice voice;
   const int frameBytes = sound.channels * sound.bitsPerSample / 8;
   voice.frames = static_cast<int64_t>(sound.samples.size()) / frameBytes;
   voice.sound = std::move(sound);
-  voices_.insert_or_assign(slot, std::move(voice));
+  if (Voice* kept = Find(slot)) {
+    *kept = std::move(voice);
+    return;
+  }
+  const auto at = std::lower_bound(voices_.begin(), voices_.end(), slot,
+                                   [](const auto& entry, int s) { return entry.first < s; });
+  voices_.emplace(at, slot, std::move(voice));
 }
 
-void CueMixer::Unload(int slot) { voices_.erase(slot); }
+void CueMixer::Unload(int slot) {
+  std::erase_if(voices_, [slot](const auto& entry) { return entry.first == slot; });
+}
 
 void CueMixer::PlayFromStart(int slot) {
-  const auto found = voices_.find(slot);
-  if (found != voices_.end()) {
-    found->second.position = 0;
-    found->second.playing = true;
+  if (Voice* voice = Find(slot)) {
+    voice->position = 0;
+    voice->playing = true;
   }
 }
 
 void CueMixer::Halt(int slot) {
-  const auto found = voices_.find(slot);
-  if (found != voices_.end()) {
-    found->second.playing = false;
+  if (Voice* voice = Find(slot)) {
+    voice->playing = false;
   }
 }
 
@@ -74,8 +92,8 @@ void CueMixer::HaltAll() {
 }
 
 bool CueMixer::IsPlaying(int slot) const {
-  const auto found = voices_.find(slot);
-  return found != voices_.end() && found->second.playing;
+  const Voice* voice = Find(slot);
+  return voice != nullptr && voice->playing;
 }
 
 int CueMixer::VoicesPlaying() const {
@@ -84,8 +102,8 @@ int CueMixer::VoicesPlaying() const {
 }
 
 int64_t CueMixer::LengthInFrames(int slot) const {
-  const auto found = voices_.find(slot);
-  return found == voices_.end() ? 0 : Length(found->second, divider_.Divisor());
+  const Voice* voice = Find(slot);
+  return voice == nullptr ? 0 : Length(*voice, divider_.Divisor());
 }
 
 void CueMixer::SetGain(double gain) {

@@ -5,8 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "platform/common/exact_divider.h"
 #include "platform/common/wave_file.h"
@@ -24,7 +25,7 @@ class CueMixer {
   // Holds sound in slot, replacing what was there, silent until played.
   void Load(int slot, WaveSound sound);
   void Unload(int slot);
-  bool Loaded(int slot) const { return voices_.contains(slot); }
+  bool Loaded(int slot) const { return Find(slot) != nullptr; }
 
   // Starts the slot's sound from its beginning, also when it is under way.
   void PlayFromStart(int slot);
@@ -51,6 +52,8 @@ class CueMixer {
     bool playing = false;
   };
 
+  Voice* Find(int slot);
+  const Voice* Find(int slot) const;
   static int64_t Length(const Voice& voice, int64_t outputRate);
   // Adds the voice's next sum.size() / 2 frames into sum and moves it on.
   void AddVoice(Voice& voice, std::span<int32_t> sum) const;
@@ -61,7 +64,9 @@ class CueMixer {
   // Divides by the output rate, which every output frame's interpolation does.
   ExactDivider divider_;
   int32_t gain_ = kUnityGain;
-  std::map<int, Voice> voices_;
+  // The voices in slot order, side by side: the audio thread walks them at every buffer with
+  // its caches gone cold since the last, where each node of a tree would cost a miss.
+  std::vector<std::pair<int, Voice>> voices_;
 
   static constexpr int32_t kUnityGain = 1 << 16;
 };

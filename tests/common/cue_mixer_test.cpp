@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sorvane {
@@ -344,6 +345,32 @@ TEST(CueMixer, ACueStartedAgainMidwayStartsFromItsBeginning) {
   EXPECT_TRUE(mixer.IsPlaying(0));
   Mixed(mixer, 1);
   EXPECT_FALSE(mixer.IsPlaying(0));
+}
+
+// Slots loaded in any order, one loaded again with another sound and one unloaded between
+// others: each slot plays its own sound, and the rest are untouched.
+TEST(CueMixer, EachSlotKeepsItsOwnSoundWhateverTheOrderOfLoadsAndUnloads) {
+  CueMixer mixer(kOutputRate);
+  mixer.Load(7, Constant(700));
+  mixer.Load(2, Constant(200));
+  mixer.Load(5, Constant(500));
+  mixer.Load(9, Constant(900));
+  mixer.Load(5, Constant(50));
+  mixer.Unload(7);
+  EXPECT_FALSE(mixer.Loaded(7));
+  for (const int slot : {2, 5, 9}) {
+    EXPECT_TRUE(mixer.Loaded(slot)) << "slot " << slot;
+  }
+  const std::vector<std::pair<int, int>> alone = {{2, 200}, {5, 50}, {9, 900}, {7, 0}};
+  for (const auto& [slot, level] : alone) {
+    mixer.PlayFromStart(slot);
+    EXPECT_EQ(Left(Mixed(mixer, 10), 9), level) << "slot " << slot;
+    mixer.HaltAll();
+  }
+  mixer.PlayFromStart(2);
+  mixer.PlayFromStart(9);
+  EXPECT_EQ(mixer.VoicesPlaying(), 2);
+  EXPECT_EQ(Left(Mixed(mixer, 10), 9), 1100);
 }
 
 TEST(CueMixer, AnUnloadedOrUnknownSlotIsSilentAndNeverPlaying) {
