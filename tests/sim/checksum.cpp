@@ -15,19 +15,28 @@ uint64_t Mix(uint64_t h) {
   return h;
 }
 
-// Four lanes, so the multiplies of neighbouring pixels do not wait on each other.
+// Four lanes, so the multiplies of neighbouring pixels do not wait on each other. They are locals
+// walked by pointer: the sanitizer build compiles without optimisation, where an array's
+// operator[] per pixel made hashing most of a long replay's time.
 uint64_t HashPixels(const Surface& surface) {
   const std::vector<Color>& px = surface.Pixels();
-  std::array<uint64_t, 4> lane = {1, 2, 3, 4};
-  size_t i = 0;
-  for (; i + 4 <= px.size(); i += 4) {
-    for (size_t k = 0; k < 4; ++k) {
-      lane[k] = (lane[k] ^ px[i + k]) * 0x100000001B3ULL;
-    }
+  constexpr uint64_t kPrime = 0x100000001B3ULL;
+  uint64_t lane0 = 1;
+  uint64_t lane1 = 2;
+  uint64_t lane2 = 3;
+  uint64_t lane3 = 4;
+  const Color* p = px.data();
+  const Color* const quadsEnd = p + (px.size() / 4 * 4);
+  for (; p != quadsEnd; p += 4) {
+    lane0 = (lane0 ^ p[0]) * kPrime;
+    lane1 = (lane1 ^ p[1]) * kPrime;
+    lane2 = (lane2 ^ p[2]) * kPrime;
+    lane3 = (lane3 ^ p[3]) * kPrime;
   }
-  for (; i < px.size(); ++i) {
-    lane[0] = (lane[0] ^ px[i]) * 0x100000001B3ULL;
+  for (const Color* const end = px.data() + px.size(); p != end; ++p) {
+    lane0 = (lane0 ^ *p) * kPrime;
   }
+  const std::array<uint64_t, 4> lane = {lane0, lane1, lane2, lane3};
   Hasher h;
   for (const uint64_t l : lane) {
     h.Add(l);
