@@ -14,6 +14,6 @@ cmake --build --preset web -j "$jobs"
 echo "== web: static checks of the browser layer" >&2
 scripts/tidy.sh build/web
 echo "== web: unit and headless suites under Node" >&2
-ctest --preset web -j "$jobs" -LE e2e
+ctest --preset web-unit -j "$jobs"
 echo "== web: the site end to end in headless Chromium" >&2
-ctest --preset web -L e2e
+ctest --preset web-e2e
