@@ -95,7 +95,7 @@ class WindowedWalker final : public Walker {
 
  private:
   void Refresh(Form1& form) {
-    const std::vector<Rect> changed = composer_.Update(form, false, SignatureOf(form));
+    const std::vector<Rect>& changed = composer_.Update(form, false, SignatureOf(form));
     if (changed.empty()) {
       return;
     }

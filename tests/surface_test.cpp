@@ -312,6 +312,42 @@ TEST(SurfaceChanges, BoxesAreAsTightAsTheOperationsAndPastTheLimitTheClosestJoin
   EXPECT_EQ(s.TakeChangesSince(next), expected);
 }
 
+// Each answer's room is kept for the next: what one answer held never shows in a later one.
+TEST(SurfaceChanges, AnAnswerHoldsOnlyWhatChangedSinceTheOneBefore) {
+  Surface s(40, 16);
+  uint64_t taken = s.Generation();
+  const struct {
+    const char* what;
+    std::function<void(Surface&)> draw;
+    bool fromStaleGeneration;
+    std::vector<PixelArea> expected;
+  } steps[] = {
+      {"two pixels apart",
+       [](Surface& t) {
+         t.SetPixel(2, 2, kRed);
+         t.SetPixel(30, 12, kRed);
+       },
+       false,
+       {{2, 2, 3, 3}, {30, 12, 31, 13}}},
+      {"one pixel elsewhere", [](Surface& t) { t.SetPixel(20, 5, kRed); }, false, {{20, 5, 21, 6}}},
+      {"asked from a stale generation",
+       [](Surface& t) { t.SetPixel(1, 1, kRed); },
+       true,
+       {{0, 0, 40, 16}}},
+      {"a pixel after the whole bitmap",
+       [](Surface& t) { t.SetPixel(7, 9, kRed); },
+       false,
+       {{7, 9, 8, 10}}},
+      {"nothing", [](Surface& /*unchanged*/) {}, false, {}},
+  };
+  for (const auto& step : steps) {
+    step.draw(s);
+    EXPECT_EQ(s.TakeChangesSince(step.fromStaleGeneration ? taken - 1 : taken), step.expected)
+        << step.what;
+    taken = s.Generation();
+  }
+}
+
 TEST(SurfaceChanges, StrokesThatAddNoPixelToAKeptBoxJoinIt) {
   Surface s(40, 16);
   const uint64_t start = s.Generation();

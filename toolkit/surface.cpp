@@ -87,16 +87,16 @@ void Surface::Touch(int left, int top, int right, int bottom) {
   changed_.erase(changed_.begin() + static_cast<ptrdiff_t>(drop));
 }
 
-std::vector<PixelArea> Surface::TakeChangesSince(uint64_t generation) {
-  std::vector<PixelArea> answer;
+const std::vector<PixelArea>& Surface::TakeChangesSince(uint64_t generation) {
+  taken_.clear();
   if (generation == changedFrom_) {
-    answer = changed_;  // a copy: the record keeps its room for the next frame
+    taken_.swap(changed_);  // the record goes on in the room of the answer before
   } else if (generation != generation_) {
-    answer = {{0, 0, width_, height_}};
+    taken_.push_back({0, 0, width_, height_});
   }
   changed_.clear();
   changedFrom_ = generation_;
-  return answer;
+  return taken_;
 }
 
 Color Surface::GetPixel(int x, int y) const {

@@ -76,8 +76,9 @@ class Surface {
   // Disjoint or overlapping boxes (at most kChangeBoxes) holding every pixel changed after the
   // bitmap was at generation: exact for the generation of the previous answer, the whole bitmap
   // for any other. Each answer empties the record and starts a new one, so one composer taking
-  // them once per frame gets tight boxes; any other caller stays safe.
-  std::vector<PixelArea> TakeChangesSince(uint64_t generation);
+  // them once per frame gets tight boxes; any other caller stays safe. The answer is valid until
+  // the next one: its storage is kept, so that a frame's answer allocates nothing.
+  const std::vector<PixelArea>& TakeChangesSince(uint64_t generation);
 
  private:
   friend void BitBlt(Surface* target, int x, int y, int w, int h, const Surface* source, int sx,
@@ -99,6 +100,7 @@ class Surface {
   // What changed after changedFrom_, until TakeChangesSince empties it.
   std::vector<PixelArea> changed_;
   uint64_t changedFrom_ = 0;
+  std::vector<PixelArea> taken_;  // the last answer of TakeChangesSince
 };
 
 // One block transfer of a w x h rectangle from source (sx, sy) to target (x, y), clipped.

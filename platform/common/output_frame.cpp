@@ -269,30 +269,33 @@ bool SameText(const FormSignature& before, const FormSignature& now) {
                     now.pictures.end(), SameLook);
 }
 
-// A box of what may differ between the composition of before and of now; the whole client
-// area when that cannot be told from their pictures' change records and captions.
-std::vector<Rect> ChangedBetween(Form1& form, const FormSignature& before,
-                                 const FormSignature& now) {
+// Boxes of what may differ between the composition of before and of now, into changed; the
+// whole client area when that cannot be told from their pictures' change records and captions.
+void ChangedBetween(Form1& form, const FormSignature& before, const FormSignature& now,
+                    std::vector<Rect>& changed) {
+  changed.clear();
+  const auto whole = [&changed] { changed.assign(1, kWholeClient); };
   if (before.backColor != now.backColor || before.shapes != now.shapes ||
       before.pictures.size() != now.pictures.size() || before.labels.size() != now.labels.size()) {
-    return {kWholeClient};
+    whole();
+    return;
   }
   PictureBox* pictures[] = {&form.Picture2, &form.Picture1};
   if (now.pictures.size() != std::size(pictures)) {
-    return {kWholeClient};
+    whole();
+    return;
   }
-  std::vector<Rect> changed;
   const auto add = [&changed](Rect r) {
     if (!r.Empty()) {
       changed.push_back(r);
     }
   };
-  bool whole = false;
+  bool moved = false;
   for (size_t i = 0; i < now.pictures.size(); ++i) {
     const PictureLook& was = before.pictures[i];
     const PictureLook& is = now.pictures[i];
     if (!SameLook(was, is)) {
-      whole = true;
+      moved = true;
     } else if (is.visible && was.generation != is.generation) {
       const Rect shown = Intersect({is.left, is.top, is.width, is.height}, kWholeClient);
       for (const PixelArea& area : pictures[i]->surface.TakeChangesSince(was.generation)) {
@@ -302,14 +305,16 @@ std::vector<Rect> ChangedBetween(Form1& form, const FormSignature& before,
       }
     }
   }
-  if (whole) {
-    return {kWholeClient};
+  if (moved) {
+    whole();
+    return;
   }
   for (size_t i = 0; i < now.labels.size(); ++i) {
     const LabelLook& was = before.labels[i];
     const LabelLook& is = now.labels[i];
     if (!SameLookButCaption(was, is)) {
-      return {kWholeClient};
+      whole();
+      return;
     }
     if (was.caption != is.caption && is.visible) {
       // Where the label lies (the first one inside the playfield), whatever clips it.
@@ -319,7 +324,6 @@ std::vector<Rect> ChangedBetween(Form1& form, const FormSignature& before,
       add(Intersect(box, kWholeClient));
     }
   }
-  return changed;
 }
 
 }  // namespace
@@ -349,20 +353,20 @@ void ComposeOutputFrame(const Form1& form, bool paused, OutputFrame& out) {
   GatherText(form, paused, out);
 }
 
-std::vector<Rect> RecomposeOutputFrame(Form1& form, bool paused, const FormSignature* before,
-                                       bool beforePaused, const FormSignature& now,
-                                       OutputFrame& out) {
+void RecomposeOutputFrame(Form1& form, bool paused, const FormSignature* before, bool beforePaused,
+                          const FormSignature& now, OutputFrame& out, std::vector<Rect>& changed) {
   const bool sized = out.pixels.width == kClientWidth && out.pixels.height == kClientHeight &&
                      out.pixels.pixels.size() == static_cast<size_t>(kClientWidth) * kClientHeight;
-  std::vector<Rect> changed;
+  changed.clear();
   if (before != nullptr) {
     // Read even when composing whole, so the pictures' records stay exact for the next frame.
-    changed = ChangedBetween(form, *before, now);
+    ChangedBetween(form, *before, now, changed);
   }
   // The pause sign lies over the playfield: pausing and paused frames are composed whole.
   if (before == nullptr || !sized || paused || beforePaused) {
     ComposeOutputFrame(form, paused, out);
-    return {kWholeClient};
+    changed.assign(1, kWholeClient);
+    return;
   }
   NullTextRenderer noText;
   for (const Rect& r : changed) {
@@ -371,7 +375,6 @@ std::vector<Rect> RecomposeOutputFrame(Form1& form, bool paused, const FormSigna
   if (!SameText(*before, now)) {
     GatherText(form, paused, out);
   }
-  return changed;
 }
 
 void AddChangedBoxes(std::vector<Rect>& list, std::span<const Rect> boxes, size_t limit) {
@@ -446,9 +449,10 @@ bool Uncompared(std::span<const Rect> within) {
 }
 
 // A run's few small boxes as they are, each clipped to the frame and painted once.
-std::vector<Rect> BoxesAsTheyAre(const OutputFrame& shown, const OutputFrame& next,
-                                 std::span<const Rect> within) {
-  std::vector<Rect> areas;
+void BoxesAsTheyAre(const OutputFrame& shown, const OutputFrame& next, std::span<const Rect> within,
+                    PaintAreas& storage) {
+  std::vector<Rect>& areas = storage.clipped;
+  areas.clear();
   const Rect frame{0, 0, next.pixels.width, next.pixels.height};
   for (const Rect& part : within) {
     // Clipped to the frame, as the compared areas are.
@@ -458,7 +462,8 @@ std::vector<Rect> BoxesAsTheyAre(const OutputFrame& shown, const OutputFrame& ne
   }
   // The boxes often lie inside one another (a falling icicle's rows inside its box): each
   // pixel is painted and sent once. Of two equal boxes the first stays.
-  std::vector<Rect> outer;
+  std::vector<Rect>& outer = storage.areas;
+  outer.clear();
   for (size_t i = 0; i < areas.size(); ++i) {
     bool insideAnother = false;
     for (size_t j = 0; j < areas.size() && !insideAnother; ++j) {
@@ -470,17 +475,19 @@ std::vector<Rect> BoxesAsTheyAre(const OutputFrame& shown, const OutputFrame& ne
     }
   }
   AddChangedBlocks(shown, next, outer);
-  return outer;
 }
 
 }  // namespace
 
-std::vector<Rect> OutputAreasToPaint(const OutputFrame& shown, const OutputFrame& next,
-                                     std::span<const Rect> within, const ScaledPixels& canvas) {
+const std::vector<Rect>& OutputAreasToPaint(const OutputFrame& shown, const OutputFrame& next,
+                                            std::span<const Rect> within,
+                                            const ScaledPixels& canvas, PaintAreas& storage) {
   if (Uncompared(within)) {
-    return BoxesAsTheyAre(shown, next, within);
+    BoxesAsTheyAre(shown, next, within, storage);
+    return storage.areas;
   }
-  std::vector<Rect> areas;
+  std::vector<Rect>& areas = storage.areas;
+  areas.clear();
   for (const Rect& part : within) {
     const std::vector<Rect> found = ChangedAreasOnTarget(canvas, next.pixels, part);
     areas.insert(areas.end(), found.begin(), found.end());
@@ -501,16 +508,24 @@ std::vector<Rect> OutputAreasToPaint(const OutputFrame& shown, const OutputFrame
   return areas;
 }
 
-std::vector<Rect> OutputComposer::Update(Form1& form, bool paused, const FormSignature& now) {
+std::vector<Rect> OutputAreasToPaint(const OutputFrame& shown, const OutputFrame& next,
+                                     std::span<const Rect> within, const ScaledPixels& canvas) {
+  PaintAreas storage;
+  return OutputAreasToPaint(shown, next, within, canvas, storage);
+}
+
+const std::vector<Rect>& OutputComposer::Update(Form1& form, bool paused,
+                                                const FormSignature& now) {
   if (composed_ && now == *composed_ && paused == composedPaused_) {
-    return {};
+    changed_.clear();
+    return changed_;
   }
-  std::vector<Rect> changed = RecomposeOutputFrame(form, paused, composed_ ? &*composed_ : nullptr,
-                                                   composedPaused_, now, frame_);
+  RecomposeOutputFrame(form, paused, composed_ ? &*composed_ : nullptr, composedPaused_, now,
+                       frame_, changed_);
   composed_ = now;
   composedPaused_ = paused;
   ++compositions_;
-  return changed;
+  return changed_;
 }
 
 void PaintOutputArea(const OutputFrame& frame, Rect area, int scale, Point offset,

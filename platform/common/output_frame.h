@@ -64,12 +64,11 @@ void ComposeOutputFrame(const Form1& form, bool paused, OutputFrame& out);
 // Brings out, composed from the form as before describes it (paused as beforePaused), up to the
 // form as it is now (now == SignatureOf(form)): only the pixels that can differ are composed
 // again, all of them when in doubt (no earlier composition, a control moved, shown, hidden or
-// recoloured, a shape changed, pausing). Returns boxes (they may overlap) holding every pixel
-// that may have changed. Takes the pictures' change records, so one composer per form: any
-// other is served whole.
-std::vector<Rect> RecomposeOutputFrame(Form1& form, bool paused, const FormSignature* before,
-                                       bool beforePaused, const FormSignature& now,
-                                       OutputFrame& out);
+// recoloured, a shape changed, pausing). Puts into changed boxes (they may overlap) holding
+// every pixel that may have changed. Takes the pictures' change records, so one composer per
+// form: any other is served whole.
+void RecomposeOutputFrame(Form1& form, bool paused, const FormSignature* before, bool beforePaused,
+                          const FormSignature& now, OutputFrame& out, std::vector<Rect>& changed);
 
 // The smallest rectangle holding both; an empty one adds nothing.
 Rect Union(Rect a, Rect b);
@@ -86,6 +85,17 @@ Rect Intersect(Rect a, Rect b);
 std::vector<Rect> OutputAreasToPaint(const OutputFrame& shown, const OutputFrame& next,
                                      std::span<const Rect> within, const ScaledPixels& canvas);
 
+// The room OutputAreasToPaint works in, which a window keeps from one frame to the next, so
+// that a run's frames allocate nothing.
+struct PaintAreas {
+  std::vector<Rect> areas;    // the answer
+  std::vector<Rect> clipped;  // a run's boxes clipped to the frame
+};
+// The same areas, in storage.areas; valid until storage is used again.
+const std::vector<Rect>& OutputAreasToPaint(const OutputFrame& shown, const OutputFrame& next,
+                                            std::span<const Rect> within,
+                                            const ScaledPixels& canvas, PaintAreas& storage);
+
 // Adds boxes to a list of places that may differ; a list grown past limit becomes one box.
 void AddChangedBoxes(std::vector<Rect>& list, std::span<const Rect> boxes, size_t limit);
 
@@ -95,8 +105,9 @@ void AddChangedBoxes(std::vector<Rect>& list, std::span<const Rect> boxes, size_
 class OutputComposer {
  public:
   // Brings the frame up to form, as now (its signature) describes it. Returns boxes holding
-  // every pixel that may differ from the frame before; none when nothing was composed.
-  std::vector<Rect> Update(Form1& form, bool paused, const FormSignature& now);
+  // every pixel that may differ from the frame before; none when nothing was composed. They stay
+  // valid until the next update, which reuses their storage.
+  const std::vector<Rect>& Update(Form1& form, bool paused, const FormSignature& now);
   // Lays outline, or none, over the composed pixels until it is laid again.
   void LayOutline(const std::optional<OutlineBlock>& outline) {
     frame_.outlines.clear();
@@ -112,6 +123,7 @@ class OutputComposer {
   std::optional<FormSignature> composed_;
   bool composedPaused_ = false;
   OutputFrame frame_;
+  std::vector<Rect> changed_;  // the last update's boxes
   int compositions_ = 0;
 };
 

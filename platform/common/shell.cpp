@@ -36,11 +36,12 @@ ShownPicture::Outcome ShownPicture::Paint(Screen& screen, const OutputFrame& fra
   const Placement& at = canvas->placement;
   const Size size{frame.pixels.width, frame.pixels.height};
   // A fresh canvas holds nothing of the frame yet; otherwise it holds the one painted last.
-  const std::vector<Rect> areas =
+  const Rect whole{0, 0, size.width, size.height};
+  const std::span<const Rect> areas =
       canvas->fresh || !shownSize_ || *shownSize_ != size
-          ? std::vector<Rect>{{0, 0, size.width, size.height}}
+          ? std::span<const Rect>(&whole, 1)
           : OutputAreasToPaint(shown_, frame, unshown_,
-                               {canvas->pixels, canvas->layout, at.scale, at.offset});
+                               {canvas->pixels, canvas->layout, at.scale, at.offset}, areas_);
   for (const Rect& area : areas) {
     PaintOutputArea(frame, area, at.scale, at.offset, canvas->layout, canvas->pixels,
                     *canvas->text);
@@ -490,7 +491,7 @@ void Shell::Repaint() {
     return;
   }
   // The form, with the signs over it (the pause sign while a run holds), as the output frame.
-  std::vector<Rect> changed = composer_.Update(*form_, paused_, signature_);
+  std::span<const Rect> changed = composer_.Update(*form_, paused_, signature_);
   // The ghost draws no pixel of the frame: it goes with the composer's, and the painter finds
   // where it was and is by its outlines.
   composer_.LayOutline(figure);
@@ -503,8 +504,9 @@ void Shell::Repaint() {
   } else {
     overlaid_.reset();
   }
+  constexpr Rect kWholeClient{0, 0, kClientWidth, kClientHeight};
   if (overlaysChanged) {
-    changed = {{0, 0, kClientWidth, kClientHeight}};
+    changed = std::span<const Rect>(&kWholeClient, 1);
   }
   const ShownPicture::Outcome shown = picture_.Paint(port_.Output(), *frame, changed);
   if (shown.valid) {

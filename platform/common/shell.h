@@ -46,6 +46,7 @@ class ShownPicture {
   std::optional<Size> shownSize_;  // of the frame painted last, while the canvas holds it
   // Where the frames handed in since shown_ was recorded may differ from it.
   std::vector<Rect> unshown_;
+  PaintAreas areas_;  // where the last paint went
 };
 
 // A replay the player asked to watch: the best run, by its key on the title or its row in the

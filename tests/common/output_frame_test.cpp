@@ -472,6 +472,20 @@ TEST(OutputFrame, BoxesInsideAnotherArePaintedOnceWithTheirOuterBox) {
     EXPECT_EQ(OutputAreasToPaint(shown, shown, c.boxes, canvas), c.painted)
         << c.boxes.size() << " boxes, first " << c.boxes.front().x << "," << c.boxes.front().y;
   }
+  // A window's kept room gives every answer as fresh room does, whatever the frames before left
+  // in it: the cases one after another, both ways round, with the whole frame compared between.
+  PaintAreas kept;
+  const Rect whole = Whole();
+  for (const bool reversed : {false, true}) {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[reversed ? std::size(cases) - 1 - i : i];
+      EXPECT_EQ(OutputAreasToPaint(shown, shown, c.boxes, canvas, kept), c.painted)
+          << c.boxes.size() << " boxes, first " << c.boxes.front().x << "," << c.boxes.front().y
+          << (reversed ? ", reversed" : "");
+      EXPECT_EQ(OutputAreasToPaint(shown, shown, std::span<const Rect>(&whole, 1), canvas, kept),
+                OutputAreasToPaint(shown, shown, std::span<const Rect>(&whole, 1), canvas));
+    }
+  }
 }
 
 // The canvas read back in place of a copy of the frame it shows brings the same picture about,
