@@ -2,9 +2,11 @@
 #include "toolkit/surface.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 
 #include "toolkit/numeric.h"
@@ -35,9 +37,10 @@ namespace {
 
 int AreaOf(const PixelArea& a) { return (a.right - a.left) * (a.bottom - a.top); }
 
-PixelArea Joined(PixelArea a, const PixelArea& b) {
-  a.Include(b);
-  return a;
+// The area of the smallest box holding both; neither may be empty.
+int JoinedArea(const PixelArea& a, const PixelArea& b) {
+  return (std::max(a.right, b.right) - std::min(a.left, b.left)) *
+         (std::max(a.bottom, b.bottom) - std::min(a.top, b.top));
 }
 
 }  // namespace
@@ -57,7 +60,7 @@ void Surface::Touch(int left, int top, int right, int bottom) {
   // larger than the two together.
   for (size_t i = changed_.size(); i-- > 0;) {
     PixelArea& kept = changed_[i];
-    if (AreaOf(Joined(kept, box)) <= AreaOf(kept) + AreaOf(box)) {
+    if (JoinedArea(kept, box) <= AreaOf(kept) + AreaOf(box)) {
       kept.Include(box);
       return;
     }
@@ -66,17 +69,20 @@ void Surface::Touch(int left, int top, int right, int bottom) {
   if (changed_.size() <= kChangeBoxes) {
     return;
   }
-  // One box too many: join the two that waste the fewest pixels together.
+  // One box too many: join the two that waste the fewest pixels together, the first such pair.
+  const size_t count = changed_.size();
+  std::array<int, kChangeBoxes + 1> areas{};
+  for (size_t i = 0; i < count; ++i) {
+    areas[i] = AreaOf(changed_[i]);
+  }
   size_t keep = 0;
   size_t drop = 1;
-  int leastWaste = 0;
-  bool found = false;
-  for (size_t i = 0; i < changed_.size(); ++i) {
-    for (size_t j = i + 1; j < changed_.size(); ++j) {
-      const int waste =
-          AreaOf(Joined(changed_[i], changed_[j])) - AreaOf(changed_[i]) - AreaOf(changed_[j]);
-      if (!found || waste < leastWaste) {
-        found = true;
+  int leastWaste = std::numeric_limits<int>::max();
+  for (size_t i = 0; i < count; ++i) {
+    const PixelArea a = changed_[i];
+    for (size_t j = i + 1; j < count; ++j) {
+      const int waste = JoinedArea(a, changed_[j]) - areas[i] - areas[j];
+      if (waste < leastWaste) {
         leastWaste = waste;
         keep = i;
         drop = j;
