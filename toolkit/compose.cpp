@@ -63,7 +63,7 @@ void DrawPicture(Frame& out, const PictureBox& picture, ClipRect clip) {
 void DrawText(Frame& out, const Label& label, int originX, int originY, ClipRect clip,
               TextRenderer& text) {
   int lineTop = originY;
-  for (const std::string& line : CaptionLines(label.caption)) {
+  ForEachCaptionLine(label.caption, [&](const std::string& line) {
     const TextLine& glyphs = text.RenderLine(line);
     int lineLeft = originX;
     if (label.alignment == Alignment::kCentre) {
@@ -91,7 +91,7 @@ void DrawText(Frame& out, const Label& label, int originX, int originY, ClipRect
       }
     }
     lineTop += text.LineHeight();
-  }
+  });
 }
 
 void DrawLabel(Frame& out, const Label& label, int originX, int originY, ClipRect parent,
@@ -136,20 +136,7 @@ void DrawShape(Frame& out, const Shape& shape, ClipRect clip) {
 
 std::vector<std::string> CaptionLines(const std::string& caption) {
   std::vector<std::string> lines;
-  std::string current;
-  for (size_t i = 0; i < caption.size(); ++i) {
-    const char c = caption[i];
-    if (c == '\r' && i + 1 < caption.size() && caption[i + 1] == '\n') {
-      continue;
-    }
-    if (c == '\n') {
-      lines.push_back(std::move(current));
-      current.clear();
-      continue;
-    }
-    current.push_back(c);
-  }
-  lines.push_back(std::move(current));
+  ForEachCaptionLine(caption, [&lines](const std::string& line) { lines.push_back(line); });
   return lines;
 }
 

@@ -57,4 +57,28 @@ void ComposeFrameArea(const Form1& form, TextRenderer& text, PixelArea area, Fra
 // Splits a caption at CR LF (a lone LF also ends a line).
 std::vector<std::string> CaptionLines(const std::string& caption);
 
+// Hands each line of caption, as CaptionLines splits it, to line in turn: a caption of one line
+// (most are) as it is, without a copy, so that composing a label allocates nothing.
+template <class Line>
+void ForEachCaptionLine(const std::string& caption, Line&& line) {
+  if (caption.find('\n') == std::string::npos) {
+    line(caption);
+    return;
+  }
+  std::string current;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    const char c = caption[i];
+    if (c == '\r' && i + 1 < caption.size() && caption[i + 1] == '\n') {
+      continue;
+    }
+    if (c == '\n') {
+      line(current);
+      current.clear();
+      continue;
+    }
+    current.push_back(c);
+  }
+  line(current);
+}
+
 }  // namespace sorvane

@@ -123,7 +123,7 @@ void DrawBlock(const TextBlock& block, Rect area, int scale, Point offset, Pixel
   };
   int lineTop = box.top;
   bool first = true;
-  for (const std::string& line : CaptionLines(block.caption)) {
+  ForEachCaptionLine(block.caption, [&](const std::string& line) {
     const TextLine& glyphs = text.RenderLine(line);
     if (first && block.centredVertically) {
       lineTop += (box.bottom - box.top - std::max(glyphs.height, text.LineHeight())) / 2;
@@ -151,7 +151,7 @@ void DrawBlock(const TextBlock& block, Rect area, int scale, Point offset, Pixel
       }
     }
     lineTop += text.LineHeight();
-  }
+  });
 }
 
 // Each target pixel of the outline's blocks is looked at once, so a pixel on two edges (a
