@@ -109,11 +109,15 @@ class WatchBestRun(platform_checks.DropOnTheDesktop, unittest.TestCase):
                                          f"markers seen {markers}")
                 self.assertEqual(markers, sorted(markers), "the marker went back")
                 game.key("key", "space", focus=False)  # fast-forward to the run's end
-                shot, back = game.wait_for(e2e.menu_shown, timeout=30.0)
+                _, back = game.wait_for(e2e.menu_shown, timeout=30.0)
                 self.assertTrue(back, "the title did not come back after the replay")
-                self.assertEqual(shot.area(0, 0, e2e.LOGICAL_WIDTH, e2e.LOGICAL_HEIGHT),
-                                 title.area(0, 0, e2e.LOGICAL_WIDTH, e2e.LOGICAL_HEIGHT),
-                                 "the title differs after the replay")
+                # A frame's changed areas reach the server one request after another, so a shot
+                # may catch a frame half sent; the title stands still and is whole by the next.
+                before = title.area(0, 0, e2e.LOGICAL_WIDTH, e2e.LOGICAL_HEIGHT)
+                _, same = game.wait_for(
+                    lambda s: s.area(0, 0, e2e.LOGICAL_WIDTH, e2e.LOGICAL_HEIGHT) == before,
+                    timeout=2.0)
+                self.assertTrue(same, "the title differs after the replay")
                 self.assertEqual([line for line in game.stderr_lines(timeout=0)
                                   if "replay" in line], [])
                 status, _ = game.close_and_wait(timeout=5.0)
